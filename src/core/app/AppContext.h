@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+#include "AppInfo.h"
+#include "Clock.h"
+#include "ErrorReporter.h"
+#include "ProgramSettings.h"
+#include "SettingsStore.h"
+#include "WindowSystem.h"
+#include "data/Database.h"
+
+namespace hv {
+
+// The current call query of the search and the call lists.
+struct CallQuery {
+    QString condition;     // over the call table, "?" for each bound value
+    QVariantList params;
+    QString caption;       // caption of the results window
+};
+
+enum class ViewSource { CallTable, KnowledgeBase };
+
+// The five texts handed to the escalation screen.
+struct EscalationRequest {
+    QString callNumber;
+    QString caller;
+    QString problem;
+    QString notes;
+    QString callDate;
+};
+
+// The databases of a run, opened by the start-up and kept until the end.
+struct Databases {
+    Database calls;
+    Database knowledgeBase;
+    Database contacts;
+};
+
+// Program-wide state, handed to every screen. Each test builds its own.
+class AppContext {
+public:
+    AppContext(WindowSystem& windowSystem, SettingsStore& store, AppInfo info, Clock clock = {})
+        : ws(windowSystem),
+          store(store),
+          info(std::move(info)),
+          clock(std::move(clock)),
+          errors(windowSystem, this->info.programFolder, this->clock) {}
+
+    WindowSystem& ws;
+    SettingsStore& store;
+    AppInfo info;
+    Clock clock;
+    ErrorReporter errors;
+
+    ProgramSettings settings;
+    Databases db;
+
+    QString callFormMode;  // "MODIFY", "UPDATE", "VIEW" or "DELETE"
+    CallQuery callQuery;
+    qint32 selectedCallNumber = 0;
+    ViewSource viewSource = ViewSource::CallTable;
+    EscalationRequest escalation;
+
+    QString currentUserName() const { return settings[cell::CurrentUserName]; }
+    QString currentUserFullName() const { return settings[cell::CurrentUserFullName]; }
+};
+
+}  // namespace hv

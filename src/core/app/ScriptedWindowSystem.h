@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+#include "WindowSystem.h"
+
+namespace hv {
+
+// Window system for tests: answers boxes, input boxes and file dialogs from
+// queues and records everything that was shown, in order.
+class ScriptedWindowSystem : public WindowSystem {
+public:
+    struct Box {
+        QString prompt;
+        BoxKind kind;
+        QString title;  // as the caller gave it (empty means the application title)
+    };
+    struct Started {
+        QString program;
+        QStringList arguments;
+    };
+
+    // Queued answers. When the queue is empty, a box is answered Ok (or Closed
+    // for Yes/No boxes), an input box with "" and a file dialog is cancelled.
+    void answer(Answer a) { answers_.push_back(a); }
+    void answerInput(const QString& text) { inputs_.push_back(text); }
+    void answerFile(std::optional<QString> path) { files_.push_back(std::move(path)); }
+    // Called when a box is shown, before it is answered (a test may act then).
+    std::function<void(const Box&)> onBox;
+
+    Answer messageBox(const QString& prompt, BoxKind kind, const QString& title = {}) override;
+    QString inputBox(const QString& prompt, const QString& title,
+                     const QString& defaultText = {}) override;
+    std::optional<QString> fileDialog(const FileDialogRequest& request) override;
+    bool printerSetup() override {
+        ++printerSetups;
+        return true;
+    }
+    void setBusy(bool busy) override { busyStates.append(busy); }
+    QString clipboardText() const override { return clipboard; }
+    void setClipboardText(const QString& text) override { clipboard = text; }
+    void showHelp(const QString& helpFile) override { helpShown.append(helpFile); }
+    bool startProgram(const QString& program, const QStringList& arguments) override;
+
+    // What was shown.
+    QList<Box> boxes;
+    QList<QString> inputPrompts;
+    QList<FileDialogRequest> fileDialogs;
+    QList<bool> busyStates;
+    QStringList helpShown;
+    QList<Started> started;
+    int printerSetups = 0;
+    QString clipboard;
+    bool startSucceeds = true;
+
+    // Texts of the boxes shown, in order; handy for QCOMPARE.
+    QStringList prompts() const;
+    QStringList titles() const;
+    void clear();
+
+private:
+    std::deque<Answer> answers_;
+    std::deque<QString> inputs_;
+    std::deque<std::optional<QString>> files_;
+};
+
+}  // namespace hv

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace hv {
+
+// Per-workstation settings as application / section / key, every value a text.
+// Each application is one INI file "<application>.ini" in the root folder; the
+// default root is the user's config folder. Tests give a temporary folder.
+class SettingsStore {
+public:
+    explicit SettingsStore(QString rootFolder = {});
+
+    QString read(const QString& application, const QString& section, const QString& key,
+                 const QString& defaultValue = {}) const;
+    bool contains(const QString& application, const QString& section, const QString& key) const;
+    void write(const QString& application, const QString& section, const QString& key,
+               const QString& value);
+    void remove(const QString& application, const QString& section, const QString& key);
+
+    const QString& rootFolder() const { return root_; }
+
+private:
+    QString fileFor(const QString& application) const;
+    QString root_;
+};
+
+}  // namespace hv

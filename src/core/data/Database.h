@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "Record.h"
+#include "Schema.h"
+
+namespace hv {
+
+// A condition over one table: SQL with "?" placeholders and its bound values.
+// Names that hold a blank or hyphen are written in double quotes ("P-Num").
+// Text comparisons (=, <, LIKE) ignore letter case, also beyond ASCII.
+struct Where {
+    QString sql;          // empty: every row
+    QVariantList params;  // bound in order; never spliced into the text
+};
+
+struct Select {
+    QString table;
+    Where where;
+    QString orderBy;      // empty: table order (the order rows were added)
+    QStringList columns;  // empty: every column in table order
+    int limit = -1;
+};
+
+// The database engine. One object is one open database file; copies share the
+// connection. Every operation runs to its end before it returns: no query stays
+// active between two calls, so no other workstation is blocked by a reader.
+// Writes take their lock when they start and wait (busy timeout) when another
+// workstation holds it. Failures throw hv::Error with the engine's number.
+class Database {
+public:
+    Database() = default;
+
+    // Opens an existing file shared and writable; 3024 when it does not exist.
+    static Database open(const QString& path);
+    // Creates an empty file; 3204 when the file exists.
+    static Database create(const QString& path);
+
+    bool isOpen() const;
+    QString path() const;
+    void close();
+
+    // Layout.
+    QStringList tables() const;  // user tables only, in creation order
+    bool hasTable(const QString& table) const;
+    QList<ColumnDef> columns(const QString& table) const;  // 3011 when missing
+    int columnAttributes(const QString& table, const QString& column) const;
+    QList<IndexDef> indexes(const QString& table = {}) const;
+    void createTable(const TableDef& table);
+    void createIndex(const QString& table, const IndexDef& index);
+    void dropTable(const QString& table);
+
+    // Rows. Date columns take QDate, QTime, QDateTime or an ISO text; a time
+    // alone is stored on 30 December 1899. Booleans are read back as bool.
+    // Returns the counter value of the new row (0 when the table has none).
+    qint64 insert(const QString& table, const Record& values);
+    int update(const QString& table, const Where& where, const Record& values);
+    int remove(const QString& table, const Where& where);
+    QList<Record> select(const Select& query) const;
+    // First row of the query; 3021 when there is none.
+    Record first(const Select& query) const;
+    std::optional<Record> findFirst(const Select& query) const;
+    qint64 count(const QString& table, const Where& where = {}) const;
+    bool isEmpty(const QString& table) const;
+
+    // Runs fn inside one write transaction (taken at its start); rolls back
+    // and rethrows when fn throws.
+    void transaction(const std::function<void()>& fn);
+
+    // Maintenance.
+    void copyTo(const QString& destination) const;  // consistent copy through the engine
+    void compactInPlace();  // needs the file to itself for the moment it runs
+    QString integrityProblem() const;  // empty when the file is sound
+    void rebuildIndexes();
+
+    // Date value of a stored Date column (null when Null).
+    static QDateTime toDateTime(const QVariant& stored);
+    // The engine's zero date, on which a time alone sits.
+    static QDate zeroDate() { return QDate(1899, 12, 30); }
+
+private:
+    struct Connection;
+    explicit Database(std::shared_ptr<Connection> c) : c_(std::move(c)) {}
+    std::shared_ptr<Connection> c_;
+};
+
+}  // namespace hv

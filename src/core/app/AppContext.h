@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 #include "AppInfo.h"
 #include "Clock.h"
@@ -62,6 +63,14 @@ public:
     qint32 selectedCallNumber = 0;
     ViewSource viewSource = ViewSource::CallTable;
     EscalationRequest escalation;
+
+    // Ends the program: the caller returns at once after calling it.
+    void endProgram() {
+        ended = true;
+        if (onEnd) onEnd();
+    }
+    bool ended = false;
+    std::function<void()> onEnd;
 
     QString currentUserName() const { return settings[cell::CurrentUserName]; }
     QString currentUserFullName() const { return settings[cell::CurrentUserFullName]; }

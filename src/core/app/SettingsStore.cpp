@@ -1,0 +1,49 @@
+#include "SettingsStore.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace hv {
+
+SettingsStore::SettingsStore(QString rootFolder) : root_(std::move(rootFolder)) {
+    if (root_.isEmpty())
+        root_ = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+QString SettingsStore::fileFor(const QString& application) const {
+    return QDir(root_).filePath(application + QStringLiteral(".ini"));
+}
+
+namespace {
+QString keyPath(const QString& section, const QString& key) { return section + '/' + key; }
+}  // namespace
+
+QString SettingsStore::read(const QString& application, const QString& section,
+                            const QString& key, const QString& defaultValue) const {
+    QSettings s(fileFor(application), QSettings::IniFormat);
+    return s.value(keyPath(section, key), defaultValue).toString();
+}
+
+bool SettingsStore::contains(const QString& application, const QString& section,
+                             const QString& key) const {
+    QSettings s(fileFor(application), QSettings::IniFormat);
+    return s.contains(keyPath(section, key));
+}
+
+void SettingsStore::write(const QString& application, const QString& section, const QString& key,
+                          const QString& value) {
+    QDir().mkpath(root_);
+    QSettings s(fileFor(application), QSettings::IniFormat);
+    s.setValue(keyPath(section, key), value);
+    s.sync();
+}
+
+void SettingsStore::remove(const QString& application, const QString& section,
+                           const QString& key) {
+    QSettings s(fileFor(application), QSettings::IniFormat);
+    s.remove(keyPath(section, key));
+    s.sync();
+}
+
+}  // namespace hv

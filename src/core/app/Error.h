@@ -9,6 +9,7 @@ namespace hv {
 // older database engine used; the data layer produces them for SQLite too.
 namespace err {
 constexpr int FileNotFoundOs = 53;        // a supporting file is missing
+constexpr int ObjectNotSet = 91;          // a database that was never opened
 constexpr int NoTable = 3011;             // object (table) not found
 constexpr int NoCurrentRecord = 3021;     // empty table or recordset
 constexpr int DuplicateValue = 3022;      // duplicate in a unique index
@@ -16,8 +17,10 @@ constexpr int FileNotFound = 3024;        // database file not found (message ho
 constexpr int FieldTooSmall = 3163;       // text longer than the column
 constexpr int DatabaseExists = 3204;      // creating a database that exists
 constexpr int Locked = 3260;              // another workstation holds a lock
+constexpr int ItemNotFound = 3265;        // no column of that name
 constexpr int NullNotAllowed = 3314;      // Null in a required column
 constexpr int ZeroLengthNotAllowed = 3315;// empty text where zero length is "no"
+constexpr int UnrecognizedFormat = 3343;  // the file is not a database
 constexpr int NumericOverflow = 3349;     // number out of the column's range
 constexpr int TypeConversion = 3421;      // value cannot become the column's type
 constexpr int EngineFailure = 3000;       // any other engine failure

@@ -17,15 +17,15 @@ namespace hv {
 // Names that hold a blank or hyphen are written in double quotes ("P-Num").
 // Text comparisons (=, <, LIKE) ignore letter case, also beyond ASCII.
 struct Where {
-    QString sql;          // empty: every row
-    QVariantList params;  // bound in order; never spliced into the text
+    QString sql{};          // empty: every row
+    QVariantList params{};  // bound in order; never spliced into the text
 };
 
 struct Select {
-    QString table;
-    Where where;
-    QString orderBy;      // empty: table order (the order rows were added)
-    QStringList columns;  // empty: every column in table order
+    QString table{};
+    Where where{};
+    QString orderBy{};      // empty: table order (the order rows were added)
+    QStringList columns{};  // empty: every column in table order
     int limit = -1;
 };
 
@@ -45,7 +45,14 @@ public:
 
     bool isOpen() const;
     QString path() const;
+    // Releases this handle; the file closes when the last copy lets go.
     void close();
+
+    // How long a write waits for another workstation's lock before it fails
+    // with 3260. The default applies to databases opened afterwards.
+    void setLockTimeout(int milliseconds);
+    static void setDefaultLockTimeout(int milliseconds);
+    static int defaultLockTimeout();
 
     // Layout.
     QStringList tables() const;  // user tables only, in creation order
@@ -76,7 +83,7 @@ public:
 
     // Maintenance.
     void copyTo(const QString& destination) const;  // consistent copy through the engine
-    void compactInPlace();  // needs the file to itself for the moment it runs
+    void compactInPlace();             // needs the file to itself for the moment it runs
     QString integrityProblem() const;  // empty when the file is sound
     void rebuildIndexes();
 
@@ -88,6 +95,7 @@ public:
 private:
     struct Connection;
     explicit Database(std::shared_ptr<Connection> c) : c_(std::move(c)) {}
+    Connection& conn() const;  // 91 when nothing is open
     std::shared_ptr<Connection> c_;
 };
 

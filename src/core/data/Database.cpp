@@ -1,0 +1,357 @@
+#include "Database.h"
+
+#include <unistd.h>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlField>
+
+#include "ColumnSql.h"
+#include "EngineErrors.h"
+#include "SqliteConnection.h"
+#include "StoredValues.h"
+
+namespace hv {
+
+struct Database::Connection : detail::SqliteConnection {
+    using detail::SqliteConnection::SqliteConnection;
+};
+
+using detail::quoted;
+
+namespace {
+
+int g_lockTimeoutMs = 10000;
+
+QString whereClause(const Where& where) {
+    return where.sql.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql;
+}
+
+QVariantList bound(const QVariantList& params) {
+    QVariantList out;
+    out.reserve(params.size());
+    for (const QVariant& p : params)
+        out << detail::toBound(p);
+    return out;
+}
+
+const ColumnDef& columnOf(const detail::TableInfo& info, const QString& column) {
+    const int i = info.indexOf(column);
+    if (i < 0)
+        throw detail::noColumn(info.name, column);
+    return info.columns[i];
+}
+
+bool hasCounter(const detail::TableInfo& info) {
+    for (const ColumnDef& c : info.columns)
+        if (c.counter)
+            return true;
+    return false;
+}
+
+// Flushes a finished file to the disk before anyone relies on it.
+void syncFile(const QString& path) {
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        ::fsync(f.handle());
+}
+
+}  // namespace
+
+Database::Connection& Database::conn() const {
+    if (!c_)
+        throw detail::notOpen();
+    return *c_;
+}
+
+void Database::setDefaultLockTimeout(int ms) {
+    g_lockTimeoutMs = ms;
+}
+int Database::defaultLockTimeout() {
+    return g_lockTimeoutMs;
+}
+void Database::setLockTimeout(int ms) {
+    conn().setLockTimeout(ms);
+}
+
+Database Database::open(const QString& path) {
+    return Database(std::make_shared<Connection>(path, g_lockTimeoutMs));
+}
+
+Database Database::create(const QString& path) {
+    if (QFileInfo::exists(path))
+        throw detail::databaseExists(path);
+    QFile file(path);
+    if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly)) {
+        if (QFileInfo::exists(path))
+            throw detail::databaseExists(path);
+        throw Error(err::EngineFailure, QStringLiteral("'%1' is not a valid path.  Make sure that "
+                                                       "the path name is spelled correctly.")
+                                            .arg(path));
+    }
+    file.close();
+    try {
+        return open(path);
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
+}
+
+bool Database::isOpen() const {
+    return c_ != nullptr;
+}
+QString Database::path() const {
+    return c_ ? c_->path() : QString();
+}
+void Database::close() {
+    c_.reset();
+}
+
+QStringList Database::tables() const {
+    QStringList names;
+    conn().run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                              "substr(name, 1, 7) <> 'sqlite_' ORDER BY rowid"),
+               {}, [&](const QSqlRecord& r) { names << r.value(0).toString(); });
+    return names;
+}
+
+bool Database::hasTable(const QString& table) const {
+    try {
+        conn().table(table);
+        return true;
+    } catch (const Error& e) {
+        if (e.number() == err::NoTable)
+            return false;
+        throw;
+    }
+}
+
+QList<ColumnDef> Database::columns(const QString& table) const {
+    return conn().table(table).columns;
+}
+
+int Database::columnAttributes(const QString& table, const QString& column) const {
+    return detail::attributesOf(columnOf(conn().table(table), column));
+}
+
+QList<IndexDef> Database::indexes(const QString& table) const {
+    QList<IndexDef> out;
+    QString sql = QStringLiteral(
+        "SELECT name, tbl_name, sql FROM sqlite_master WHERE "
+        "type = 'index' AND sql IS NOT NULL");
+    QVariantList params;
+    if (!table.isEmpty()) {
+        sql += QStringLiteral(" AND lower(tbl_name) = lower(?)");
+        params << table;
+    }
+    struct Found {
+        QString name, table;
+        bool unique;
+    };
+    QList<Found> found;
+    conn().run(sql + QStringLiteral(" ORDER BY rowid"), params, [&](const QSqlRecord& r) {
+        found.append({r.value(0).toString(), r.value(1).toString(),
+                      r.value(2).toString().simplified().toUpper().startsWith(
+                          QStringLiteral("CREATE UNIQUE"))});
+    });
+    for (const Found& f : found) {
+        IndexDef index;
+        const QString prefix = f.table + '.';
+        index.name =
+            f.name.startsWith(prefix, Qt::CaseInsensitive) ? f.name.mid(prefix.size()) : f.name;
+        index.primary = f.unique;
+        conn().run(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno LIMIT 1"),
+                   {f.name}, [&](const QSqlRecord& r) { index.column = r.value(0).toString(); });
+        const detail::TableInfo& info = conn().table(f.table);
+        const int col = info.indexOf(index.column);
+        index.required = col >= 0 && info.columns[col].required;
+        out << index;
+    }
+    return out;
+}
+
+void Database::createTable(const TableDef& table) {
+    Connection& c = conn();
+    c.write([&] { c.run(detail::createTableSql(table), {}, {}, table.name); });
+    c.forgetLayout();
+}
+
+void Database::createIndex(const QString& table, const IndexDef& index) {
+    Connection& c = conn();
+    const QString name = c.table(table).name;
+    c.write([&] { c.run(detail::createIndexSql(name, index), {}, {}, name); });
+}
+
+void Database::dropTable(const QString& table) {
+    Connection& c = conn();
+    const QString name = c.table(table).name;
+    c.write([&] { c.run(QStringLiteral("DROP TABLE ") + quoted(name), {}, {}, name); });
+    c.forgetLayout();
+}
+
+qint64 Database::insert(const QString& table, const Record& values) {
+    Connection& c = conn();
+    const detail::TableInfo info = c.table(table);
+    QStringList names, marks;
+    QVariantList params;
+    for (int i = 0; i < values.size(); ++i) {
+        const ColumnDef& col = columnOf(info, values.columns()[i]);
+        names << quoted(col.name);
+        marks << QStringLiteral("?");
+        params << detail::toStored(values.values()[i], col.type);
+    }
+    const QString sql = names.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(info.name))
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(quoted(info.name), names.join(u", "), marks.join(u", "));
+    qint64 id = 0;
+    c.write([&] { id = c.run(sql, params, {}, info.name).lastInsertId; });
+    return hasCounter(info) ? id : 0;
+}
+
+int Database::update(const QString& table, const Where& where, const Record& values) {
+    Connection& c = conn();
+    const detail::TableInfo info = c.table(table);
+    if (values.isEmpty())
+        return 0;
+    QStringList sets;
+    QVariantList params;
+    for (int i = 0; i < values.size(); ++i) {
+        const ColumnDef& col = columnOf(info, values.columns()[i]);
+        sets << quoted(col.name) + QStringLiteral(" = ?");
+        params << detail::toStored(values.values()[i], col.type);
+    }
+    params << bound(where.params);
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET %2").arg(quoted(info.name), sets.join(u", ")) +
+        whereClause(where);
+    int n = 0;
+    c.write([&] { n = c.run(sql, params, {}, info.name).rowsAffected; });
+    return n;
+}
+
+int Database::remove(const QString& table, const Where& where) {
+    Connection& c = conn();
+    const QString name = c.table(table).name;
+    const QString sql = QStringLiteral("DELETE FROM ") + quoted(name) + whereClause(where);
+    int n = 0;
+    c.write([&] { n = c.run(sql, bound(where.params), {}, name).rowsAffected; });
+    return n;
+}
+
+QList<Record> Database::select(const Select& query) const {
+    Connection& c = conn();
+    const detail::TableInfo info = c.table(query.table);
+    QStringList cols;
+    for (const QString& name : query.columns)
+        cols << quoted(name);
+    QString sql =
+        QStringLiteral("SELECT %1 FROM %2")
+            .arg(cols.isEmpty() ? QStringLiteral("*") : cols.join(u", "), quoted(info.name)) +
+        whereClause(query.where) + QStringLiteral(" ORDER BY ") +
+        (query.orderBy.trimmed().isEmpty() ? QStringLiteral("rowid") : query.orderBy);
+    if (query.limit >= 0)
+        sql += QStringLiteral(" LIMIT ") + QString::number(query.limit);
+    QList<Record> rows;
+    QList<ColumnType> types;
+    c.run(
+        sql, bound(query.where.params),
+        [&](const QSqlRecord& r) {
+            if (types.isEmpty()) {
+                for (int i = 0; i < r.count(); ++i) {
+                    const int col = info.indexOf(r.fieldName(i));
+                    types << (col < 0 ? ColumnType::Memo : info.columns[col].type);
+                }
+            }
+            Record row;
+            for (int i = 0; i < r.count(); ++i)
+                row.set(r.fieldName(i), detail::fromStored(r.value(i), types[i]));
+            rows << row;
+        },
+        info.name);
+    return rows;
+}
+
+Record Database::first(const Select& query) const {
+    std::optional<Record> row = findFirst(query);
+    if (!row)
+        throw detail::noCurrentRecord();
+    return *row;
+}
+
+std::optional<Record> Database::findFirst(const Select& query) const {
+    Select one = query;
+    one.limit = 1;
+    QList<Record> rows = select(one);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+qint64 Database::count(const QString& table, const Where& where) const {
+    Connection& c = conn();
+    const QString name = c.table(table).name;
+    qint64 n = 0;
+    c.run(
+        QStringLiteral("SELECT count(*) FROM ") + quoted(name) + whereClause(where),
+        bound(where.params), [&](const QSqlRecord& r) { n = r.value(0).toLongLong(); }, name);
+    return n;
+}
+
+bool Database::isEmpty(const QString& table) const {
+    Connection& c = conn();
+    const QString name = c.table(table).name;
+    bool empty = true;
+    c.run(
+        QStringLiteral("SELECT 1 FROM ") + quoted(name) + QStringLiteral(" LIMIT 1"), {},
+        [&](const QSqlRecord&) { empty = false; }, name);
+    return empty;
+}
+
+void Database::transaction(const std::function<void()>& fn) {
+    conn().write(fn);
+}
+
+void Database::copyTo(const QString& destination) const {
+    if (QFileInfo::exists(destination))
+        throw detail::databaseExists(destination);
+    conn().run(QStringLiteral("VACUUM INTO ?"), {destination});
+    syncFile(destination);
+}
+
+void Database::compactInPlace() {
+    Connection& c = conn();
+    c.run(QStringLiteral("VACUUM"));
+    c.forgetLayout();
+}
+
+QString Database::integrityProblem() const {
+    QStringList lines;
+    conn().run(QStringLiteral("PRAGMA integrity_check"), {},
+               [&](const QSqlRecord& r) { lines << r.value(0).toString(); });
+    if (lines == QStringList{QStringLiteral("ok")})
+        return QString();
+    return lines.join(u'\n');
+}
+
+void Database::rebuildIndexes() {
+    Connection& c = conn();
+    c.write([&] { c.run(QStringLiteral("REINDEX")); });
+}
+
+QDateTime Database::toDateTime(const QVariant& stored) {
+    if (!stored.isValid() || stored.isNull())
+        return {};
+    switch (stored.typeId()) {
+        case QMetaType::QDateTime:
+            return stored.toDateTime();
+        case QMetaType::QDate:
+            return QDateTime(stored.toDate(), QTime(0, 0));
+        case QMetaType::QTime:
+            return QDateTime(zeroDate(), stored.toTime());
+        default:
+            return detail::parseStoredDate(stored.toString());
+    }
+}
+
+}  // namespace hv

@@ -1,0 +1,177 @@
+#include "SqliteConnection.h"
+
+#include <sqlite3.h>
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include "ColumnSql.h"
+#include "EngineErrors.h"
+#include "SqliteExtensions.h"
+
+namespace hv::detail {
+
+namespace {
+
+QString nextConnectionName() {
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("hv-db-%1").arg(++counter);
+}
+
+Error toError(const QSqlError& e, const QString& table) {
+    return engineError(e.nativeErrorCode().toInt(), e.databaseText(), table);
+}
+
+}  // namespace
+
+int TableInfo::indexOf(const QString& column) const {
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+SqliteConnection::SqliteConnection(const QString& path, int lockTimeoutMs)
+    : path_(path), name_(nextConnectionName()) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || info.isDir())
+        throw fileNotFound(path);
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    // mode=rw: the engine opens the file only when it exists, never creates it.
+    QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+    url.setQuery(QStringLiteral("mode=rw"));
+    db_.setDatabaseName(url.toString(QUrl::FullyEncoded));
+    db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    const bool opened = db_.open();
+    const QVariant h = db_.driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        handle_ = *static_cast<sqlite3* const*>(h.constData());
+    if (!opened || !handle_) {
+        const QSqlError e = db_.lastError();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        if (!QFileInfo::exists(path))
+            throw fileNotFound(path);
+        throw Error(err::EngineFailure, e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    }
+    try {
+        sqlite3_extended_result_codes(handle_, 1);
+        if (!registerExtensions(handle_))
+            throw Error(err::EngineFailure, QString::fromUtf8(sqlite3_errmsg(handle_)));
+        setLockTimeout(lockTimeoutMs);
+        // A rollback journal: a write-ahead log needs shared memory that
+        // network shares do not give.
+        run(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        run(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const Error& e) {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        if (e.number() == err::UnrecognizedFormat)
+            throw Error(e.number(), QStringLiteral("Unrecognized database format '%1'.").arg(path));
+        throw;
+    }
+}
+
+SqliteConnection::~SqliteConnection() {
+    if (depth_ > 0) {
+        QSqlQuery q(db_);
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+}
+
+void SqliteConnection::setLockTimeout(int ms) {
+    sqlite3_busy_timeout(handle_, ms);
+}
+
+SqliteConnection::Outcome SqliteConnection::run(const QString& sql, const QVariantList& params,
+                                                const RowFn& onRow, const QString& table) {
+    Outcome out;
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw toError(q.lastError(), table);
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        q.finish();
+        throw toError(e, table);
+    }
+    if (q.isSelect()) {
+        while (q.next()) {
+            if (onRow) {
+                try {
+                    onRow(q.record());
+                } catch (...) {
+                    q.finish();
+                    throw;
+                }
+            }
+        }
+        if (q.lastError().isValid()) {
+            const QSqlError e = q.lastError();
+            q.finish();
+            throw toError(e, table);
+        }
+    }
+    out.rowsAffected = q.numRowsAffected();
+    out.lastInsertId = q.lastInsertId().toLongLong();
+    q.finish();
+    return out;
+}
+
+void SqliteConnection::write(const std::function<void()>& fn, bool exclusive) {
+    if (depth_ > 0) {
+        fn();
+        return;
+    }
+    run(exclusive ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE"));
+    ++depth_;
+    try {
+        fn();
+        run(QStringLiteral("COMMIT"));
+        --depth_;
+    } catch (...) {
+        --depth_;
+        try {
+            run(QStringLiteral("ROLLBACK"));
+        } catch (const Error&) {
+            // The engine has already rolled back.
+        }
+        layout_.clear();
+        throw;
+    }
+}
+
+const TableInfo& SqliteConnection::table(const QString& name) {
+    const QString key = name.toLower();
+    auto it = layout_.constFind(key);
+    if (it != layout_.constEnd())
+        return *it;
+    TableInfo info;
+    QString tableSql;
+    run(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND "
+                       "lower(name) = lower(?)"),
+        {name}, [&](const QSqlRecord& r) {
+            info.name = r.value(0).toString();
+            tableSql = r.value(1).toString();
+        });
+    if (info.name.isEmpty())
+        throw noTable(name);
+    run(QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?) ORDER BY cid"),
+        {info.name}, [&](const QSqlRecord& r) {
+            info.columns << columnFromFile(r.value(0).toString(), r.value(1).toString(),
+                                           r.value(2).toInt() != 0, r.value(3).toInt() != 0,
+                                           tableSql);
+        });
+    return *layout_.insert(key, info);
+}
+
+}  // namespace hv::detail

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+#include "Schema.h"
+
+struct sqlite3;
+
+namespace hv::detail {
+
+// What the layer knows of one table's columns, read from the file itself.
+struct TableInfo {
+    QString name;  // as stored
+    QList<ColumnDef> columns;
+    int indexOf(const QString& column) const;
+};
+
+// One open SQLite file behind a uniquely named Qt connection. Every statement
+// runs to its end inside run(); none stays active afterwards.
+class SqliteConnection {
+public:
+    SqliteConnection(const QString& path, int lockTimeoutMs);  // throws hv::Error
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    struct Outcome {
+        int rowsAffected = 0;
+        qint64 lastInsertId = 0;
+    };
+    using RowFn = std::function<void(const QSqlRecord&)>;
+
+    // Runs one statement with bound values; rows go to onRow. Failures throw
+    // hv::Error with the engine's number; table names the table for messages.
+    Outcome run(const QString& sql, const QVariantList& params = {}, const RowFn& onRow = {},
+                const QString& table = {});
+
+    // A write: its lock is taken at its start (BEGIN IMMEDIATE), or the whole
+    // file is locked (BEGIN EXCLUSIVE). Nested calls join the outer one.
+    void write(const std::function<void()>& fn, bool exclusive = false);
+    bool inTransaction() const { return depth_ > 0; }
+
+    void setLockTimeout(int ms);
+
+    const TableInfo& table(const QString& name);  // 3011 when missing
+    void forgetLayout() { layout_.clear(); }
+
+    const QString& path() const { return path_; }
+    sqlite3* handle() const { return handle_; }
+
+private:
+    QString path_;
+    QString name_;
+    QSqlDatabase db_;
+    sqlite3* handle_ = nullptr;
+    int depth_ = 0;
+    QHash<QString, TableInfo> layout_;
+};
+
+}  // namespace hv::detail

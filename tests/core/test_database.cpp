@@ -1,0 +1,448 @@
+#include <sqlite3.h>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/Error.h"
+#include "data/Database.h"
+
+using namespace hv;
+
+namespace {
+
+ColumnDef col(const QString& name, ColumnType type, int size = 0, bool required = false,
+              bool zeroLength = true) {
+    ColumnDef c;
+    c.name = name;
+    c.type = type;
+    c.size = size;
+    c.required = required;
+    c.allowZeroLength = zeroLength;
+    return c;
+}
+
+ColumnDef counter(const QString& name) {
+    ColumnDef c = col(name, ColumnType::Long);
+    c.counter = true;
+    return c;
+}
+
+// A table with one column of each rule the engine enforces.
+TableDef sampleTable() {
+    return {QStringLiteral("Sample"),
+            {counter(QStringLiteral("ID")),
+             col(QStringLiteral("Name"), ColumnType::Text, 10, true, false),
+             col(QStringLiteral("Note"), ColumnType::Text, 10),
+             col(QStringLiteral("Small"), ColumnType::Integer),
+             col(QStringLiteral("Big"), ColumnType::Long),
+             col(QStringLiteral("When"), ColumnType::Date),
+             col(QStringLiteral("Done"), ColumnType::Boolean, 0, true),
+             col(QStringLiteral("Memo"), ColumnType::Memo, 0, false, false)}};
+}
+
+// A file written by another program, as the old version's files arrive.
+void writeForeignFile(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+int errorOf(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const Error& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+}  // namespace
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString file(const QString& name) const { return dir.filePath(name); }
+    Database sample(const QString& name) {
+        Database db = Database::create(file(name));
+        db.createTable(sampleTable());
+        return db;
+    }
+
+private slots:
+    void openNeverCreatesAMissingFile() {
+        const QString path = file(QStringLiteral("missing/none.mdb"));
+        try {
+            Database::open(path);
+            QFAIL("opened a missing file");
+        } catch (const Error& e) {
+            QCOMPARE(e.number(), err::FileNotFound);
+            QVERIFY(e.message().contains(path));
+        }
+        QCOMPARE(errorOf([&] { Database::open(file(QStringLiteral("none.mdb"))); }),
+                 err::FileNotFound);
+        QVERIFY(!QFile::exists(file(QStringLiteral("none.mdb"))));
+    }
+
+    void createRefusesAnExistingFile() {
+        Database db = Database::create(file(QStringLiteral("exists.mdb")));
+        QVERIFY(db.isOpen());
+        QCOMPARE(errorOf([&] { Database::create(file(QStringLiteral("exists.mdb"))); }),
+                 err::DatabaseExists);
+        QFile junk(file(QStringLiteral("junk.mdb")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(2048, 'x'));
+        junk.close();
+        QCOMPARE(errorOf([&] { Database::open(junk.fileName()); }), err::UnrecognizedFormat);
+    }
+
+    void eachHandleHasItsOwnConnection() {
+        const int before = int(QSqlDatabase::connectionNames().size());
+        {
+            Database a = sample(QStringLiteral("conn.mdb"));
+            Database b = Database::open(a.path());
+            Database copy = a;
+            QCOMPARE(int(QSqlDatabase::connectionNames().size()), before + 2);
+            a.close();
+            QVERIFY(!a.isOpen());
+            QVERIFY(copy.isOpen());
+            QCOMPARE(copy.count(QStringLiteral("Sample")), 0);
+        }
+        QCOMPARE(int(QSqlDatabase::connectionNames().size()), before);
+        QCOMPARE(errorOf([] { Database().tables(); }), err::ObjectNotSet);
+    }
+
+    void refusedWrites_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("error");
+        QTest::newRow("required Null") << "Name" << QVariant() << err::NullNotAllowed;
+        QTest::newRow("required null text") << "Name" << QVariant(QString()) << err::NullNotAllowed;
+        QTest::newRow("text too long") << "Note" << QVariant("12345678901") << err::FieldTooSmall;
+        QTest::newRow("empty text, zero length no")
+            << "Name" << QVariant("") << err::ZeroLengthNotAllowed;
+        QTest::newRow("empty memo, zero length no")
+            << "Memo" << QVariant("") << err::ZeroLengthNotAllowed;
+        QTest::newRow("Integer above 16 bits")
+            << "Small" << QVariant(32768) << err::NumericOverflow;
+        QTest::newRow("Integer below 16 bits")
+            << "Small" << QVariant(-32769) << err::NumericOverflow;
+        QTest::newRow("Long above 32 bits")
+            << "Big" << QVariant(qint64(1) << 31) << err::NumericOverflow;
+        QTest::newRow("Integer not a number") << "Small" << QVariant("abc") << err::TypeConversion;
+        QTest::newRow("Integer fraction") << "Small" << QVariant(2.5) << err::TypeConversion;
+        QTest::newRow("Date not a date") << "When" << QVariant("soon") << err::TypeConversion;
+        QTest::newRow("Date empty text") << "When" << QVariant("") << err::TypeConversion;
+        QTest::newRow("Date no such day")
+            << "When" << QVariant("2021-02-30") << err::TypeConversion;
+        QTest::newRow("Date number") << "When" << QVariant(45000) << err::TypeConversion;
+        QTest::newRow("Boolean Null") << "Done" << QVariant() << err::NullNotAllowed;
+        QTest::newRow("Boolean text") << "Done" << QVariant("maybe") << err::TypeConversion;
+    }
+    void refusedWrites() {
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(int, error);
+        Database db =
+            sample(QStringLiteral("refuse-%1.mdb").arg(QTest::currentDataTag()).replace(' ', '_'));
+        Record row{{"Name", "ok"}, {"Memo", "m"}};
+        row.set(column, value);
+        QCOMPARE(errorOf([&] { db.insert(QStringLiteral("Sample"), row); }), error);
+        QCOMPARE(db.count(QStringLiteral("Sample")), 0);
+        // An update is refused the same way and changes nothing.
+        db.insert(QStringLiteral("Sample"),
+                  {{"Name", "ok"}, {"Memo", "m"}, {"When", QDate(2020, 1, 2)}});
+        QCOMPARE(errorOf([&] {
+                     db.update(QStringLiteral("Sample"), {}, Record{{column, value}});
+                 }),
+                 error);
+        const Record kept = db.first({QStringLiteral("Sample")});
+        QCOMPARE(kept.text(QStringLiteral("Name")), QStringLiteral("ok"));
+        QCOMPARE(Database::toDateTime(kept[QStringLiteral("When")]),
+                 QDateTime(QDate(2020, 1, 2), QTime(0, 0)));
+    }
+
+    void acceptedLimits() {
+        Database db = sample(QStringLiteral("limits.mdb"));
+        db.insert(QStringLiteral("Sample"), {{"Name", "1234567890"},
+                                             {"Memo", "m"},
+                                             {"Small", -32768},
+                                             {"Big", 2147483647},
+                                             {"Note", ""},
+                                             {"Done", true}});
+        db.insert(QStringLiteral("Sample"),
+                  {{"Name", "ÄÖÜäöüßéèê"}, {"Memo", "m"}, {"Small", "12"}});
+        const QList<Record> rows = db.select({QStringLiteral("Sample")});
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0][QStringLiteral("Small")], QVariant(-32768));
+        QCOMPARE(rows[0][QStringLiteral("Big")], QVariant(2147483647));
+        QCOMPARE(rows[0][QStringLiteral("Note")], QVariant(QString()));
+        QVERIFY(!rows[0].isNull(QStringLiteral("Note")));  // empty text, not Null
+        QCOMPARE(rows[0][QStringLiteral("Done")], QVariant(true));
+        QCOMPARE(rows[1][QStringLiteral("Done")], QVariant(false));  // never Null
+        QCOMPARE(rows[1][QStringLiteral("Small")], QVariant(12));
+        QVERIFY(rows[1].isNull(QStringLiteral("Big")));
+    }
+
+    void missingTablesAndRows() {
+        Database db = sample(QStringLiteral("missing.mdb"));
+        QCOMPARE(errorOf([&] { db.insert(QStringLiteral("Nope"), {{"A", 1}}); }), err::NoTable);
+        QCOMPARE(errorOf([&] { db.select({QStringLiteral("Nope")}); }), err::NoTable);
+        QCOMPARE(errorOf([&] { db.columns(QStringLiteral("Nope")); }), err::NoTable);
+        QCOMPARE(errorOf([&] { db.first({QStringLiteral("Sample")}); }), err::NoCurrentRecord);
+        QCOMPARE(
+            errorOf([&] { db.columnAttributes(QStringLiteral("Sample"), QStringLiteral("X")); }),
+            err::ItemNotFound);
+        QVERIFY(!db.findFirst({QStringLiteral("Sample")}));
+        QVERIFY(db.isEmpty(QStringLiteral("Sample")));
+        QVERIFY(!db.hasTable(QStringLiteral("Nope")));
+        QVERIFY(db.hasTable(QStringLiteral("sample")));
+    }
+
+    void textComparisonsIgnoreCaseBeyondAscii() {
+        Database db = sample(QStringLiteral("case.mdb"));
+        for (const char* name : {"Über", "öl", "Zebra", "apfel", "ÄRGER"})
+            db.insert(QStringLiteral("Sample"), {{"Name", QString::fromUtf8(name)}, {"Memo", "m"}});
+        auto names = [&](const QString& sql, const QVariant& v, const QString& order = {}) {
+            QStringList out;
+            for (const Record& r : db.select({QStringLiteral("Sample"), {sql, {v}}, order}))
+                out << r.text(QStringLiteral("Name"));
+            return out;
+        };
+        QCOMPARE(names(QStringLiteral("Name = ?"), QStringLiteral("über")),
+                 QStringList{QStringLiteral("Über")});
+        QCOMPARE(names(QStringLiteral("Name = ?"), QStringLiteral("ÖL")),
+                 QStringList{QStringLiteral("öl")});
+        QCOMPARE(names(QStringLiteral("Name LIKE ?"), QStringLiteral("%rger")),
+                 QStringList{QStringLiteral("ÄRGER")});
+        QCOMPARE(names(QStringLiteral("Name LIKE ?"), QStringLiteral("_BER")),
+                 QStringList{QStringLiteral("Über")});
+        QCOMPARE(names(QStringLiteral("Name LIKE ?"), QStringLiteral("%E%")),
+                 (QStringList{QStringLiteral("Über"), QStringLiteral("Zebra"),
+                              QStringLiteral("apfel"), QStringLiteral("ÄRGER")}));
+        QCOMPARE(names(QStringLiteral("Name LIKE ?"), QStringLiteral("z_bra%x")), QStringList{});
+        QCOMPARE(names(QStringLiteral("Memo LIKE ? ESCAPE '!'"), QStringLiteral("m!%")),
+                 QStringList{});
+        QCOMPARE(names(QStringLiteral("Name > ?"), QStringLiteral("Y"), QStringLiteral("Name")),
+                 (QStringList{QStringLiteral("Zebra"), QStringLiteral("ÄRGER"),
+                              QStringLiteral("öl"), QStringLiteral("Über")}));
+        QCOMPARE(db.count(QStringLiteral("Sample"),
+                          {QStringLiteral("Name IN (?, ?)"), {"ZEBRA", "Apfel"}}),
+                 2);
+
+        // A unique index refuses a name that differs only in letter case.
+        IndexDef unique{QStringLiteral("ByName"), QStringLiteral("Name"), true, true};
+        db.createIndex(QStringLiteral("Sample"), unique);
+        QCOMPARE(errorOf([&] {
+                     db.insert(QStringLiteral("Sample"), {{"Name", "üBER"}, {"Memo", "m"}});
+                 }),
+                 err::DuplicateValue);
+        QCOMPARE(errorOf([&] {
+                     db.insert(QStringLiteral("Sample"), {{"Name", "APFEL"}, {"Memo", "m"}});
+                 }),
+                 err::DuplicateValue);
+        const QList<IndexDef> indexes = db.indexes(QStringLiteral("Sample"));
+        QCOMPARE(indexes.size(), 1);
+        QCOMPARE(indexes[0].name, QStringLiteral("ByName"));
+        QCOMPARE(indexes[0].column, QStringLiteral("Name"));
+        QVERIFY(indexes[0].primary && indexes[0].required);
+        QCOMPARE(db.integrityProblem(), QString());
+    }
+
+    void tableOrderIsTheOrderRowsWereAdded() {
+        Database db = Database::create(file(QStringLiteral("order.mdb")));
+        db.createTable(
+            {QStringLiteral("Plain"), {col(QStringLiteral("Name"), ColumnType::Text, 50)}});
+        QStringList expected;
+        db.transaction([&] {
+            for (int i = 0; i < 300; ++i) {
+                const QString name =
+                    QStringLiteral("%1-%2").arg((i * 7919) % 300).arg(QString(200, 'x'));
+                db.insert(QStringLiteral("Plain"), {{"Name", name.left(50)}});
+                expected << name.left(50);
+            }
+        });
+        db.remove(QStringLiteral("Plain"), {QStringLiteral("rowid % 3 = 0"), {}});
+        for (int i = 299; i >= 0; --i)
+            if ((i + 1) % 3 == 0)
+                expected.removeAt(i);
+        db.insert(QStringLiteral("Plain"), {{"Name", "last"}});
+        expected << QStringLiteral("last");
+        auto order = [&] {
+            QStringList out;
+            for (const Record& r : db.select({QStringLiteral("Plain")}))
+                out << r.text(QStringLiteral("Name"));
+            return out;
+        };
+        QCOMPARE(order(), expected);
+        db.compactInPlace();
+        QCOMPARE(order(), expected);
+        Database again = Database::open(db.path());
+        db.close();
+        again.insert(QStringLiteral("Plain"), {{"Name", "after"}});
+        expected << QStringLiteral("after");
+        db = again;
+        QCOMPARE(order(), expected);
+    }
+
+    void counterTakesExplicitNumbersAndCountsOn() {
+        Database db = sample(QStringLiteral("counter.mdb"));
+        QCOMPARE(db.insert(QStringLiteral("Sample"), {{"Name", "a"}, {"Memo", "m"}}), 1);
+        QCOMPARE(db.insert(QStringLiteral("Sample"), {{"ID", 500}, {"Name", "b"}, {"Memo", "m"}}),
+                 500);
+        QCOMPARE(db.insert(QStringLiteral("Sample"), {{"Name", "c"}, {"Memo", "m"}}), 501);
+        db.remove(QStringLiteral("Sample"), {QStringLiteral("ID = ?"), {501}});
+        QCOMPARE(db.insert(QStringLiteral("Sample"), {{"Name", "d"}, {"Memo", "m"}}),
+                 502);  // never reused
+        QCOMPARE(
+            errorOf([&] {
+                db.insert(QStringLiteral("Sample"), {{"ID", 500}, {"Name", "e"}, {"Memo", "m"}});
+            }),
+            err::DuplicateValue);
+        QCOMPARE(db.first({QStringLiteral("Sample"),
+                           {QStringLiteral("ID = ?"), {500}}})[QStringLiteral("ID")],
+                 QVariant(500));
+    }
+
+    void datesHoldDateAndTime() {
+        Database db = sample(QStringLiteral("dates.mdb"));
+        struct Case {
+            QVariant in;
+            QDateTime out;
+        };
+        const QDateTime full(QDate(2026, 12, 16), QTime(14, 30, 5));
+        const QList<Case> cases = {
+            {full, full},
+            {QDate(2026, 1, 2), QDateTime(QDate(2026, 1, 2), QTime(0, 0))},
+            {QTime(9, 15), QDateTime(Database::zeroDate(), QTime(9, 15))},
+            {QStringLiteral("2026-03-04 05:06:07"), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))},
+            {QStringLiteral("2026-03-04T05:06:07"), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))},
+            {QStringLiteral("17:45"), QDateTime(Database::zeroDate(), QTime(17, 45))},
+            {QDateTime(QDate(1899, 12, 30), QTime(0, 0)),
+             QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
+        };
+        for (const Case& c : cases) {
+            db.remove(QStringLiteral("Sample"), {});
+            db.insert(QStringLiteral("Sample"), {{"Name", "d"}, {"Memo", "m"}, {"When", c.in}});
+            const QVariant stored = db.first({QStringLiteral("Sample")})[QStringLiteral("When")];
+            QCOMPARE(stored.typeId(), QMetaType::QDateTime);
+            QCOMPARE(Database::toDateTime(stored), c.out);
+        }
+        // Dates compare as dates in conditions.
+        db.remove(QStringLiteral("Sample"), {});
+        for (int day = 1; day <= 5; ++day)
+            db.insert(QStringLiteral("Sample"),
+                      {{"Name", "d"}, {"Memo", "m"}, {"When", QDate(2026, 2, day)}});
+        QCOMPARE(db.count(QStringLiteral("Sample"),
+                          {QStringLiteral("\"When\" BETWEEN ? AND ?"),
+                           {QDate(2026, 2, 2), QDateTime(QDate(2026, 2, 4), QTime(0, 0))}}),
+                 3);
+    }
+
+    void columnAttributesTellTheKinds() {
+        Database db = sample(QStringLiteral("attrs.mdb"));
+        QCOMPARE(db.columnAttributes(QStringLiteral("Sample"), QStringLiteral("ID")), 49);
+        QCOMPARE(db.columnAttributes(QStringLiteral("Sample"), QStringLiteral("Big")), 33);
+        QCOMPARE(db.columnAttributes(QStringLiteral("Sample"), QStringLiteral("small")), 33);
+        QCOMPARE(db.columnAttributes(QStringLiteral("Sample"), QStringLiteral("Name")),
+                 attr::Updatable);
+        const QList<ColumnDef> cols = db.columns(QStringLiteral("Sample"));
+        QCOMPARE(cols.size(), sampleTable().columns.size());
+        for (int i = 0; i < cols.size(); ++i) {
+            const ColumnDef& want = sampleTable().columns[i];
+            QCOMPARE(cols[i].name, want.name);
+            QCOMPARE(cols[i].type, want.type);
+            QCOMPARE(cols[i].size, want.size);
+            QCOMPARE(cols[i].counter, want.counter);
+            if (want.type == ColumnType::Text || want.type == ColumnType::Memo)
+                QCOMPARE(cols[i].allowZeroLength, want.allowZeroLength);
+        }
+
+        // Files of the old version, as another program wrote them.
+        writeForeignFile(
+            file(QStringLiteral("calls810.mdb")),
+            "CREATE TABLE Call (RecNum INTEGER PRIMARY KEY AUTOINCREMENT, Caller TEXT)");
+        writeForeignFile(file(QStringLiteral("kb810.mdb")),
+                         "CREATE TABLE Call (RecNum INTEGER, Caller TEXT)");
+        QCOMPARE(Database::open(file(QStringLiteral("calls810.mdb")))
+                     .columnAttributes(QStringLiteral("Call"), QStringLiteral("RecNum")),
+                 49);
+        QCOMPARE(Database::open(file(QStringLiteral("kb810.mdb")))
+                     .columnAttributes(QStringLiteral("Call"), QStringLiteral("RecNum")),
+                 33);
+    }
+
+    // A reader left active would keep another workstation from committing.
+    void noReaderIsLeftActive() {
+        Database a = sample(QStringLiteral("readers.mdb"));
+        for (int i = 0; i < 20; ++i)
+            a.insert(QStringLiteral("Sample"), {{"Name", "r"}, {"Memo", "m"}});
+        Database b = Database::open(a.path());
+        b.setLockTimeout(0);
+        a.select({QStringLiteral("Sample"), {}, {}, {}, 3});
+        a.first({QStringLiteral("Sample")});
+        a.count(QStringLiteral("Sample"));
+        errorOf([&] {
+            a.first({QStringLiteral("Sample"), {QStringLiteral("Name = ?"), {"none"}}});
+        });
+        errorOf([&] { a.insert(QStringLiteral("Sample"), {{"Name", ""}}); });
+        b.insert(QStringLiteral("Sample"), {{"Name", "w"}, {"Memo", "m"}});
+        b.compactInPlace();
+        QCOMPARE(a.count(QStringLiteral("Sample")), 21);
+    }
+
+    void aWriterThatMeetsALockWaitsThenFails() {
+        Database a = sample(QStringLiteral("lock.mdb"));
+        Database b = Database::open(a.path());
+        b.setLockTimeout(200);
+        QElapsedTimer t;
+        int error = 0;
+        a.transaction([&] {
+            a.insert(QStringLiteral("Sample"), {{"Name", "a"}, {"Memo", "m"}});
+            t.start();
+            error = errorOf([&] {
+                b.insert(QStringLiteral("Sample"), {{"Name", "b"}, {"Memo", "m"}});
+            });
+        });
+        QCOMPARE(error, err::Locked);
+        QVERIFY(t.elapsed() >= 150);
+        b.insert(QStringLiteral("Sample"), {{"Name", "b"}, {"Memo", "m"}});
+        QCOMPARE(b.count(QStringLiteral("Sample")), 2);
+    }
+
+    void transactionRollsBackWhenItFails() {
+        Database db = sample(QStringLiteral("tx.mdb"));
+        QCOMPARE(errorOf([&] {
+                     db.transaction([&] {
+                         db.insert(QStringLiteral("Sample"), {{"Name", "a"}, {"Memo", "m"}});
+                         db.insert(QStringLiteral("Sample"), {{"Name", ""}, {"Memo", "m"}});
+                     });
+                 }),
+                 err::ZeroLengthNotAllowed);
+        QCOMPARE(db.count(QStringLiteral("Sample")), 0);
+        QCOMPARE(db.update(QStringLiteral("Sample"), {QStringLiteral("Name = ?"), {"a"}},
+                           {{"Note", "x"}}),
+                 0);
+    }
+
+    void maintenanceKeepsTheRows() {
+        Database db = sample(QStringLiteral("maint.mdb"));
+        for (int i = 0; i < 50; ++i)
+            db.insert(QStringLiteral("Sample"), {{"Name", QString::number(i)}, {"Memo", "m"}});
+        db.remove(QStringLiteral("Sample"), {QStringLiteral("ID <= ?"), {10}});
+        const QString copy = file(QStringLiteral("copy.mdb"));
+        db.copyTo(copy);
+        QCOMPARE(errorOf([&] { db.copyTo(copy); }), err::DatabaseExists);
+        db.rebuildIndexes();
+        db.compactInPlace();
+        QCOMPARE(db.integrityProblem(), QString());
+        QCOMPARE(db.count(QStringLiteral("Sample")), 40);
+        Database c = Database::open(copy);
+        QCOMPARE(c.count(QStringLiteral("Sample")), 40);
+        QCOMPARE(c.insert(QStringLiteral("Sample"), {{"Name", "n"}, {"Memo", "m"}}), 51);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "test_database.moc"

@@ -1,0 +1,19 @@
+#include "CallWrite.h"
+
+namespace hv {
+
+qint64 saveHelvaraRecord(Database& calls, const CallForm& form, const QDateTime& now,
+                         const QLocale& locale) {
+    return calls.insert(kCallTable, callRecord(form, CallWrite::NewCall, now, locale));
+}
+
+bool saveCall(Database& calls, qint64 callNumber, const CallForm& form, CallWrite kind,
+              const QDateTime& now, const QLocale& locale) {
+    const Where row{QStringLiteral("RecordID = ?"), {callNumber}};
+    if (calls.count(kCallTable, row) == 0)
+        return false;
+    calls.update(kCallTable, row, callRecord(form, kind, now, locale));
+    return true;
+}
+
+}  // namespace hv

@@ -312,6 +312,10 @@ void Database::transaction(const std::function<void()>& fn) {
     conn().write(fn);
 }
 
+void Database::exclusiveTransaction(const std::function<void()>& fn) {
+    conn().write(fn, true);
+}
+
 void Database::copyTo(const QString& destination) const {
     if (QFileInfo::exists(destination))
         throw detail::databaseExists(destination);

@@ -80,6 +80,9 @@ public:
     // Runs fn inside one write transaction (taken at its start); rolls back
     // and rethrows when fn throws.
     void transaction(const std::function<void()>& fn);
+    // The same, holding the whole file: no other workstation reads or writes
+    // until it ends.
+    void exclusiveTransaction(const std::function<void()>& fn);
 
     // Maintenance.
     void copyTo(const QString& destination) const;  // consistent copy through the engine

@@ -1,0 +1,141 @@
+#include "DatabaseCreation.h"
+
+#include <QFileInfo>
+
+#include "Database.h"
+#include "EngineErrors.h"
+#include "FileMoves.h"
+#include "app/AppContext.h"
+
+namespace hv {
+
+namespace {
+
+// Spreads the bar's fixed number of steps over the work actually done.
+class Ticker {
+public:
+    Ticker(const CreationProgress& progress, int total, int workSteps)
+        : progress_(progress), total_(total), work_(workSteps) {}
+    void step() {
+        ++done_;
+        const int target = done_ >= work_ ? total_ : int(qint64(done_) * total_ / work_);
+        while (value_ < target) {
+            ++value_;
+            if (progress_)
+                progress_(value_);
+        }
+    }
+
+private:
+    const CreationProgress& progress_;
+    int total_;
+    int work_;
+    int done_ = 0;
+    int value_ = 0;
+};
+
+int workSteps(const QList<LayoutTable>& layout) {
+    int n = 0;
+    for (const LayoutTable& t : layout)
+        n += 1 + int(t.indexes.size());
+    return n;
+}
+
+void buildLayout(Database& db, const QList<LayoutTable>& layout, Ticker& ticker) {
+    for (const LayoutTable& t : layout) {
+        db.createTable(t.table);
+        ticker.step();
+        for (const IndexDef& index : t.indexes) {
+            db.createIndex(t.table.name, index);
+            ticker.step();
+        }
+    }
+}
+
+// A new file: built beside the target and moved into place when whole.
+void buildNew(const QString& path, const QList<LayoutTable>& layout, Ticker& ticker,
+              const QString& replacing = {}) {
+    const QString work = detail::workFileBeside(path);
+    try {
+        {
+            Database db = Database::create(work);
+            ticker.step();
+            db.exclusiveTransaction([&] { buildLayout(db, layout, ticker); });
+        }
+        ticker.step();  // the bar is full before the file shows at the path
+        if (replacing.isEmpty())
+            detail::moveIntoPlace(work, path);
+        else
+            detail::replaceFile(work, replacing);
+    } catch (...) {
+        detail::removeWorkFile(work);
+        throw;
+    }
+}
+
+// An existing database: emptied and rebuilt in one exclusive transaction, so
+// that it is whole before and after and never vanishes under a workstation.
+void rebuildInPlace(const QString& path, const QList<LayoutTable>& layout, Ticker& ticker) {
+    Database db;
+    try {
+        db = Database::open(path);
+    } catch (const Error& e) {
+        if (e.number() != err::UnrecognizedFormat)
+            throw;
+        // Not a database, so no workstation has it open as one.
+        buildNew(path, layout, ticker, path);
+        return;
+    }
+    ticker.step();
+    db.exclusiveTransaction([&] {
+        for (const QString& name : db.tables())
+            db.dropTable(name);
+        buildLayout(db, layout, ticker);
+        ticker.step();
+    });
+    try {
+        db.compactInPlace();  // drops the old rows' pages; the file is whole without it
+    } catch (const Error&) {
+    }
+}
+
+}  // namespace
+
+CreationResult createHelvara9Table(AppContext& ctx, const QString& path,
+                                   const CreationProgress& progress, bool knowledgeBase) {
+    ctx.errors.setLocator(QStringLiteral("Proc.CreateHelvara9Table"));
+    const QList<LayoutTable> layout = knowledgeBase ? knowledgeBaseLayout() : callDatabaseLayout();
+    // Work steps: the file, each table and index, and the finish.
+    Ticker ticker(progress, knowledgeBase ? kKnowledgeBaseSteps : kCallDatabaseSteps,
+                  workSteps(layout) + 2);
+    try {
+        if (QFileInfo::exists(path)) {
+            const QString which =
+                knowledgeBase ? QStringLiteral("Knowledge Base") : QStringLiteral("Helvara");
+            const Answer a = ctx.ws.messageBox(
+                QStringLiteral("The file you specified for the new %1 database already exists.  "
+                               "Do you wish to overwrite this file?")
+                    .arg(which),
+                BoxKind::YesNo, QStringLiteral("Overwrite File?"));
+            if (!isYes(a))
+                return CreationResult::Cancelled;
+            rebuildInPlace(path, layout, ticker);
+        } else {
+            buildNew(path, layout, ticker);
+        }
+        return CreationResult::Created;
+    } catch (const Error& e) {
+        ctx.errors.report(e);
+    } catch (const std::exception& e) {
+        ctx.errors.report(err::Unexpected, QString::fromLocal8Bit(e.what()));
+    }
+    return CreationResult::Failed;
+}
+
+CreationResult createKnowledge9Table(AppContext& ctx, const QString& path,
+                                     const CreationProgress& progress, bool knowledgeBase) {
+    ctx.errors.setLocator(QStringLiteral("Proc.CreateKnowledge9Table"));
+    return createHelvara9Table(ctx, path, progress, knowledgeBase);
+}
+
+}  // namespace hv

@@ -23,9 +23,11 @@ QString guardText(ListKind kind) {
 // Texts of a child list under one parent key, or of a whole parent list.
 QStringList listTexts(const Database& db, const ListDef& def, std::optional<qint64> parentKey) {
     Select q{def.table, {}, {}, {def.text}};
-    if (parentKey) q.where = equals(def.link, *parentKey);
+    if (parentKey)
+        q.where = equals(def.link, *parentKey);
     QStringList texts;
-    for (const Record& r : db.select(q)) texts.append(r.text(def.text));
+    for (const Record& r : db.select(q))
+        texts.append(r.text(def.text));
     return texts;
 }
 
@@ -33,16 +35,20 @@ QStringList listTexts(const Database& db, const ListDef& def, std::optional<qint
 
 ListScope findListScope(const Database& db, ListKind kind, const ListOpener* opener) {
     const ListDef& def = listDef(kind);
-    if (!def.isChild()) return {true, 0, {}};
+    if (!def.isChild())
+        return ListScope::wholeTable();
     ListScope scope;
-    if (!opener || !isListOpenerWord(opener->listOpenerWord())) return scope;
+    if (!opener || !isListOpenerWord(opener->listOpenerWord()))
+        return scope;
     const QString choice = opener->listText(refilledField(def.related));
-    if (choice.size() < 2) return scope;
+    if (choice.size() < 2)
+        return scope;
     const ListDef& parent = listDef(def.related);
     // Text comparison ignores letter case; with no order the first row in table order wins.
-    const auto row = db.findFirst(Select{parent.table, equals(parent.text, choice), {},
-                                         {parent.key, parent.text}, 1});
-    if (!row) return scope;  // deleted meanwhile on another workstation
+    const auto row = db.findFirst(
+        Select{parent.table, equals(parent.text, choice), {}, {parent.key, parent.text}, 1});
+    if (!row)
+        return scope;  // deleted meanwhile on another workstation
     scope.bound = true;
     scope.parentKey = row->value(parent.key).toLongLong();
     scope.parentName = row->text(parent.text);
@@ -51,9 +57,11 @@ ListScope findListScope(const Database& db, ListKind kind, const ListOpener* ope
 
 QList<Record> listRows(const Database& db, ListKind kind, const ListScope& scope) {
     const ListDef& def = listDef(kind);
-    if (!scope.bound) return {};
+    if (!scope.bound)
+        return {};
     Select q{def.table, {}, {}, def.gridColumns};
-    if (def.isChild()) q.where = equals(def.link, scope.parentKey);
+    if (def.isChild())
+        q.where = equals(def.link, scope.parentKey);
     return db.select(q);
 }
 
@@ -64,23 +72,26 @@ qint64 childCount(const Database& db, ListKind parentKind, qint64 key) {
 
 bool confirmListDelete(WindowSystem& ws, const Database& db, ListKind kind, qint64 key,
                        const QString& text) {
-    if (listDef(kind).isChild()) return true;
+    if (listDef(kind).isChild())
+        return true;
     if (childCount(db, kind, key) > 0) {
         ws.messageBox(guardText(kind), BoxKind::QuestionIcon, QStringLiteral("Deleted Cancelled"));
         return false;
     }
-    return isYes(ws.messageBox(QStringLiteral("Are you sure you wish to delete ") + text +
-                                   QLatin1Char('?'),
-                               BoxKind::YesNo, QStringLiteral("Delete Item")));
+    return isYes(
+        ws.messageBox(QStringLiteral("Are you sure you wish to delete ") + text + QLatin1Char('?'),
+                      BoxKind::YesNo, QStringLiteral("Delete Item")));
 }
 
 Record listRowValues(ListKind kind, const ListScope& scope, const QString& text, bool isNew) {
     const ListDef& def = listDef(kind);
     Record values;
-    if (def.isChild()) values.set(def.link, scope.parentKey);
+    if (def.isChild())
+        values.set(def.link, scope.parentKey);
     values.set(def.text, text);
     // The table has no default values; a required flag must be written.
-    if (def.hasDefault && isNew) values.set(QStringLiteral("Default"), false);
+    if (def.hasDefault && isNew)
+        values.set(QStringLiteral("Default"), false);
     return values;
 }
 
@@ -100,7 +111,8 @@ void removeListRow(Database& db, ListKind kind, qint64 key) {
 }
 
 void refillOpener(const Database& db, ListKind kind, const ListScope& scope, ListOpener* opener) {
-    if (!opener || !isListOpenerWord(opener->listOpenerWord())) return;
+    if (!opener || !isListOpenerWord(opener->listOpenerWord()))
+        return;
     const ListDef& def = listDef(kind);
     const ListField field = refilledField(kind);
     opener->clearList(field);
@@ -109,7 +121,8 @@ void refillOpener(const Database& db, ListKind kind, const ListScope& scope, Lis
         parentKey = scope.parentKey;
     else
         opener->clearList(refilledField(def.related));
-    for (const QString& text : listTexts(db, def, parentKey)) opener->addListItem(field, text);
+    for (const QString& text : listTexts(db, def, parentKey))
+        opener->addListItem(field, text);
 }
 
 }  // namespace hv

@@ -14,9 +14,15 @@ class WindowSystem;
 // The rows a list editor works on. A parent list works on its whole table; a
 // child list only on the rows of the parent found from the opener's choice.
 struct ListScope {
-    bool bound = false;  // false: the grid shows no rows and takes none
+    bool bound = false;    // false: the grid shows no rows and takes none
     qint64 parentKey = 0;  // child lists: the parent's key, 0 until found
     QString parentName;    // child lists: the parent's text as stored
+
+    static ListScope wholeTable() {
+        ListScope s;
+        s.bound = true;
+        return s;
+    }
 };
 
 // Finds the scope of an editor. A child list needs an opener with a known word

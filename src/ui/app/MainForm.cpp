@@ -1,0 +1,155 @@
+#include "MainForm.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+#include "About.h"
+#include "ScreenCommands.h"
+#include "app/AppContext.h"
+#include "app/CommandIds.h"
+#include "app/SharedTables.h"
+
+namespace hv {
+
+MainForm::MainForm(AppContext& ctx, Navigator nav, QWidget* parent)
+    : QMainWindow(parent), ctx_(ctx), nav_(std::move(nav)) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Helvara"));
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("MDIClient"));
+    setCentralWidget(mdi_);
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+
+    mailCheck_ = new QTimer(this);
+    mailCheck_->setObjectName(QStringLiteral("MailCheck"));
+    mailCheck_->setInterval(60000);
+    connect(mailCheck_, &QTimer::timeout, this, [this] {
+        if (mailPoll_)
+            mailPoll_();
+    });
+
+    registerCommands();
+    registerScreenCommands(*this);
+}
+
+MainForm::~MainForm() = default;
+
+About* MainForm::aboutBox() const { return about_.data(); }
+
+MainForm* MainForm::open(AppContext& ctx, const Navigator& nav) {
+    auto* form = new MainForm(ctx, nav);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->load();
+    return form;
+}
+
+void MainForm::load() {
+    guarded(ctx_.errors, "MainForm.MDIForm_Load", [&] {
+        mailPanel_->hide();
+        setWindowTitle(QStringLiteral("Helvara"));
+        opened_.clear();
+        openSharedTables(ctx_, opened_);
+    });
+    mailCheck_->start();
+    showMaximized();
+}
+
+void MainForm::unload() {
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    mailCheck_->stop();
+    // Each child window saves its own position as it closes.
+    mdi_->closeAllSubWindows();
+    guarded(ctx_.errors, "MainForm.MDIForm_Unload", [&] { ctx_.settings.save(ctx_.store); });
+    emit unloaded();
+}
+
+void MainForm::closeEvent(QCloseEvent* event) {
+    unload();
+    event->accept();
+}
+
+QMdiSubWindow* MainForm::addChild(QWidget* screen) {
+    QMdiSubWindow* sub = mdi_->addSubWindow(screen);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    screen->show();
+    return sub;
+}
+
+void MainForm::toolClick(const QString& id) {
+    guarded(ctx_.errors, "MainForm.ActiveToolBar_ToolClick", [&] { commands_.run(id); });
+}
+
+void MainForm::statusBarPanelClick(int panel) {
+    QLabel* label = panel == 1 ? noticePanel_ : panel == 2 ? mailPanel_ : nullptr;
+    guarded(ctx_.errors, "MainForm.StatusBar1_PanelClick", [&] {
+        // Only the mail indicator has no text; it opens the mailbox.
+        if (label && label->text().isEmpty())
+            commands_.run(QString::fromLatin1(cmd::HelvaraMail));
+    });
+}
+
+void MainForm::registerCommands() {
+    auto add = [this](const char* id, CommandTable::Action action) {
+        commands_.add(QString::fromLatin1(id), std::move(action));
+    };
+    // Commands whose screens come later; their issues register the real action.
+    for (const char* id :
+         {cmd::NewCall, cmd::UpdateCall, cmd::ModifyCall, cmd::DeleteCall, cmd::ViewCall,
+          cmd::AllOpenCalls, cmd::TodayOpenCalls, cmd::AllClosedCalls, cmd::TodayClosedCalls,
+          cmd::AllFollowupRequired, cmd::TodayFollowupRequired, cmd::TodaysNewCalls,
+          cmd::HelvaraMail, cmd::Options, cmd::KBSearch, cmd::Advanced, cmd::ChangePassword})
+        add(id, [this] { notAvailable(); });
+
+    // Choosing a view does nothing by itself; "View Data" opens it.
+    add(cmd::ViewList, [] {});
+    add(cmd::ViewData, [this] { viewData(); });
+    add(cmd::PrintSetup, [this] { ctx_.ws.printerSetup(); });
+    add(cmd::Cut, [] {});
+    add(cmd::Copy, [] {});
+    add(cmd::Paste, [] {});
+    add(cmd::Clear, [] {});
+    add(cmd::Contents, [this] {
+        ctx_.ws.showHelp(QDir(ctx_.info.programFolder).filePath(QStringLiteral("helvara9.hlp")));
+    });
+    add(cmd::MorvaneWebsite, [this] { openWebSite(ctx_, findProgram_); });
+    add(cmd::About, [this] { showAbout(); });
+    add(cmd::Logoff, [this] { logOff(); });
+    add(cmd::Exit, [this] { close(); });
+}
+
+void MainForm::notAvailable() {
+    ctx_.ws.messageBox(QStringLiteral("This command is not available yet."), BoxKind::Information);
+}
+
+void MainForm::viewData() {
+    const QString id = viewDataCommand(viewList_->currentIndex());
+    if (!id.isEmpty())
+        commands_.run(id);
+}
+
+void MainForm::logOff() {
+    unload();
+    // The login shows before this window goes, so the program does not end.
+    if (nav_.showLogin)
+        nav_.showLogin();
+    close();
+}
+
+void MainForm::showAbout() {
+    if (!about_)
+        about_ = About::open(ctx_, this);
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+}
+
+}  // namespace hv

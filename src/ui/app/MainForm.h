@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+
+#include "Navigator.h"
+#include "app/CommandTable.h"
+#include "app/WebSite.h"
+
+class QComboBox;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QTimer;
+
+namespace hv {
+
+class AppContext;
+class About;
+
+// The frame of a logged-in run: a maximised multiple-document window holding
+// the working screens, the shared tables and the one command table.
+class MainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    MainForm(AppContext& ctx, Navigator nav, QWidget* parent = nullptr);
+    ~MainForm() override;
+
+    // The main window of a login: loaded (shared tables opened) and shown. It
+    // deletes itself when it unloads.
+    static MainForm* open(AppContext& ctx, const Navigator& nav);
+
+    // Window load: opens the shared tables and shows the window, even when a
+    // table could not be opened.
+    void load();
+    // Window unload, once: the child windows close (each saving its position)
+    // and the settings are written back.
+    void unload();
+
+    // Every menu and toolbar command arrives here with its identifier.
+    void toolClick(const QString& id);
+    // Later screens register their commands in this table (see ScreenCommands).
+    CommandTable& commands() { return commands_; }
+    // A click on status-bar panel 1 (the notice) or 2 (the mail indicator).
+    void statusBarPanelClick(int panel);
+
+    // Shows a working screen as a child window.
+    QMdiSubWindow* addChild(QWidget* screen);
+    QMdiArea* mdiArea() const { return mdi_; }
+
+    const QStringList& openedTables() const { return opened_; }
+    QLabel* mailIndicator() const { return mailPanel_; }
+    QTimer* mailCheck() const { return mailCheck_; }
+    // The mailbox poll that each MailCheck tick runs.
+    void setMailPoll(std::function<void()> poll) { mailPoll_ = std::move(poll); }
+    QComboBox* viewList() const { return viewList_; }
+    QComboBox* reportList() const { return reportList_; }
+    About* aboutBox() const;
+
+    // How the web-site command finds the desktop's opener; tests replace it.
+    void setProgramFinder(ProgramFinder find) { findProgram_ = std::move(find); }
+
+signals:
+    // The window has unloaded and written the settings back.
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    void buildStatusBar();
+    void registerCommands();
+    QAction* command(const QString& id, const QString& caption);
+    void logOff();
+    void showAbout();
+    void notAvailable();
+    void viewData();
+
+    AppContext& ctx_;
+    Navigator nav_;
+    CommandTable commands_;
+    ProgramFinder findProgram_ = searchPathFinder();
+    QMdiArea* mdi_ = nullptr;
+    QLabel* noticePanel_ = nullptr;
+    QLabel* mailPanel_ = nullptr;
+    QTimer* mailCheck_ = nullptr;
+    QComboBox* viewList_ = nullptr;
+    QComboBox* reportList_ = nullptr;
+    QPointer<About> about_;
+    std::function<void()> mailPoll_;
+    QStringList opened_;
+    bool unloaded_ = false;
+};
+
+}  // namespace hv

@@ -88,9 +88,8 @@ private slots:
         QTest::newRow("time beyond 16 bits") << "Dec. 16, 2026 3:00 PM"
                                              << "Cid"
                                              << "99999" << err::NumericOverflow;
-        QTest::newRow("closer beyond 20 characters") << "Dec. 16, 2026 3:00 PM"
-                                                     << "Maximilian Longname-Smith"
-                                                     << "0" << err::FieldTooSmall;
+        QTest::newRow("closer longer than its column")
+            << "Dec. 16, 2026 3:00 PM" << QString(256, 'x') << "0" << err::FieldTooSmall;
     }
     void refusedNewCallStoresNothing() {
         QFETCH(QString, closedDate);

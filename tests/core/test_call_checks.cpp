@@ -2,6 +2,7 @@
 
 #include "calls/CallChecks.h"
 #include "calls/CallForm.h"
+#include "calls/CallStamps.h"
 
 using namespace hv;
 
@@ -201,6 +202,23 @@ private slots:
         const DateLeave empty = checkDateOnLeave(f, QString());
         QVERIFY(!empty.failure);
         QVERIFY(empty.text.isEmpty());
+    }
+
+    void stamps() {
+        const QDateTime now(QDate(2026, 12, 16), QTime(14, 30, 15));
+        const std::pair<Stamp, const char*> expected[] = {
+            {Stamp::OpenDate, "Dec. 16, 2026"},
+            {Stamp::OpenTime, "2:30 PM"},
+            {Stamp::AutoOpenDate, "Dec 16, 2026"},
+            {Stamp::AutoOpenTime, "2:30 PM      "},
+            {Stamp::ClosedDate, "Dec. 16, 2026 2:30 PM"},
+            {Stamp::FollowupDate, "Dec. 16, 2026 2:30 PM"},
+            {Stamp::FollowupDateLong, "December 16, 2026"},
+        };
+        for (const auto& [stamp, text] : expected)
+            QCOMPARE(stampText(stamp, now), QString::fromLatin1(text));
+        QVERIFY(stampSetting("0"));
+        QVERIFY(!stampSetting("1"));
     }
 
     void priorities() {

@@ -123,8 +123,10 @@ private slots:
                    {"EscalationDate", "Dec 17, 2026"},
                    {"EscalationTime", "9:00 AM"}});
 
+        QVERIFY(!loadCall(db, table::Helvara, n + 1));
         // Loaded, closed and saved on the update screen without other changes.
-        CallForm f = callFormFromRecord(rowOf(db, n));
+        CallForm f = *loadCall(db, table::Helvara, n);
+        QCOMPARE(f.openTime, QStringLiteral("2:30 PM"));
         QCOMPARE(f.priority, std::optional<int>(priority::High));
         QCOMPARE(f.escalationDateTime, QStringLiteral("Dec 17, 2026 9:00 AM"));
         f.closed = true;

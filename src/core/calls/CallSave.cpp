@@ -2,6 +2,17 @@
 
 namespace hv {
 
+std::optional<CallForm> loadCall(const Database& db, const QString& table, qint64 callNumber) {
+    Select q;
+    q.table = table;
+    q.where = {QStringLiteral("RecordID = ?"), {callNumber}};
+    q.limit = 1;
+    const auto row = db.findFirst(q);
+    if (!row)
+        return std::nullopt;
+    return callFormFromRecord(*row);
+}
+
 qint64 saveHelvaraRecord(Database& calls, const CallForm& form, const QDateTime& now,
                          const QLocale& locale) {
     return calls.insert(kCallTable, callRecord(form, CallWrite::NewCall, now, locale));

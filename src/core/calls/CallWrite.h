@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <optional>
 
 #include "CallForm.h"
 #include "CallMessage.h"
@@ -39,6 +40,11 @@ Record callRecord(const CallForm& form, CallWrite kind, const QDateTime& now,
 QDateTime dateColumnValue(const QString& text, const QLocale& locale = {});
 QDateTime datePartValue(const QString& text, const QLocale& locale = {});
 QDateTime timePartValue(const QString& text, const QLocale& locale = {});
+
+// Loading a call: the first row of the table (kCallTable or
+// kKnowledgeBaseTable) whose RecordID is the number, as a form; nothing when
+// no row has it (the screen then shows its initial texts).
+std::optional<CallForm> loadCall(const Database& db, const QString& table, qint64 callNumber);
 
 // SaveHelvaraRecord: adds the new call's row to the call table and returns the
 // call number the engine gave it. Throws hv::Error when the row is refused;

@@ -8,7 +8,9 @@ namespace hv {
 // Failure numbers that callers test for. The engine numbers are those the
 // older database engine used; the data layer produces them for SQLite too.
 namespace err {
+constexpr int TypeMismatch = 13;          // a text that is not a number where one is needed
 constexpr int FileNotFoundOs = 53;        // a supporting file is missing
+constexpr int PathFileAccess = 75;        // a file that cannot be written
 constexpr int ObjectNotSet = 91;          // a database that was never opened
 constexpr int NoTable = 3011;             // object (table) not found
 constexpr int NoCurrentRecord = 3021;     // empty table or recordset

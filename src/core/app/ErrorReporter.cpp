@@ -24,9 +24,14 @@ QString ErrorReporter::boxText(const QString& message, const QString& locator, i
 
 QString ErrorReporter::logLine(const QDateTime& when, const QString& message,
                                const QString& locator, int number) {
+    // One line per failure, even for a message that spans lines.
+    QString flat = message;
+    flat.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    flat.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QLocale c = QLocale::c();
     return c.toString(when.date(), QStringLiteral("MMM dd, yyyy")) + QStringLiteral(" (") +
-           c.toString(when.time(), QStringLiteral("hh:mm AP")) + QStringLiteral(") - ") + message +
+           c.toString(when.time(), QStringLiteral("hh:mm AP")) + QStringLiteral(") - ") + flat +
            QStringLiteral(" -> Error Reference: ") + locator + QStringLiteral(" (") +
            QString::number(number) + QStringLiteral(")\r\n");
 }
@@ -34,7 +39,8 @@ QString ErrorReporter::logLine(const QDateTime& when, const QString& message,
 QString ErrorReporter::logPath() const {
     const QString inProgram = QDir(programFolder_).filePath(kLogName);
     QFile probe(inProgram);
-    if (!programFolder_.isEmpty() && probe.open(QIODevice::Append)) return inProgram;
+    if (!programFolder_.isEmpty() && probe.open(QIODevice::Append))
+        return inProgram;
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(data);
     return QDir(data).filePath(kLogName);
@@ -44,7 +50,8 @@ void ErrorReporter::report(int number, const QString& message) {
     ws_.messageBox(boxText(message, locator_, number), BoxKind::Warning,
                    QStringLiteral("Error Message"));
     QFile log(logPath());
-    if (log.open(QIODevice::Append)) log.write(logLine(clock_.now(), message, locator_, number).toUtf8());
+    if (log.open(QIODevice::Append))
+        log.write(logLine(clock_.now(), message, locator_, number).toUtf8());
 }
 
 }  // namespace hv

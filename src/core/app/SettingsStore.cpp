@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "Error.h"
+
 namespace hv {
 
 SettingsStore::SettingsStore(QString rootFolder) : root_(std::move(rootFolder)) {
@@ -16,11 +18,13 @@ QString SettingsStore::fileFor(const QString& application) const {
 }
 
 namespace {
-QString keyPath(const QString& section, const QString& key) { return section + '/' + key; }
+QString keyPath(const QString& section, const QString& key) {
+    return section + '/' + key;
+}
 }  // namespace
 
-QString SettingsStore::read(const QString& application, const QString& section,
-                            const QString& key, const QString& defaultValue) const {
+QString SettingsStore::read(const QString& application, const QString& section, const QString& key,
+                            const QString& defaultValue) const {
     QSettings s(fileFor(application), QSettings::IniFormat);
     return s.value(keyPath(section, key), defaultValue).toString();
 }
@@ -37,10 +41,13 @@ void SettingsStore::write(const QString& application, const QString& section, co
     QSettings s(fileFor(application), QSettings::IniFormat);
     s.setValue(keyPath(section, key), value);
     s.sync();
+    // A lost write would look like a saved setting.
+    if (s.status() != QSettings::NoError)
+        throw Error(err::PathFileAccess,
+                    QStringLiteral("Path/File access error: %1").arg(fileFor(application)));
 }
 
-void SettingsStore::remove(const QString& application, const QString& section,
-                           const QString& key) {
+void SettingsStore::remove(const QString& application, const QString& section, const QString& key) {
     QSettings s(fileFor(application), QSettings::IniFormat);
     s.remove(keyPath(section, key));
     s.sync();

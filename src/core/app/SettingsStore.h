@@ -14,6 +14,7 @@ public:
     QString read(const QString& application, const QString& section, const QString& key,
                  const QString& defaultValue = {}) const;
     bool contains(const QString& application, const QString& section, const QString& key) const;
+    // Throws err::PathFileAccess when the settings file cannot be written.
     void write(const QString& application, const QString& section, const QString& key,
                const QString& value);
     void remove(const QString& application, const QString& section, const QString& key);

@@ -1,0 +1,30 @@
+// helvara9-newdb: creates a new call database and knowledge base and makes them
+// this workstation's databases, for a first start without the setup wizard.
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include "app/AppContext.h"
+#include "app/ConsoleWindowSystem.h"
+#include "setup/NewDatabases.h"
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() != 2) {
+        QTextStream(stderr) << "Usage: helvara9-newdb CALL-DATABASE KNOWLEDGE-BASE\n"
+                               "Creates both database files (neither may exist yet) and "
+                               "records them in this workstation's settings.\n";
+        return 2;
+    }
+    hv::ConsoleWindowSystem ws;
+    hv::SettingsStore store;
+    hv::AppInfo info;
+    info.programFolder = QCoreApplication::applicationDirPath();
+    hv::AppContext ctx(ws, store, info);
+    ctx.settings.load(store);
+    if (!hv::createNewDatabases(ctx, args[0], args[1]))
+        return 1;
+    QTextStream(stdout) << "Created " << ctx.settings[hv::cell::HelvaraDatabase] << " and "
+                        << ctx.settings[hv::cell::KnowledgeBaseDatabase] << ".\n";
+    return 0;
+}

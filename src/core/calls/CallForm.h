@@ -4,13 +4,14 @@
 #include <optional>
 
 #include "data/Record.h"
+#include "data/Schema.h"
 
 namespace hv {
 
 // Tables that hold calls: the call table of the call database and the entries
 // of the knowledge-base database (same columns).
-inline const QString kCallTable = QStringLiteral("Helvara");
-inline const QString kKnowledgeBaseTable = QStringLiteral("KnowledgeBase");
+inline const QString kCallTable = QString::fromLatin1(table::Helvara);
+inline const QString kKnowledgeBaseTable = QString::fromLatin1(table::KnowledgeBase);
 
 // Priority codes of the Priority column and of the optPriority option index.
 namespace priority {

@@ -26,7 +26,7 @@ struct FakeOpener : ListOpener {
     QList<ListField> cleared;
 };
 
-// A call database with the four list tables, as the call database's context:
+// A call database with the four list tables of its layout, as the context's:
 // natures "Printers" (sub-natures "Jammed", "Toner"), "Network", "printers"
 // (same text in other case, later in table order; sub-nature "Lower"), "X",
 // and a sub-nature "Orphan" filed under key 0; primary locations "Head Office"

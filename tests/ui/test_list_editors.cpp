@@ -90,9 +90,12 @@ void TestListEditors::natureEditorEditsAndRefillsItsOpener() {
         c->nature.addItem("stale");
         c->subNature.addItem("stale");
     }
+    l.env.store->write("Helvara", "MtNat1", "Top", "1500");
+    l.env.store->write("Helvara", "MtNat1", "Left", "3000");
     MtNat1 editor(*l.env.ctx, &addRec.opener);
     editor.show();
     QCOMPARE(editor.windowTitle(), "Maintain Nature of Calls");
+    QCOMPARE(editor.pos(), QPoint(200, 100));
     ListGrid* grid = gridOf(editor);
     QVERIFY(grid->horizontalHeader()->isHidden());
     QVERIFY(grid->isColumnHidden(0));  // RecordID
@@ -117,8 +120,8 @@ void TestListEditors::natureEditorEditsAndRefillsItsOpener() {
     QCOMPARE(addRec.subNature.count(), 0);
     QCOMPARE(CallLists::items(modRec.nature), QStringList{"stale"});
     QCOMPARE(CallLists::items(modRec.subNature), QStringList{"stale"});
-    QVERIFY(l.env.store->contains("Helvara", "MtNat1", "Top"));
-    QVERIFY(l.env.store->contains("Helvara", "MtNat1", "Height"));
+    QCOMPARE(l.env.store->read("Helvara", "MtNat1", "Left"), "3000");
+    QCOMPARE(l.env.store->read("Helvara", "MtNat1", "Width"), QString::number(editor.width() * 15));
 }
 
 void TestListEditors::subNatureEditorFilesUnderItsParent() {

@@ -12,6 +12,7 @@
 #include "MtPri1.h"
 #include "MtSec1.h"
 #include "app/AppContext.h"
+#include "app/WindowGeometry.h"
 #include "lists/ListGridModel.h"
 #include "lists/ListOpener.h"
 
@@ -30,31 +31,25 @@ QLabel* exampleLabel(const QString& text, bool blue, bool bold, QWidget* parent)
     return label;
 }
 
-// Window position under the form's name, in twips.
+// Window position under the form's name. The window has a fixed size, so only
+// its place changes.
 void restoreWindowPos(AppContext& ctx, const QString& section, QWidget* w) {
-    auto read = [&](const char* key, int current) {
-        const QString text =
-            ctx.store.read(QString::fromLatin1(setting::App), section, QString::fromLatin1(key),
-                           QString::number(current * 15));
-        bool ok = false;
-        const int twips = text.toInt(&ok);
-        if (!ok)
-            throw Error(13, QStringLiteral("Type mismatch"));
-        return twips / 15;
-    };
-    QRect g = w->geometry();
-    g.moveTop(read("Top", g.top()));
-    g.moveLeft(read("Left", g.left()));
-    w->move(g.topLeft());
+    guarded(ctx.errors, "Proc.COTWRestoreWindowsPos", [&] {
+        WindowGeometry g{w->y(), w->x(), w->width(), w->height()};
+        try {
+            restoreWindowGeometry(ctx.store, section, g);
+        } catch (...) {
+            w->move(g.left, g.top);  // the keys read before the failure
+            throw;
+        }
+        w->move(g.left, g.top);
+    });
 }
 
 void saveWindowPos(AppContext& ctx, const QString& section, QWidget* w) {
-    const QRect g = w->geometry();
-    const QString app = QString::fromLatin1(setting::App);
-    ctx.store.write(app, section, QStringLiteral("Top"), QString::number(g.top() * 15));
-    ctx.store.write(app, section, QStringLiteral("Left"), QString::number(g.left() * 15));
-    ctx.store.write(app, section, QStringLiteral("Width"), QString::number(g.width() * 15));
-    ctx.store.write(app, section, QStringLiteral("Height"), QString::number(g.height() * 15));
+    guarded(ctx.errors, "Proc.COTWSaveWindowPos", [&] {
+        saveWindowGeometry(ctx.store, section, {w->y(), w->x(), w->width(), w->height()});
+    });
 }
 
 }  // namespace
@@ -139,8 +134,7 @@ void ListEditor::done(int result) {
             return;  // the refused row stays in edit
         unloaded_ = true;
         const ListDef& def = listDef(kind_);
-        guarded(ctx_.errors, locator("Form_Unload").constData(),
-                [&] { saveWindowPos(ctx_, def.form, this); });
+        saveWindowPos(ctx_, def.form, this);
         guarded(ctx_.errors, locator("Form_Unload").constData(),
                 [&] { refillOpener(ctx_.db.calls, kind_, scope_, opener_); });
     }

@@ -319,7 +319,7 @@ private slots:
         form->toolClick(QStringLiteral("ID_PrintSetup"));
         QCOMPARE(w.ws.printerSetups, 1);
         form->toolClick(QStringLiteral("ID_Contents"));
-        QCOMPARE(w.ws.helpShown.size(), 1);
+        QCOMPARE(w.ws.helpShown, QStringList{w.ctx->info.helpFile()});
         QVERIFY(w.ws.boxes.isEmpty());
     }
 

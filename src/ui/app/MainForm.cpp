@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -12,6 +11,7 @@
 #include "ScreenCommands.h"
 #include "app/AppContext.h"
 #include "app/CommandIds.h"
+#include "app/SettingsProcedures.h"
 #include "app/SharedTables.h"
 
 namespace hv {
@@ -41,7 +41,9 @@ MainForm::MainForm(AppContext& ctx, Navigator nav, QWidget* parent)
 
 MainForm::~MainForm() = default;
 
-About* MainForm::aboutBox() const { return about_.data(); }
+About* MainForm::aboutBox() const {
+    return about_.data();
+}
 
 MainForm* MainForm::open(AppContext& ctx, const Navigator& nav) {
     auto* form = new MainForm(ctx, nav);
@@ -68,7 +70,7 @@ void MainForm::unload() {
     mailCheck_->stop();
     // Each child window saves its own position as it closes.
     mdi_->closeAllSubWindows();
-    guarded(ctx_.errors, "MainForm.MDIForm_Unload", [&] { ctx_.settings.save(ctx_.store); });
+    guarded(ctx_.errors, "MainForm.MDIForm_Unload", [&] { SaveProgramSettings(ctx_); });
     emit unloaded();
 }
 
@@ -117,9 +119,7 @@ void MainForm::registerCommands() {
     add(cmd::Copy, [] {});
     add(cmd::Paste, [] {});
     add(cmd::Clear, [] {});
-    add(cmd::Contents, [this] {
-        ctx_.ws.showHelp(QDir(ctx_.info.programFolder).filePath(QStringLiteral("helvara9.hlp")));
-    });
+    add(cmd::Contents, [this] { ctx_.ws.showHelp(ctx_.info.helpFile()); });
     add(cmd::MorvaneWebsite, [this] { openWebSite(ctx_, findProgram_); });
     add(cmd::About, [this] { showAbout(); });
     add(cmd::Logoff, [this] { logOff(); });

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QHash>
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace hv {
+
+class AppContext;
+struct CallForm;
+enum class DateFormat;
+
+// The new-call screen: logs one incoming call, and after a save may be cleared
+// for the next one.
+class AddRec : public QWidget {
+    Q_OBJECT
+public:
+    explicit AddRec(AppContext& ctx, QWidget* parent = nullptr);
+
+    // Opens the escalation screen on ctx.escalation. Unset: the screen says
+    // that escalation is not available.
+    std::function<void()> showEscalation;
+    // Opens the contact interface for this screen (only with the contact
+    // feature on). Unset: the contact manager's notice.
+    std::function<void()> showContactLookup;
+
+    // The call number of the last row this screen added (0 before the first).
+    qint32 callNumber() const { return callNumber_; }
+    bool leaveQuietly() const { return leaveQuietly_; }
+
+    // Where the contact lookup hands its choice back: the name first, since
+    // a change of the caller text drops the contact number.
+    void setContact(const QString& name, qint32 contactId);
+
+    // Refills the lists after a list editor closed.
+    void refillNatures();
+    void refillPrimaries();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void opening();
+    void fillStartLists();
+    void fillUsers(QComboBox* list);
+    void stampOpened();
+    QString nowText(DateFormat format) const;
+    void setEnabledWithCaption(QWidget* control, bool on);
+    // The call as the screen shows it.
+    CallForm form() const;
+    bool checkScreenData(CallForm& form);
+    bool saveHelvaraRecord(const CallForm& form);
+
+    void natureChosen();
+    void primaryChosen();
+    void closedClicked(bool checked);
+    void followupClicked(bool checked);
+    void dateStampClicked();
+    void closeStampClicked();
+    void followStampClicked();
+    void callerClicked();
+    void listButtonClicked(QPushButton* button);
+    void saveClicked();
+    void escalateClicked();
+    void clearNewCall();
+    void dateFieldLeft(QLineEdit* field);
+
+    AppContext& ctx_;
+    qint32 callNumber_ = 0;
+    bool leaveQuietly_ = false;
+
+    QLineEdit* txtOpenDate_ = nullptr;
+    QLineEdit* txtOpenTime_ = nullptr;
+    QPushButton* btnDateStamp_ = nullptr;
+    QComboBox* cboOpenBy_ = nullptr;
+    QLineEdit* txtCaller_ = nullptr;
+    QPushButton* btnCaller_ = nullptr;
+    QLabel* lblContactID_ = nullptr;
+    QComboBox* cboNatureofCall_ = nullptr;
+    QPushButton* btnNatureofCall_ = nullptr;
+    QComboBox* cboSubNatureofCall_ = nullptr;
+    QPushButton* btnSubNatureofCall_ = nullptr;
+    QComboBox* cboPrimary_ = nullptr;
+    QPushButton* btnPrimaryLocation_ = nullptr;
+    QComboBox* cboSecondary_ = nullptr;
+    QPushButton* btnSecondaryLocation_ = nullptr;
+    QRadioButton* optPriority_[3] = {};
+    QPlainTextEdit* txtProblem_ = nullptr;
+    QPlainTextEdit* txtSolution_ = nullptr;
+    QPlainTextEdit* txtComments_ = nullptr;
+    QCheckBox* chkClosed_ = nullptr;
+    QComboBox* cboClosedBy_ = nullptr;
+    QLineEdit* txtClosedDate_ = nullptr;
+    QPushButton* btnCloseStamp_ = nullptr;
+    QLineEdit* txtDays_ = nullptr;
+    QLineEdit* txtHours_ = nullptr;
+    QLineEdit* txtMinutes_ = nullptr;
+    QCheckBox* chkFollowup_ = nullptr;
+    QComboBox* cboFollowupBy_ = nullptr;
+    QLineEdit* txtFollowupDate_ = nullptr;
+    QPushButton* btnFollowStamp_ = nullptr;
+    QPushButton* btnSave_ = nullptr;
+    QPushButton* btnEscalate_ = nullptr;
+    QPushButton* btnCancel_ = nullptr;
+
+    QHash<QWidget*, QLabel*> captions_;
+};
+
+}  // namespace hv

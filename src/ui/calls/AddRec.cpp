@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -292,7 +293,7 @@ void AddRec::buildControls() {
     connect(chkFollowup_, &QCheckBox::toggled, this, &AddRec::followupClicked);
     connect(btnSave_, &QPushButton::clicked, this, &AddRec::saveClicked);
     connect(btnEscalate_, &QPushButton::clicked, this, &AddRec::escalateClicked);
-    connect(btnCancel_, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnCancel_, &QPushButton::clicked, this, &AddRec::closeScreen);
 
     // Closing, follow-up and their captions start disabled.
     for (QWidget* w :
@@ -561,7 +562,7 @@ void AddRec::saveClicked() {
 
         const QString& after = settingText(ctx_, cell::NewCallSaved);
         if (after == QLatin1String("0")) {
-            close();
+            closeScreen();
         } else if (after == QLatin1String("1")) {
             clearNewCall();
         } else if (after == QLatin1String("2")) {
@@ -569,7 +570,7 @@ void AddRec::saveClicked() {
                                          BoxKind::YesNo, QStringLiteral("New Call"))))
                 clearNewCall();
             else
-                close();
+                closeScreen();
         }
     });
 }
@@ -607,7 +608,7 @@ void AddRec::escalateClicked() {
             ctx_.ws.messageBox(
                 QStringLiteral("The call is saved. Escalation is not available yet."),
                 BoxKind::Information, QStringLiteral("Escalation"));
-        close();
+        closeScreen();
     });
 }
 
@@ -679,6 +680,13 @@ bool AddRec::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+QWidget* AddRec::frame() {
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    return sub ? static_cast<QWidget*>(sub) : this;
+}
+
+void AddRec::closeScreen() { frame()->close(); }
 
 void AddRec::closeEvent(QCloseEvent* event) {
     bool close = false;

@@ -73,6 +73,10 @@ private:
     void saveClicked();
     void escalateClicked();
     void clearNewCall();
+    // The window that holds the screen: its frame in the main window, or itself.
+    QWidget* frame();
+    // Closes the screen with its frame; closeEvent decides whether it goes.
+    void closeScreen();
     void dateFieldLeft(QLineEdit* field);
 
     AppContext& ctx_;

@@ -11,13 +11,80 @@
 #include "TestEnv.h"
 #include "calls/AddRec.h"
 #include "data/Database.h"
-#include "data/DatabaseCreation.h"
 
 using namespace hv;
 
 namespace {
 
-const QString kYes = QStringLiteral("Yes");
+// TEMP until the schema creation lands.
+ColumnDef col(const char* n, ColumnType t, bool req = false, bool counter = false) {
+    ColumnDef c;
+    c.name = QString::fromLatin1(n);
+    c.type = t;
+    c.size = t == ColumnType::Text ? 255 : 0;
+    c.required = req;
+    c.counter = counter;
+    return c;
+}
+
+QList<ColumnDef> callColumns(bool kb) {
+    using T = ColumnType;
+    QList<ColumnDef> c = {col("RecordID", T::Long, true, !kb),
+                          col("ContactID", T::Long),
+                          col("Days", T::Integer),
+                          col("Hours", T::Integer),
+                          col("Minutes", T::Integer),
+                          col("Priority", T::Integer, true),
+                          col("Caller", T::Text, true),
+                          col("ReceivedBy", T::Text, true),
+                          col("NatureCall", T::Text, true),
+                          col("NatureSubCall", T::Text),
+                          col("TopLevel", T::Text, true),
+                          col("MiddleLevel", T::Text),
+                          col("BottomLevel", T::Text)};
+    for (const char* n : {"CustomText1", "CustomText2", "CustomText3", "CustomText4",
+                          "EscalationTo", "EscalationBy", "EscalationType"})
+        c << col(n, T::Text);
+    for (const char* n : {"EscalationDate", "EscalationTime", "FollowUpBy", "CompletedBy"}) {
+        c << col(n, T::Text);
+        c.last().size = 20;
+    }
+    c << col("ReceivedTime", T::Date, true) << col("ReceivedDate", T::Date, true);
+    for (const char* n : {"CompletedTime", "CompletedDate", "CustomDate1", "CustomDate2",
+                          "CustomDate3", "CustomDate4", "FollowUpDate"})
+        c << col(n, T::Date);
+    c << col("Resolved", T::Boolean, true) << col("FollowUp", T::Boolean, true)
+      << col("Problem", T::Memo, true) << col("Solution", T::Memo) << col("Comments", T::Memo)
+      << col("EscalationNote", T::Memo);
+    return c;
+}
+
+Database makeCalls(const QString& path) {
+    using T = ColumnType;
+    Database db = Database::create(path);
+    db.createTable({QStringLiteral("Helvara"), callColumns(false)});
+    db.createTable({QStringLiteral("NatureLevel1"),
+                    {col("RecordID", T::Long, true, true), col("Nature", T::Text, true)}});
+    db.createTable({QStringLiteral("NatureLevel2"),
+                    {col("SubRecordID", T::Long, true, true), col("RecordID", T::Long, true),
+                     col("Nature2", T::Text, true)}});
+    db.createTable({QStringLiteral("TopLevel"),
+                    {col("Name", T::Text, true), col("P-Num", T::Long, true, true),
+                     col("Default", T::Boolean, true)}});
+    db.createTable({QStringLiteral("MiddleLevel"),
+                    {col("Name", T::Text, true), col("P-Num", T::Long, true),
+                     col("S-Num", T::Long, true, true), col("Default", T::Boolean, true)}});
+    db.createTable({QStringLiteral("Users"),
+                    {col("ID", T::Long, true, true), col("UserName", T::Text, true),
+                     col("Password", T::Text), col("Full Name", T::Text, true)}});
+    return db;
+}
+
+Database makeKb(const QString& path) {
+    Database db = Database::create(path);
+    db.createTable({QStringLiteral("KnowledgeBase"), callColumns(true)});
+    return db;
+}
 
 }  // namespace
 
@@ -34,7 +101,8 @@ private:
     template <class W>
     W* get(const char* name) {
         W* w = screen->findChild<W*>(QLatin1String(name));
-        if (!w) qFatal("no control %s", name);
+        if (!w)
+            qFatal("no control %s", name);
         return w;
     }
     QLineEdit* text(const char* name) { return get<QLineEdit>(name); }
@@ -45,7 +113,8 @@ private:
 
     QWidget* captionOf(QWidget* control) {
         for (auto* l : screen->findChildren<QLabel*>())
-            if (l->buddy() == control) return l;
+            if (l->buddy() == control)
+                return l;
         return nullptr;
     }
 
@@ -86,12 +155,14 @@ private:
     bool screenClosed() { return !screen || !screen->isVisible(); }
 
 private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
     void init() {
         env = std::make_unique<test::TestEnv>();
         env->now = QDateTime(QDate(2026, 12, 16), QTime(14, 30));
         ctx().settings.load(*env->store);
-        ctx().db.calls = createCallDatabase(env->path(QStringLiteral("calls.db")));
-        ctx().db.knowledgeBase = createKnowledgeBaseDatabase(env->path(QStringLiteral("kb.db")));
+        ctx().db.calls = makeCalls(env->path(QStringLiteral("calls.db")));
+        ctx().db.knowledgeBase = makeKb(env->path(QStringLiteral("kb.db")));
         Database& db = ctx().db.calls;
         for (const char* name : {"Ann Archer", "Bob Baker"})
             db.insert(QStringLiteral("Users"),
@@ -106,9 +177,9 @@ private slots:
                   {{QStringLiteral("RecordID"), hardware}, {QStringLiteral("Nature2"), "Printer"}});
         db.insert(QStringLiteral("NatureLevel2"),
                   {{QStringLiteral("RecordID"), software}, {QStringLiteral("Nature2"), "Editor"}});
-        const qint64 office =
-            db.insert(QStringLiteral("TopLevel"), {{QStringLiteral("Name"), "Head Office"},
-                                                    {QStringLiteral("Default"), false}});
+        const qint64 office = db.insert(
+            QStringLiteral("TopLevel"),
+            {{QStringLiteral("Name"), "Head Office"}, {QStringLiteral("Default"), false}});
         db.insert(QStringLiteral("MiddleLevel"), {{QStringLiteral("P-Num"), office},
                                                   {QStringLiteral("Name"), "Floor 1"},
                                                   {QStringLiteral("Default"), false}});
@@ -212,7 +283,8 @@ private slots:
         openScreen();
         fillValidCall();
         get<QRadioButton>("optPriority(0)")->setChecked(true);
-        for (Answer a : answers) ws().answer(a);
+        for (Answer a : answers)
+            ws().answer(a);
         button("btnSave")->click();
         QCOMPARE(calls(), 1);
         QCOMPARE(ws().prompts(), questions);
@@ -243,7 +315,8 @@ private slots:
         // The next call gets the next number.
         fillValidCall();
         ws().clear();
-        for (Answer a : answers) ws().answer(a);
+        for (Answer a : answers)
+            ws().answer(a);
         button("btnSave")->click();
         QCOMPARE(calls(), 2);
         QCOMPARE(screen->callNumber(), 2);
@@ -282,16 +355,19 @@ private slots:
         openScreen();
         fillValidCall();
         closeCall();
-        for (Answer a : answers) ws().answer(a);
+        for (Answer a : answers)
+            ws().answer(a);
         ws().answer(Answer::No);  // no other new call
         button("btnSave")->click();
         QCOMPARE(calls(), 1);
         QCOMPARE(entries(), copies);
         QStringList expected;
-        if (asked) expected << QStringLiteral("Do you wish to add this entry to the Knowledge Base?");
+        if (asked)
+            expected << QStringLiteral("Do you wish to add this entry to the Knowledge Base?");
         expected << QStringLiteral("Would you like to open another new call?");
         QCOMPARE(ws().prompts(), expected);
-        if (asked) QCOMPARE(ws().boxes[0].title, QStringLiteral("Knowledge Base"));
+        if (asked)
+            QCOMPARE(ws().boxes[0].title, QStringLiteral("Knowledge Base"));
         QVERIFY(screenClosed());
         if (copies) {
             const Record entry = ctx().db.knowledgeBase.first({QStringLiteral("KnowledgeBase")});
@@ -398,11 +474,12 @@ private slots:
         button("btnSecondaryLocation")->click();
         QCOMPARE(ws().titles(), (QStringList{QStringLiteral("Sub Nature of Call"),
                                              QStringLiteral("Secondary Location")}));
-        QCOMPARE(ws().prompts(),
-                 (QStringList{
-                     QStringLiteral("You must select a Nature of Call before the Sub Nature of Call."),
-                     QStringLiteral(
-                         "You must select a Primary Location before the Secondary Location.")}));
+        QCOMPARE(
+            ws().prompts(),
+            (QStringList{
+                QStringLiteral("You must select a Nature of Call before the Sub Nature of Call."),
+                QStringLiteral(
+                    "You must select a Primary Location before the Secondary Location.")}));
         QCOMPARE(ws().boxes[0].kind, BoxKind::QuestionIcon);
         QCOMPARE(ws().boxes[1].kind, BoxKind::QuestionIcon);
     }
@@ -425,7 +502,8 @@ private slots:
         text("txtCaller")->setText(QStringLiteral("Dana Doe jr"));
         QCOMPARE(get<QLabel>("lblContactID")->text(), QStringLiteral("-1"));
         button("btnSave")->click();
-        QVERIFY(ctx().db.calls.first({QStringLiteral("Helvara")}).isNull(QStringLiteral("ContactID")));
+        QVERIFY(
+            ctx().db.calls.first({QStringLiteral("Helvara")}).isNull(QStringLiteral("ContactID")));
     }
 
     void savesTheLookedUpContact() {
@@ -433,9 +511,11 @@ private slots:
         fillValidCall();
         screen->setContact(QStringLiteral("Dana Doe"), 7);
         button("btnSave")->click();
-        QCOMPARE(
-            ctx().db.calls.first({QStringLiteral("Helvara")}).value(QStringLiteral("ContactID")).toInt(),
-            7);
+        QCOMPARE(ctx()
+                     .db.calls.first({QStringLiteral("Helvara")})
+                     .value(QStringLiteral("ContactID"))
+                     .toInt(),
+                 7);
     }
 
     void leavingAsksUnlessSaveWasPressed() {
@@ -490,8 +570,10 @@ private slots:
     void refusedWriteIsReportedAndNothingStored_data() {
         QTest::addColumn<QString>("closedDate");
         QTest::addColumn<QString>("days");
-        QTest::newRow("closed date empty") << "" << "";
-        QTest::newRow("days beyond 16 bits") << "Dec. 16, 2026 3:00 PM" << "40000";
+        QTest::newRow("closed date empty") << ""
+                                           << "";
+        QTest::newRow("days beyond 16 bits") << "Dec. 16, 2026 3:00 PM"
+                                             << "40000";
     }
 
     void refusedWriteIsReportedAndNothingStored() {
@@ -572,8 +654,10 @@ private slots:
         QCOMPARE(calls(), 1);
         QCOMPARE(entries(), 0);
         QCOMPARE(ws().boxes.size(), 1);
-        const qint64 number =
-            ctx().db.calls.first({QStringLiteral("Helvara")}).value(QStringLiteral("RecordID")).toLongLong();
+        const qint64 number = ctx()
+                                  .db.calls.first({QStringLiteral("Helvara")})
+                                  .value(QStringLiteral("RecordID"))
+                                  .toLongLong();
         QCOMPARE(seen.callNumber, QString::number(number));
         QCOMPARE(seen.caller, QStringLiteral("Carl Caller"));
         QCOMPARE(seen.problem, QStringLiteral("Paper jam"));
@@ -602,12 +686,14 @@ private slots:
         date->setFocus();
         date->setText(QStringLiteral("12/16/2026"));
         text("txtCaller")->setFocus();
+        QCoreApplication::processEvents();
         QCOMPARE(date->text(), QStringLiteral("Dec. 16, 2026"));
         QVERIFY(ws().boxes.isEmpty());
 
         date->setFocus();
         date->setText(QStringLiteral("not a date"));
         text("txtCaller")->setFocus();
+        QCoreApplication::processEvents();
         QCOMPARE(ws().titles(), QStringList{QStringLiteral("Date Error")});
         QCOMPARE(ws().boxes[0].kind, BoxKind::Stop);
         QCOMPARE(QApplication::focusWidget(), date);

@@ -671,12 +671,16 @@ bool AddRec::eventFilter(QObject* watched, QEvent* event) {
         });
     } else if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        auto* field = qobject_cast<QLineEdit*>(watched);
+        QPointer<QLineEdit> field = qobject_cast<QLineEdit*>(watched);
         const bool dateField = field == txtOpenDate_ || field == txtOpenTime_ ||
                                field == txtClosedDate_ || field == txtFollowupDate_;
-        if (dateField && field && reason != Qt::ActiveWindowFocusReason &&
+        // Checked once the focus has moved on, as a field that is left.
+        if (field && dateField && reason != Qt::ActiveWindowFocusReason &&
             reason != Qt::PopupFocusReason)
-            dateFieldLeft(field);
+            QTimer::singleShot(0, this, [this, field] {
+                if (field)
+                    dateFieldLeft(field);
+            });
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -686,7 +690,9 @@ QWidget* AddRec::frame() {
     return sub ? static_cast<QWidget*>(sub) : this;
 }
 
-void AddRec::closeScreen() { frame()->close(); }
+void AddRec::closeScreen() {
+    frame()->close();
+}
 
 void AddRec::closeEvent(QCloseEvent* event) {
     bool close = false;

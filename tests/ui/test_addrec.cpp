@@ -2,6 +2,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -9,81 +11,21 @@
 #include <QtTest>
 
 #include "TestEnv.h"
+#include "app/MainForm.h"
 #include "calls/AddRec.h"
 #include "data/Database.h"
+#include "data/DatabaseCreation.h"
 
 using namespace hv;
 
 namespace {
 
-// TEMP until the schema creation lands.
-ColumnDef col(const char* n, ColumnType t, bool req = false, bool counter = false) {
-    ColumnDef c;
-    c.name = QString::fromLatin1(n);
-    c.type = t;
-    c.size = t == ColumnType::Text ? 255 : 0;
-    c.required = req;
-    c.counter = counter;
-    return c;
-}
-
-QList<ColumnDef> callColumns(bool kb) {
-    using T = ColumnType;
-    QList<ColumnDef> c = {col("RecordID", T::Long, true, !kb),
-                          col("ContactID", T::Long),
-                          col("Days", T::Integer),
-                          col("Hours", T::Integer),
-                          col("Minutes", T::Integer),
-                          col("Priority", T::Integer, true),
-                          col("Caller", T::Text, true),
-                          col("ReceivedBy", T::Text, true),
-                          col("NatureCall", T::Text, true),
-                          col("NatureSubCall", T::Text),
-                          col("TopLevel", T::Text, true),
-                          col("MiddleLevel", T::Text),
-                          col("BottomLevel", T::Text)};
-    for (const char* n : {"CustomText1", "CustomText2", "CustomText3", "CustomText4",
-                          "EscalationTo", "EscalationBy", "EscalationType"})
-        c << col(n, T::Text);
-    for (const char* n : {"EscalationDate", "EscalationTime", "FollowUpBy", "CompletedBy"}) {
-        c << col(n, T::Text);
-        c.last().size = 20;
-    }
-    c << col("ReceivedTime", T::Date, true) << col("ReceivedDate", T::Date, true);
-    for (const char* n : {"CompletedTime", "CompletedDate", "CustomDate1", "CustomDate2",
-                          "CustomDate3", "CustomDate4", "FollowUpDate"})
-        c << col(n, T::Date);
-    c << col("Resolved", T::Boolean, true) << col("FollowUp", T::Boolean, true)
-      << col("Problem", T::Memo, true) << col("Solution", T::Memo) << col("Comments", T::Memo)
-      << col("EscalationNote", T::Memo);
-    return c;
-}
-
-Database makeCalls(const QString& path) {
-    using T = ColumnType;
-    Database db = Database::create(path);
-    db.createTable({QStringLiteral("Helvara"), callColumns(false)});
-    db.createTable({QStringLiteral("NatureLevel1"),
-                    {col("RecordID", T::Long, true, true), col("Nature", T::Text, true)}});
-    db.createTable({QStringLiteral("NatureLevel2"),
-                    {col("SubRecordID", T::Long, true, true), col("RecordID", T::Long, true),
-                     col("Nature2", T::Text, true)}});
-    db.createTable({QStringLiteral("TopLevel"),
-                    {col("Name", T::Text, true), col("P-Num", T::Long, true, true),
-                     col("Default", T::Boolean, true)}});
-    db.createTable({QStringLiteral("MiddleLevel"),
-                    {col("Name", T::Text, true), col("P-Num", T::Long, true),
-                     col("S-Num", T::Long, true, true), col("Default", T::Boolean, true)}});
-    db.createTable({QStringLiteral("Users"),
-                    {col("ID", T::Long, true, true), col("UserName", T::Text, true),
-                     col("Password", T::Text), col("Full Name", T::Text, true)}});
-    return db;
-}
-
-Database makeKb(const QString& path) {
-    Database db = Database::create(path);
-    db.createTable({QStringLiteral("KnowledgeBase"), callColumns(true)});
-    return db;
+Database createDatabase(AppContext& ctx, const QString& path, bool knowledgeBase) {
+    const CreationResult made = knowledgeBase ? createKnowledge9Table(ctx, path, {})
+                                              : createHelvara9Table(ctx, path, {}, false);
+    if (made != CreationResult::Created)
+        qFatal("database not created");
+    return Database::open(path);
 }
 
 }  // namespace
@@ -161,8 +103,8 @@ private slots:
         env = std::make_unique<test::TestEnv>();
         env->now = QDateTime(QDate(2026, 12, 16), QTime(14, 30));
         ctx().settings.load(*env->store);
-        ctx().db.calls = makeCalls(env->path(QStringLiteral("calls.db")));
-        ctx().db.knowledgeBase = makeKb(env->path(QStringLiteral("kb.db")));
+        ctx().db.calls = createDatabase(ctx(), env->path(QStringLiteral("calls.mdb")), false);
+        ctx().db.knowledgeBase = createDatabase(ctx(), env->path(QStringLiteral("kb.mdb")), true);
         Database& db = ctx().db.calls;
         for (const char* name : {"Ann Archer", "Bob Baker"})
             db.insert(QStringLiteral("Users"),
@@ -484,6 +426,71 @@ private slots:
         QCOMPARE(ws().boxes[1].kind, BoxKind::QuestionIcon);
     }
 
+    void listButtonsOpenTheirEditorAndRefill_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("editor");
+        QTest::newRow("natures") << "btnNatureofCall"
+                                 << "MtNat1";
+        QTest::newRow("sub-natures") << "btnSubNatureofCall"
+                                     << "MtNat2";
+        QTest::newRow("primaries") << "btnPrimaryLocation"
+                                   << "MtPri1";
+        QTest::newRow("secondaries") << "btnSecondaryLocation"
+                                     << "MtSec1";
+    }
+
+    void listButtonsOpenTheirEditorAndRefill() {
+        QFETCH(QString, button);
+        QFETCH(QString, editor);
+        openScreen();
+        choose("cboNatureofCall", QStringLiteral("Hardware"));
+        choose("cboSubNatureofCall", QStringLiteral("Printer"));
+        choose("cboPrimary", QStringLiteral("Head Office"));
+        choose("cboSecondary", QStringLiteral("Floor 1"));
+        // Rows another workstation added meanwhile.
+        Database& db = ctx().db.calls;
+        db.insert(QStringLiteral("NatureLevel1"), {{QStringLiteral("Nature"), "Access"}});
+        const qint64 hardware =
+            db.first({QStringLiteral("NatureLevel1"),
+                      {QStringLiteral("Nature = ?"), {QStringLiteral("Hardware")}}})
+                .value(QStringLiteral("RecordID"))
+                .toLongLong();
+        db.insert(QStringLiteral("NatureLevel2"),
+                  {{QStringLiteral("RecordID"), hardware}, {QStringLiteral("Nature2"), "Monitor"}});
+
+        QString opened;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal) {
+                opened = modal->objectName();
+                modal->close();
+            }
+        });
+        get<QPushButton>(qPrintable(button))->click();
+        QCOMPARE(opened, editor);
+        QVERIFY(ws().boxes.isEmpty());
+
+        if (editor == QLatin1String("MtNat1")) {
+            QCOMPARE(list("cboNatureofCall")->count(), 3);
+            QCOMPARE(list("cboNatureofCall")->itemText(0), QStringLiteral("Access"));
+            QCOMPARE(list("cboNatureofCall")->currentIndex(), -1);
+            QCOMPARE(list("cboSubNatureofCall")->count(), 0);
+        } else if (editor == QLatin1String("MtNat2")) {
+            QCOMPARE(list("cboSubNatureofCall")->count(), 2);
+            QCOMPARE(list("cboSubNatureofCall")->itemText(0), QStringLiteral("Monitor"));
+            QCOMPARE(list("cboSubNatureofCall")->currentIndex(), -1);
+            QCOMPARE(list("cboNatureofCall")->currentText(), QStringLiteral("Hardware"));
+        } else if (editor == QLatin1String("MtPri1")) {
+            QCOMPARE(list("cboPrimary")->count(), 1);
+            QCOMPARE(list("cboPrimary")->currentIndex(), -1);
+            QCOMPARE(list("cboSecondary")->count(), 0);
+        } else {
+            QCOMPARE(list("cboSecondary")->count(), 1);
+            QCOMPARE(list("cboSecondary")->currentIndex(), -1);
+            QCOMPARE(list("cboPrimary")->currentText(), QStringLiteral("Head Office"));
+        }
+    }
+
     void callerButtonWithTheContactFeatureOff() {
         openScreen();
         button("btnCaller")->click();
@@ -676,6 +683,34 @@ private slots:
                  (QStringList{QStringLiteral("Save Record"), QStringLiteral("Opened Date")}));
         QVERIFY(!shown);
         QCOMPARE(calls(), 0);
+    }
+
+    void newCallCommandOpensOneScreenAtATime() {
+        MainForm form(ctx(), Navigator{});
+        form.show();
+        form.toolClick(QStringLiteral("ID_NewCall"));
+        QCOMPARE(form.mdiArea()->subWindowList().size(), 1);
+        screen = form.findChild<AddRec*>();
+        QVERIFY(screen);
+        QVERIFY(screen->isVisible());
+        text("txtCaller")->setText(QStringLiteral("typed"));
+        form.toolClick(QStringLiteral("ID_NewCall"));
+        QCOMPARE(form.findChildren<AddRec*>().size(), 1);
+        QCOMPARE(text("txtCaller")->text(), QStringLiteral("typed"));
+        QVERIFY(ws().boxes.isEmpty());
+
+        // Leaving closes the screen with its frame; the command opens a new one.
+        ws().answer(Answer::Yes);
+        button("btnCancel")->click();
+        QTRY_VERIFY(!screen);
+        QTRY_COMPARE(form.mdiArea()->subWindowList().size(), 0);
+        form.toolClick(QStringLiteral("ID_NewCall"));
+        QCOMPARE(form.mdiArea()->subWindowList().size(), 1);
+        screen = form.findChild<AddRec*>();
+        QVERIFY(text("txtCaller")->text().isEmpty());
+        ws().answer(Answer::Yes);
+        form.close();
+        screen = nullptr;
     }
 
     void dateFieldIsCheckedWhenLeft() {

@@ -43,6 +43,8 @@ public:
     void toolClick(const QString& id);
     // Later screens register their commands in this table (see ScreenCommands).
     CommandTable& commands() { return commands_; }
+    // The program-wide state the registered screens open with.
+    AppContext& context() const { return ctx_; }
     // A click on status-bar panel 1 (the notice) or 2 (the mail indicator).
     void statusBarPanelClick(int panel);
 

@@ -1,11 +1,12 @@
 #include "ScreenCommands.h"
 
 #include "MainForm.h"
+#include "calls/CallCommands.h"
 
 namespace hv {
 
 void registerScreenCommands(MainForm& form) {
-    (void)form;
+    registerCallCommands(form);
 }
 
 }  // namespace hv

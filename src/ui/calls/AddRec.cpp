@@ -25,6 +25,7 @@
 #include "calls/DateText.h"
 #include "calls/KnowledgeBase.h"
 #include "contacts/ContactFeature.h"
+#include "lists/ListEditor.h"
 
 namespace hv {
 
@@ -492,8 +493,54 @@ void AddRec::listButtonClicked(QPushButton* b) {
                 BoxKind::QuestionIcon, QStringLiteral("Secondary Location"));
             return;
         }
-        // TODO open the list editor
+        const ListKind kind = b == btnNatureofCall_      ? ListKind::Natures
+                              : b == btnSubNatureofCall_ ? ListKind::SubNatures
+                              : b == btnPrimaryLocation_ ? ListKind::Primaries
+                                                         : ListKind::Secondaries;
+        openListEditor(ctx_, kind, this, this);
     });
+}
+
+QString AddRec::listOpenerWord() const {
+    return opener::AddRec;
+}
+
+QComboBox* AddRec::listOf(ListField field) const {
+    switch (field) {
+        case ListField::Nature:
+            return cboNatureofCall_;
+        case ListField::SubNature:
+            return cboSubNatureofCall_;
+        case ListField::Primary:
+            return cboPrimary_;
+        case ListField::Secondary:
+            break;
+    }
+    return cboSecondary_;
+}
+
+QString AddRec::listText(ListField field) const {
+    return listChoice(listOf(field));
+}
+
+void AddRec::clearList(ListField field) {
+    listOf(field)->clear();
+}
+
+void AddRec::addListItem(ListField field, const QString& item) {
+    // Refilling is no choice: the cascades stay quiet and the list unchosen.
+    QComboBox* list = listOf(field);
+    const QString chosen = listChoice(list);
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->itemText(i);
+    entries << item;
+    sortListEntries(entries);
+    fillList(list, entries);
+    if (!chosen.isEmpty()) {
+        const QSignalBlocker quiet(list);
+        list->setCurrentIndex(list->findText(chosen));
+    }
 }
 
 CallForm AddRec::form() const {

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "lists/ListOpener.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -20,7 +22,7 @@ enum class DateFormat;
 
 // The new-call screen: logs one incoming call, and after a save may be cleared
 // for the next one.
-class AddRec : public QWidget {
+class AddRec : public QWidget, public ListOpener {
     Q_OBJECT
 public:
     explicit AddRec(AppContext& ctx, QWidget* parent = nullptr);
@@ -40,9 +42,11 @@ public:
     // a change of the caller text drops the contact number.
     void setContact(const QString& name, qint32 contactId);
 
-    // Refills the lists after a list editor closed.
-    void refillNatures();
-    void refillPrimaries();
+    // The lists as the list editors read and refill them ("ADDREC").
+    QString listOpenerWord() const override;
+    QString listText(ListField field) const override;
+    void clearList(ListField field) override;
+    void addListItem(ListField field, const QString& item) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -52,6 +56,9 @@ private:
     void buildControls();
     void opening();
     void fillStartLists();
+    void refillNatures();
+    void refillPrimaries();
+    QComboBox* listOf(ListField field) const;
     void fillUsers(QComboBox* list);
     void stampOpened();
     QString nowText(DateFormat format) const;

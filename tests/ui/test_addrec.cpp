@@ -501,6 +501,22 @@ private slots:
             QStringLiteral("To access this feature you must install Rolvex, by Quillfern.  ")));
     }
 
+    void callerButtonWithTheContactFeatureOn() {
+        ctx().settings[cell::Cereal] = QStringLiteral("1");
+        openScreen();
+        QList<QPair<qint32, QString>> handed;
+        screen->showContactLookup = [&](qint32 id, const QString& caller) {
+            handed.append({id, caller});
+        };
+        text("txtCaller")->setText(QStringLiteral("Eve"));
+        button("btnCaller")->click();
+        screen->setContact(QStringLiteral("Dana Doe"), 7);
+        button("btnCaller")->click();
+        QCOMPARE(handed, (QList<QPair<qint32, QString>>{{0, QStringLiteral("Eve")},
+                                                        {7, QStringLiteral("Dana Doe")}}));
+        QVERIFY(ws().boxes.isEmpty());
+    }
+
     void editingALookedUpCallerDropsTheContact() {
         openScreen();
         fillValidCall();
@@ -542,6 +558,19 @@ private slots:
         QVERIFY(screenClosed());
         QVERIFY(env->store->contains(QStringLiteral("Helvara"), QStringLiteral("AddRec"),
                                      QStringLiteral("Top")));
+    }
+
+    void opensWhereItWasLeft() {
+        const QString app = QStringLiteral("Helvara"), section = QStringLiteral("AddRec");
+        env->store->write(app, section, QStringLiteral("Top"), QStringLiteral("600"));
+        env->store->write(app, section, QStringLiteral("Left"), QStringLiteral("900"));
+        openScreen();
+        QCOMPARE(screen->pos(), QPoint(60, 40));
+        screen->move(75, 30);
+        ws().answer(Answer::Yes);
+        screen->close();
+        QCOMPARE(env->store->read(app, section, QStringLiteral("Left")), QStringLiteral("1125"));
+        QCOMPARE(env->store->read(app, section, QStringLiteral("Top")), QStringLiteral("450"));
     }
 
     void leavingAfterAFailedSaveAsksNothing() {

@@ -18,7 +18,7 @@ namespace hv {
 
 class AppContext;
 struct CallForm;
-enum class DateFormat;
+enum class Stamp;
 
 // The new-call screen: logs one incoming call, and after a save may be cleared
 // for the next one.
@@ -30,9 +30,10 @@ public:
     // Opens the escalation screen on ctx.escalation. Unset: the screen says
     // that escalation is not available.
     std::function<void()> showEscalation;
-    // Opens the contact interface for this screen (only with the contact
-    // feature on). Unset: the contact manager's notice.
-    std::function<void()> showContactLookup;
+    // Opens the contact interface for this screen with its contact number
+    // (0 for none) and caller text; only with the contact feature on. Unset:
+    // the contact manager's notice.
+    std::function<void(qint32 contactId, const QString& caller)> showContactLookup;
 
     // The call number of the last row this screen added (0 before the first).
     qint32 callNumber() const { return callNumber_; }
@@ -49,6 +50,7 @@ public:
     void addListItem(ListField field, const QString& item) override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -61,7 +63,7 @@ private:
     QComboBox* listOf(ListField field) const;
     void fillUsers(QComboBox* list);
     void stampOpened();
-    QString nowText(DateFormat format) const;
+    QString nowText(Stamp stamp) const;
     void setEnabledWithCaption(QWidget* control, bool on);
     // The call as the screen shows it.
     CallForm form() const;
@@ -89,6 +91,7 @@ private:
     AppContext& ctx_;
     qint32 callNumber_ = 0;
     bool leaveQuietly_ = false;
+    bool positioned_ = false;
 
     QLineEdit* txtOpenDate_ = nullptr;
     QLineEdit* txtOpenTime_ = nullptr;

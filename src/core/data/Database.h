@@ -10,6 +10,7 @@
 
 #include "Record.h"
 #include "Schema.h"
+#include "app/Error.h"
 
 namespace hv {
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "app/WindowSystem.h"
+
 namespace hv {
 
 class AppContext;
@@ -19,7 +21,36 @@ void loadDatabase(AppContext& ctx);
 // is missing; false after any other failure, which it reports.
 bool usersInDatabase(AppContext& ctx);
 
+// What a check of a chosen file answers: the file's kind, whether the wizard
+// page takes it, and otherwise the box to show before the chooser is reset.
+struct DatabaseCheck {
+    DatabaseKind kind = DatabaseKind::Unknown;
+    bool accepted = false;
+    BoxKind box = BoxKind::Plain;
+    QString title;
+    QString message;
+};
+
+// The checks of the wizard's call, knowledge-base and nature-of-call pages.
+// They report nothing themselves; every failure is an answer.
+DatabaseCheck checkCallDatabase(const QString& path);
+DatabaseCheck checkKnowledgeBaseDatabase(const QString& path);
+DatabaseCheck checkNatureDatabase(const QString& path);
+// Shows the check's box when the file was not taken; answers accepted.
+bool showCheck(WindowSystem& ws, const DatabaseCheck& check);
+
 enum class MaintenanceTarget { Calls, KnowledgeBase };
+
+// Where a job's backup goes: "HV9BACKUP.MDB" or "KB9BACKUP.MDB" in the folder
+// of the setting "Maintenance Folder", or beside the database when it is empty.
+QString backupPath(const AppContext& ctx, MaintenanceTarget target);
+
+// The jobs on one file. Both take a consistent backup through the engine first
+// and then work in place under the engine's exclusive lock, so the path always
+// holds a whole database. Failures throw hv::Error (3260 while another
+// workstation is using the file).
+void compactFile(const QString& path, const QString& backup);
+void repairFile(const QString& path, const QString& backup);
 
 // The maintenance jobs of the command line. Each reports its own failure under
 // its locator ("Proc.RepairHV9Db", ...) and returns false when it failed.

@@ -1,0 +1,474 @@
+#include <sqlite3.h>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+
+#include "TestEnv.h"
+#include "data/Database.h"
+#include "data/DatabaseCreation.h"
+#include "data/DatabaseFiles.h"
+
+using namespace hv;
+
+namespace {
+
+QByteArray digest(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// A file written by another program: the old version's files, or one that
+// treats the collation differently.
+void writeForeignFile(const QString& path, const char* sql,
+                      int (*collation)(void*, int, const void*, int, const void*) = nullptr) {
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    if (collation)
+        sqlite3_create_collation(db, "HVNOCASE", SQLITE_UTF8, nullptr, collation);
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    QVERIFY2(rc == SQLITE_OK, message);
+    sqlite3_close(db);
+}
+
+int reversedBinary(void*, int la, const void* a, int lb, const void* b) {
+    const int r = std::memcmp(a, b, size_t(std::min(la, lb)));
+    return r != 0 ? -r : lb - la;
+}
+
+// A second workstation: the helper program in its own process.
+struct Peer {
+    QProcess process;
+    explicit Peer(const QStringList& args) {
+        process.start(QStringLiteral(HV_DBPEER), args);
+        process.waitForStarted();
+    }
+    QByteArray waitFor(const QByteArray& word, int ms = 20000) {
+        QByteArray seen;
+        QElapsedTimer t;
+        t.start();
+        while (!seen.contains(word) && t.elapsed() < ms) {
+            process.waitForReadyRead(100);
+            seen += process.readAllStandardOutput();
+            if (process.state() == QProcess::NotRunning) {
+                seen += process.readAllStandardOutput();
+                break;
+            }
+        }
+        return seen;
+    }
+    void send(const QByteArray& line) {
+        process.write(line + '\n');
+        process.waitForBytesWritten();
+    }
+    bool finishedWell(int ms = 60000) {
+        process.closeWriteChannel();
+        if (!process.waitForFinished(ms)) {
+            process.kill();
+            process.waitForFinished();
+            return false;
+        }
+        if (process.exitCode() != 0)
+            qWarning() << process.readAllStandardError();
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+    ~Peer() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+};
+
+QStringList natures(const QString& path) {
+    QStringList out;
+    for (const Record& r : Database::open(path).select({QStringLiteral("NatureLevel1")}))
+        out << r.text(QStringLiteral("Nature"));
+    return out;
+}
+
+}  // namespace
+
+class TestDatabaseFiles : public QObject {
+    Q_OBJECT
+
+    // Files of every kind a user might choose, made once.
+    QTemporaryDir kinds;
+    QString kind(const char* name) const { return kinds.filePath(QString::fromLatin1(name)); }
+
+    QString newCalls(test::TestEnv& env, const QString& name, bool kb = false) {
+        const QString path = env.path(name);
+        if (createHelvara9Table(*env.ctx, path, {}, kb) != CreationResult::Created)
+            return {};
+        return path;
+    }
+    void fillNatures(const QString& path, int count, int textSize = 10) {
+        Database db = Database::open(path);
+        db.transaction([&] {
+            for (int i = 0; i < count; ++i)
+                db.insert(QStringLiteral("NatureLevel1"),
+                          {{"Nature", QStringLiteral("n%1-").arg(i) + QString(textSize, 'x')}});
+        });
+    }
+
+private slots:
+    void initTestCase() {
+        test::TestEnv env;
+        createHelvara9Table(*env.ctx, kind("calls90.mdb"), {}, false);
+        createHelvara9Table(*env.ctx, kind("kb90.mdb"), {}, true);
+        writeForeignFile(
+            kind("calls810.mdb"),
+            "CREATE TABLE Call (RecNum INTEGER PRIMARY KEY AUTOINCREMENT, Caller TEXT)");
+        writeForeignFile(kind("kb810.mdb"), "CREATE TABLE Call (RecNum INTEGER, Caller TEXT)");
+        writeForeignFile(kind("nature810.mdb"), "CREATE TABLE NatureCall (Nature TEXT)");
+        writeForeignFile(kind("other.mdb"), "CREATE TABLE Call (Number TEXT)");
+        QFile junk(kind("junk.mdb"));
+        junk.open(QIODevice::WriteOnly);
+        junk.write(QByteArray(3000, 'j'));
+    }
+
+    void checksOfAChosenFile_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("page");  // 0 call, 1 knowledge base, 2 nature of call
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        const auto row = [](const char* tag, const char* file, int page, DatabaseKind k,
+                            const char* title = "", const QString& message = {}) {
+            QTest::newRow(tag) << QString::fromLatin1(file) << page << int(k)
+                               << QString::fromLatin1(title) << message;
+        };
+        const QString notCalls = QStringLiteral("The database selected is not a Helvara Database.");
+        const QString notKb =
+            QStringLiteral("The database selected is not a Knowledge Base Database.");
+        const QString notNature =
+            QStringLiteral("The database selected is not a Nature of Call Database.");
+        row("calls: 9.0 calls", "calls90.mdb", 0, DatabaseKind::Calls90);
+        row("calls: 8.10 calls", "calls810.mdb", 0, DatabaseKind::Calls810);
+        row("calls: 8.10 kb", "kb810.mdb", 0, DatabaseKind::Knowledge810, "Incorrect Database",
+            QStringLiteral("The database selected is the Knowledge Base and not the main Helvara "
+                           "database.\r\rPlease specify the Helvara database."));
+        row("calls: 9.0 kb", "kb90.mdb", 0, DatabaseKind::Unknown, "Database Not Compatible",
+            notCalls);
+        row("calls: other", "other.mdb", 0, DatabaseKind::Unknown, "Database Not Compatible",
+            notCalls);
+        row("calls: junk", "junk.mdb", 0, DatabaseKind::Unknown, "Database Not Compatible",
+            notCalls);
+        row("calls: missing", "none.mdb", 0, DatabaseKind::Unknown, "Database Not Compatible",
+            notCalls);
+        row("kb: 9.0 kb", "kb90.mdb", 1, DatabaseKind::Knowledge90);
+        row("kb: 8.10 kb", "kb810.mdb", 1, DatabaseKind::Knowledge810);
+        row("kb: 8.10 calls", "calls810.mdb", 1, DatabaseKind::Calls810, "Incorrect Database",
+            QStringLiteral(
+                "The database selected is the Helvara Main Database and not the "
+                "Knowledge Base database.\r\rPlease specify the Knowledge Base database."));
+        row("kb: 9.0 calls", "calls90.mdb", 1, DatabaseKind::Unknown, "Database Not Compatible",
+            notKb);
+        row("kb: junk", "junk.mdb", 1, DatabaseKind::Unknown, "Database Not Compatible", notKb);
+        row("nature: 8.10 nature", "nature810.mdb", 2, DatabaseKind::Nature810);
+        row("nature: 9.0 calls", "calls90.mdb", 2, DatabaseKind::Unknown, "Database Not Compatible",
+            notNature);
+        row("nature: missing", "none.mdb", 2, DatabaseKind::Unknown, "Database Not Compatible",
+            notNature);
+    }
+    void checksOfAChosenFile() {
+        QFETCH(QString, file);
+        QFETCH(int, page);
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        const QString path = kinds.filePath(file);
+        const QByteArray before = digest(path);
+        const DatabaseCheck check = page == 0   ? checkCallDatabase(path)
+                                    : page == 1 ? checkKnowledgeBaseDatabase(path)
+                                                : checkNatureDatabase(path);
+        QCOMPARE(int(check.kind), kind);
+        QCOMPARE(check.accepted, message.isEmpty());
+        ScriptedWindowSystem ws;
+        QCOMPARE(showCheck(ws, check), check.accepted);
+        if (message.isEmpty()) {
+            QVERIFY(ws.boxes.isEmpty());
+        } else {
+            QCOMPARE(ws.boxes.size(), 1);
+            QCOMPARE(ws.boxes[0].prompt, message);
+            QCOMPARE(ws.boxes[0].title, title);
+            QCOMPARE(ws.boxes[0].kind,
+                     title == u"Incorrect Database" ? BoxKind::Information : BoxKind::Stop);
+        }
+        QCOMPARE(digest(path), before);  // a check changes nothing
+        QVERIFY(!QFile::exists(kinds.filePath(QStringLiteral("none.mdb"))));
+    }
+
+    void loadDatabaseOpensTheFilesOfTheSettings() {
+        test::TestEnv env;
+        AppContext& ctx = *env.ctx;
+        ctx.settings[cell::HelvaraDatabase] = kind("calls90.mdb");
+        ctx.settings[cell::KnowledgeBaseDatabase] = kind("kb90.mdb");
+        ctx.settings[cell::Cereal] = QStringLiteral("0");
+        ctx.settings[cell::RolvexDbPath] = QStringLiteral("/nowhere/NEWSETUP/contacts.mdb");
+        loadDatabase(ctx);
+        QVERIFY(ctx.db.calls.isOpen() && ctx.db.knowledgeBase.isOpen());
+        QVERIFY(!ctx.db.contacts.isOpen());
+        QVERIFY(env.ws.boxes.isEmpty() && !ctx.ended);
+
+        ctx.db = {};
+        ctx.settings[cell::Cereal] = QStringLiteral("1");
+        ctx.settings[cell::RolvexDbPath] = kind("nature810.mdb");
+        loadDatabase(ctx);
+        QVERIFY(ctx.db.contacts.isOpen());
+
+        // The contact manager has not run its own setup yet.
+        ctx.db = {};
+        ctx.settings[cell::RolvexDbPath] = QStringLiteral("/nowhere/NewSetup/contacts.mdb");
+        loadDatabase(ctx);
+        QVERIFY(ctx.ended);
+        QCOMPARE(env.ws.prompts(), QStringList{QStringLiteral("You must run Rolvex first to setup "
+                                                              "the Rolvex databases before you "
+                                                              "can run Helvara.")});
+        QCOMPARE(env.ws.boxes[0].title, QStringLiteral("Rolvex Setup"));
+        QCOMPARE(env.ws.boxes[0].kind, BoxKind::QuestionIcon);
+    }
+
+    void loadDatabaseReportsAndGoesOn() {
+        test::TestEnv env;
+        AppContext& ctx = *env.ctx;
+        const QString missing = env.path(QStringLiteral("gone.mdb"));
+        ctx.settings[cell::HelvaraDatabase] = kind("calls90.mdb");
+        ctx.settings[cell::KnowledgeBaseDatabase] = missing;
+        ctx.settings[cell::Cereal] = QStringLiteral("1");
+        ctx.settings[cell::RolvexDbPath] = kind("nature810.mdb");
+        loadDatabase(ctx);
+        QVERIFY(ctx.db.calls.isOpen());
+        QVERIFY(!ctx.db.knowledgeBase.isOpen() && !ctx.db.contacts.isOpen());
+        QVERIFY(!ctx.ended);
+        QCOMPARE(env.ws.titles(), QStringList{QStringLiteral("Error Message")});
+        QCOMPARE(env.ws.boxes[0].prompt,
+                 QStringLiteral("Could not find file '%1'.\r\rError Reference: \rProc.LoadDatabase "
+                                "(3024)")
+                     .arg(missing));
+        QVERIFY(!QFile::exists(missing));
+    }
+
+    void usersInDatabaseBeforeEachLogin() {
+        test::TestEnv env;
+        AppContext& ctx = *env.ctx;
+        // Not opened at all: reported, false.
+        QVERIFY(!usersInDatabase(ctx));
+        QCOMPARE(env.ws.titles(), QStringList{QStringLiteral("Error Message")});
+        QVERIFY(env.ws.boxes[0].prompt.endsWith(QStringLiteral("Proc.UsersInDatabase (91)")));
+
+        env.ws.clear();
+        ctx.db.calls = Database::open(newCalls(env, QStringLiteral("calls.mdb")));
+        QVERIFY(usersInDatabase(ctx));
+        QCOMPARE(env.ws.prompts(), QStringList{QStringLiteral(
+                                       "No User Accounts have been setup yet.  You must login "
+                                       "in as KORBAN as the username and MOLTEN as password.")});
+        QCOMPARE(env.ws.boxes[0].title, QStringLiteral("Administration"));
+        QCOMPARE(env.ws.boxes[0].kind, BoxKind::QuestionIcon);
+
+        env.ws.clear();
+        ctx.db.calls.insert(QStringLiteral("Users"), {{"UserName", "ann"}, {"Full Name", "Ann"}});
+        QVERIFY(usersInDatabase(ctx));
+        QVERIFY(env.ws.boxes.isEmpty());
+        QVERIFY(!ctx.ended);
+
+        ctx.db.calls = Database::open(kind("kb90.mdb"));
+        QVERIFY(!usersInDatabase(ctx));
+        QVERIFY(ctx.ended);
+        QCOMPARE(env.ws.prompts(), QStringList{QStringLiteral("Helvara can't verify the databases "
+                                                              "are correct versions.  Make sure "
+                                                              "your settings are correct.")});
+        QCOMPARE(env.ws.boxes[0].title, QStringLiteral("Database Load Error"));
+    }
+
+    void compactionKeepsEveryRowAndTakesABackup() {
+        test::TestEnv env;
+        AppContext& ctx = *env.ctx;
+        const QString path = newCalls(env, QStringLiteral("calls.mdb"));
+        fillNatures(path, 300, 200);
+        Database::open(path).remove(QStringLiteral("NatureLevel1"),
+                                    {QStringLiteral("RecordID % 2 = 0"), {}});
+        const QStringList rows = natures(path);
+        const qint64 sizeBefore = QFileInfo(path).size();
+        ctx.settings[cell::HelvaraDatabase] = path;
+        QVERIFY(compactDatabase(ctx, MaintenanceTarget::Calls));
+        QCOMPARE(natures(path), rows);
+        QVERIFY(QFileInfo(path).size() < sizeBefore);
+        QCOMPARE(natures(env.path(QStringLiteral("HV9BACKUP.MDB"))), rows);
+        QVERIFY(env.ws.boxes.isEmpty());
+
+        // Backups go to the maintenance folder and replace older ones.
+        QDir(env.path({})).mkpath(QStringLiteral("maint"));
+        env.store->write(setting::App, setting::Section, setting::MaintenanceFolder,
+                         env.path(QStringLiteral("maint")));
+        const QString kbPath = newCalls(env, QStringLiteral("kb.mdb"), true);
+        ctx.settings[cell::KnowledgeBaseDatabase] = kbPath;
+        const QString kbBackup = env.path(QStringLiteral("maint/KB9BACKUP.MDB"));
+        QCOMPARE(backupPath(ctx, MaintenanceTarget::KnowledgeBase), kbBackup);
+        QFile old(kbBackup);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older backup");
+        old.close();
+        QVERIFY(compactDatabase(ctx, MaintenanceTarget::KnowledgeBase));
+        QCOMPARE(Database::open(kbBackup).tables(), QStringList{QStringLiteral("KnowledgeBase")});
+        QCOMPARE(QDir(env.path(QStringLiteral("maint"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("KB9BACKUP.MDB")});
+    }
+
+    void maintenanceFailuresAreReported() {
+        test::TestEnv env;
+        AppContext& ctx = *env.ctx;
+        ctx.settings[cell::HelvaraDatabase] = env.path(QStringLiteral("none.mdb"));
+        QVERIFY(!compactDatabase(ctx, MaintenanceTarget::Calls));
+        QVERIFY(!repairDatabase(ctx, MaintenanceTarget::Calls));
+        QCOMPARE(env.ws.boxes.size(), 2);
+        QVERIFY(env.ws.boxes[0].prompt.endsWith(QStringLiteral("Proc.CompactHV9Db (3024)")));
+        QVERIFY(env.ws.boxes[1].prompt.endsWith(QStringLiteral("Proc.RepairHV9Db (3024)")));
+
+        // A maintenance folder that does not exist: nothing is touched.
+        env.ws.clear();
+        const QString kb = newCalls(env, QStringLiteral("kb.mdb"), true);
+        ctx.settings[cell::KnowledgeBaseDatabase] = kb;
+        env.store->write(setting::App, setting::Section, setting::MaintenanceFolder,
+                         env.path(QStringLiteral("no/such/folder")));
+        const QByteArray before = digest(kb);
+        QVERIFY(!compactDatabase(ctx, MaintenanceTarget::KnowledgeBase));
+        QVERIFY(env.ws.boxes[0].prompt.endsWith(QStringLiteral("Proc.CompactKB9Db (3000)")));
+        QCOMPARE(digest(kb), before);
+
+        // A file whose pages are damaged is reported and left as it is.
+        const QString broken = env.path(QStringLiteral("broken.mdb"));
+        QFile::copy(kind("calls90.mdb"), broken);
+        fillNatures(broken, 500, 100);
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(4096 * 3);
+        f.write(QByteArray(4096 * 4, '\x5a'));
+        f.close();
+        const QByteArray damaged = digest(broken);
+        env.ws.clear();
+        env.store->write(setting::App, setting::Section, setting::MaintenanceFolder, {});
+        ctx.settings[cell::HelvaraDatabase] = broken;
+        QVERIFY(!repairDatabase(ctx, MaintenanceTarget::Calls));
+        QCOMPARE(env.ws.titles(), QStringList{QStringLiteral("Error Message")});
+        QCOMPARE(digest(broken), damaged);
+    }
+
+    void repairKeepsEveryRowAndMendsIndexes() {
+        test::TestEnv env;
+        AppContext& ctx = *env.ctx;
+        const QString path = newCalls(env, QStringLiteral("calls.mdb"));
+        fillNatures(path, 100);
+        // Another program wrote users under a collation of its own: the index
+        // is out of order for this one.
+        writeForeignFile(path,
+                         "INSERT INTO Users (UserName, \"Full Name\") VALUES ('b', 'B'), "
+                         "('a', 'A'), ('d', 'D'), ('c', 'C')",
+                         reversedBinary);
+        QVERIFY(!Database::open(path).integrityProblem().isEmpty());
+        const QStringList rows = natures(path);
+        ctx.settings[cell::HelvaraDatabase] = path;
+        QVERIFY(repairDatabase(ctx, MaintenanceTarget::Calls));
+        QVERIFY(env.ws.boxes.isEmpty());
+        Database db = Database::open(path);
+        QCOMPARE(db.integrityProblem(), QString());
+        QCOMPARE(natures(path), rows);
+        QCOMPARE(db.count(QStringLiteral("Users")), 4);
+        QCOMPARE(db.first({QStringLiteral("Users"), {QStringLiteral("UserName = ?"), {"C"}}})
+                     .text(QStringLiteral("Full Name")),
+                 QStringLiteral("C"));
+        QVERIFY(QFile::exists(env.path(QStringLiteral("HV9BACKUP.MDB"))));
+    }
+
+    void twoWorkstationsAddingAtOnceLoseNothing() {
+        test::TestEnv env;
+        const QString path = newCalls(env, QStringLiteral("shared.mdb"));
+        Peer reader({QStringLiteral("read"), path, QStringLiteral("4000")});
+        Peer a({QStringLiteral("insert"), path, QStringLiteral("60"), QStringLiteral("a")});
+        Peer b({QStringLiteral("insert"), path, QStringLiteral("60"), QStringLiteral("b")});
+        QVERIFY(a.finishedWell());
+        QVERIFY(b.finishedWell());
+        QVERIFY(reader.finishedWell());
+        QStringList rows = natures(path);
+        QCOMPARE(rows.size(), 120);
+        rows.removeDuplicates();
+        QCOMPARE(rows.size(), 120);
+        // Each workstation's rows keep the order it added them in.
+        QStringList fromA = rows.filter(QStringLiteral("a-"));
+        for (int i = 0; i < 60; ++i)
+            QCOMPARE(fromA[i], QStringLiteral("a-%1").arg(i));
+    }
+
+    void compactionFailsWhileAnotherWorkstationHoldsALock() {
+        test::TestEnv env;
+        AppContext& ctx = *env.ctx;
+        const QString path = newCalls(env, QStringLiteral("locked.mdb"));
+        fillNatures(path, 20);
+        ctx.settings[cell::HelvaraDatabase] = path;
+        Peer peer({QStringLiteral("lock"), path});
+        QVERIFY(peer.waitFor("ready").contains("ready"));
+        const QByteArray before = digest(path);
+        Database::setDefaultLockTimeout(300);
+        const bool compacted = compactDatabase(ctx, MaintenanceTarget::Calls);
+        Database::setDefaultLockTimeout(10000);
+        QVERIFY(!compacted);
+        QCOMPARE(env.ws.boxes.size(), 1);
+        QVERIFY(env.ws.boxes[0].prompt.endsWith(QStringLiteral("Proc.CompactHV9Db (3260)")));
+        QCOMPARE(digest(path), before);
+        peer.send("commit");
+        QVERIFY(peer.finishedWell());
+        QCOMPARE(natures(path).size(), 21);
+        QCOMPARE(natures(path).last(), QStringLiteral("locked"));
+    }
+
+    void compactionWhileAnotherWorkstationHasTheFileOpen() {
+        test::TestEnv env;
+        AppContext& ctx = *env.ctx;
+        const QString path = newCalls(env, QStringLiteral("open.mdb"));
+        fillNatures(path, 200, 200);
+        Database::open(path).remove(QStringLiteral("NatureLevel1"),
+                                    {QStringLiteral("RecordID <= ?"), {150}});
+        ctx.settings[cell::HelvaraDatabase] = path;
+        Peer peer({QStringLiteral("hold"), path});
+        QVERIFY(peer.waitFor("ready").contains("ready"));
+        QVERIFY(compactDatabase(ctx, MaintenanceTarget::Calls));
+        peer.send("insert 5 later");
+        QVERIFY(peer.waitFor("ok").contains("ok"));
+        peer.send("quit");
+        QVERIFY(peer.finishedWell());
+        const QStringList rows = natures(path);
+        QCOMPARE(rows.size(), 55);
+        QCOMPARE(rows.mid(50),
+                 (QStringList{"later-0", "later-1", "later-2", "later-3", "later-4"}));
+        QCOMPARE(Database::open(path).integrityProblem(), QString());
+    }
+
+    void anInterruptedCompactionLeavesAWholeDatabase() {
+        test::TestEnv env;
+        const QString path = newCalls(env, QStringLiteral("interrupted.mdb"));
+        fillNatures(path, 3000, 200);
+        Database::open(path).remove(QStringLiteral("NatureLevel1"),
+                                    {QStringLiteral("RecordID % 3 = 0"), {}});
+        const QStringList rows = natures(path);
+        const QString backup = env.path(QStringLiteral("HV9BACKUP.MDB"));
+        for (int delay : {0, 3, 10, 25, 50, 100, 200}) {
+            Peer peer({QStringLiteral("compact"), path, backup});
+            QVERIFY(peer.waitFor("start").contains("start"));
+            QTest::qSleep(delay);
+            peer.process.kill();
+            peer.process.waitForFinished();
+            Database db = Database::open(path);
+            QCOMPARE(db.integrityProblem(), QString());
+            QCOMPARE(natures(path), rows);
+            QCOMPARE(db.tables().size(), 8);
+        }
+        QVERIFY(Database::open(path).insert(QStringLiteral("NatureLevel1"), {{"Nature", "x"}}) >
+                3000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseFiles)
+#include "test_database_files.moc"

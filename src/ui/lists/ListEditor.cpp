@@ -12,7 +12,7 @@
 #include "MtPri1.h"
 #include "MtSec1.h"
 #include "app/AppContext.h"
-#include "app/WindowGeometry.h"
+#include "app/WindowPos.h"
 #include "lists/ListGridModel.h"
 #include "lists/ListOpener.h"
 
@@ -29,27 +29,6 @@ QLabel* exampleLabel(const QString& text, bool blue, bool bold, QWidget* parent)
         style += QStringLiteral("font-weight: bold;");
     label->setStyleSheet(style);
     return label;
-}
-
-// Window position under the form's name. The window has a fixed size, so only
-// its place changes.
-void restoreWindowPos(AppContext& ctx, const QString& section, QWidget* w) {
-    guarded(ctx.errors, "Proc.COTWRestoreWindowsPos", [&] {
-        WindowGeometry g{w->y(), w->x(), w->width(), w->height()};
-        try {
-            restoreWindowGeometry(ctx.store, section, g);
-        } catch (...) {
-            w->move(g.left, g.top);  // the keys read before the failure
-            throw;
-        }
-        w->move(g.left, g.top);
-    });
-}
-
-void saveWindowPos(AppContext& ctx, const QString& section, QWidget* w) {
-    guarded(ctx.errors, "Proc.COTWSaveWindowPos", [&] {
-        saveWindowGeometry(ctx.store, section, {w->y(), w->x(), w->width(), w->height()});
-    });
 }
 
 }  // namespace
@@ -120,7 +99,7 @@ void ListEditor::build(const ListEditorTexts& texts) {
 }
 
 void ListEditor::load() {
-    restoreWindowPos(ctx_, listDef(kind_).form, this);
+    COTWRestoreWindowsPos(ctx_, listDef(kind_).form, this);
     scope_ = findListScope(ctx_.db.calls, kind_, opener_);
     if (heading_)
         heading_->setText(scope_.parentName);
@@ -134,7 +113,7 @@ void ListEditor::done(int result) {
             return;  // the refused row stays in edit
         unloaded_ = true;
         const ListDef& def = listDef(kind_);
-        saveWindowPos(ctx_, def.form, this);
+        COTWSaveWindowPos(ctx_, def.form, this);
         guarded(ctx_.errors, locator("Form_Unload").constData(),
                 [&] { refillOpener(ctx_.db.calls, kind_, scope_, opener_); });
     }

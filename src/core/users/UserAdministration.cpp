@@ -20,7 +20,7 @@ const QString kNoSuchId =
 AddUserResult refuse(AppContext& ctx, const QString& text, const QString& title,
                      AccountField focus) {
     ctx.ws.messageBox(text, BoxKind::QuestionIcon, title);
-    return {false, focus, false};
+    return {false, focus};
 }
 
 // The port column is a 16-bit integer; a fraction rounds half to even.
@@ -67,8 +67,6 @@ QList<QStringList> accountRows(AppContext& ctx) {
                      r.text(users::col::EMailAddress), r.text(users::col::SMTPAddress),
                      r.text(users::col::SMTPPort)});
     }
-    if (rows.isEmpty())
-        rows.append(QStringList(int(gridHeadings().size()), QString()));
     return rows;
 }
 
@@ -124,7 +122,7 @@ AddUserResult addUser(AppContext& ctx, NewAccount& a) {
         ctx.ws.messageBox(
             QStringLiteral("Duplicate User Name Detected.  You must specify unique User Names."),
             BoxKind::QuestionIcon, QStringLiteral("Duplicate Value"));
-        return {false, AccountField::Name, true};
+        return {false, AccountField::Name};
     }
 
     a.name.clear();
@@ -132,7 +130,7 @@ AddUserResult addUser(AppContext& ctx, NewAccount& a) {
     a.fullName.clear();
     a.emailAddress.clear();
     a.smtpAddress.clear();
-    return {true, AccountField::Name, false};
+    return {true, AccountField::Name};
 }
 
 bool deleteUser(AppContext& ctx) {

@@ -27,7 +27,6 @@ enum class AccountField { None, Name, FullName, EmailAddress, SmtpAddress, SmtpP
 struct AddUserResult {
     bool added = false;
     AccountField focus = AccountField::None;  // where the screen puts the focus
-    bool selectAll = false;                   // select the whole text of that box
 };
 
 namespace admin {
@@ -40,8 +39,7 @@ inline const QString kHiddenPassword = QStringLiteral("********");
 // program) when the call database has no user table.
 bool usersTableReady(AppContext& ctx);
 
-// The grid's rows below the headings: one per account in table order, or one
-// empty row when there is none.
+// The grid's rows below the headings: one per account in table order.
 QList<QStringList> accountRows(AppContext& ctx);
 
 // The checks in their order, then the new row. Shows its own messages.

@@ -110,10 +110,11 @@ AddUserResult addUser(AppContext& ctx, NewAccount& a) {
             return {};
     }
 
+    const int storedPort = portValue(*port);
     const Record row{
         {users::col::UserName, a.name.toUpper()}, {users::col::Password, hashPassword(a.password)},
         {users::col::FullName, a.fullName},       {users::col::EMailAddress, a.emailAddress},
-        {users::col::SMTPAddress, a.smtpAddress}, {users::col::SMTPPort, int(portValue(*port))}};
+        {users::col::SMTPAddress, a.smtpAddress}, {users::col::SMTPPort, storedPort}};
     try {
         ctx.db.calls.insert(users::Table, row);
     } catch (const Error& e) {

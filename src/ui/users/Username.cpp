@@ -99,6 +99,13 @@ void Username::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void Username::closeEvent(QCloseEvent* event) {
+    // A closed login keeps nothing typed: each showing starts empty.
+    txtUsername_->clear();
+    txtPassword_->clear();
+    QWidget::closeEvent(event);
+}
+
 void Username::handOver(const std::function<void()>& next) {
     // The next window first, so the program never runs without a window.
     if (next)

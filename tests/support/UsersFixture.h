@@ -1,0 +1,61 @@
+#pragma once
+
+#include "TestEnv.h"
+#include "data/Database.h"
+#include "users/UsersTable.h"
+
+namespace hv::test {
+
+// Stored forms made once with the production hash, so fixtures cost nothing
+// to fill (checking them still costs the full work factor).
+inline const QString kHashOfSecret = QStringLiteral("$T4Ad30i45E-bjpSQzSsFLCpy");  // "SECRET"
+inline const QString kHashOfEmpty = QStringLiteral("$mrXzRhB1SUJgtam9FFzgBkaw");   // ""
+
+// The user table as the call database holds it.
+inline TableDef usersTableDef() {
+    TableDef t;
+    t.name = users::Table;
+    ColumnDef id{users::col::ID, ColumnType::Long};
+    id.counter = true;
+    ColumnDef name{users::col::UserName, ColumnType::Text, 25, true, false};
+    ColumnDef password{users::col::Password, ColumnType::Text, 25};
+    ColumnDef email{users::col::EMailAddress, ColumnType::Text, 255};
+    ColumnDef smtp{users::col::SMTPAddress, ColumnType::Text, 255};
+    ColumnDef port{users::col::SMTPPort, ColumnType::Integer};
+    ColumnDef fullName{users::col::FullName, ColumnType::Text, 255, true, false};
+    t.columns = {id, name, password, email, smtp, port, fullName};
+    return t;
+}
+
+// A call database in the test folder, opened as the run's call database; with
+// or without the user table (a database of the wrong kind).
+inline Database& openCallDatabase(TestEnv& env, bool withUsers = true) {
+    Database db = Database::create(env.path(QStringLiteral("calls.db")));
+    if (withUsers) {
+        db.createTable(usersTableDef());
+        db.createIndex(users::Table,
+                       IndexDef{QStringLiteral("FindUser"), users::col::UserName, true, true});
+    } else {
+        db.createTable(
+            TableDef{QStringLiteral("Other"), {ColumnDef{QStringLiteral("X"), ColumnType::Long}}});
+    }
+    env.ctx->db.calls = db;
+    return env.ctx->db.calls;
+}
+
+// Adds an account row; the stored password is given as stored (a null QVariant
+// is Null). Returns its ID.
+inline qint64 addAccount(Database& db, const QString& name, const QVariant& storedPassword,
+                         const QString& fullName) {
+    return db.insert(users::Table, Record{{users::col::UserName, name},
+                                          {users::col::Password, storedPassword},
+                                          {users::col::FullName, fullName},
+                                          {users::col::SMTPPort, 25}});
+}
+
+inline QVariant storedPassword(const Database& db, const QString& name) {
+    const std::optional<Record> r = users::findByName(db, name);
+    return r ? r->value(users::col::Password) : QVariant();
+}
+
+}  // namespace hv::test

@@ -180,7 +180,15 @@ private slots:
         QVERIFY(login);
         QCOMPARE(login->findChild<QLineEdit*>(QStringLiteral("txtUsername"))->text(), QString());
         QCOMPARE(login->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->text(), QString());
-        login->close();
+        delete login;
+    }
+
+    void closedFromOutsideShowsLogin() {
+        TestEnv env;
+        test::openCallDatabase(env);
+        AdminScreen s(env);
+        s.window->close();
+        QCOMPARE(s.loginShown, 1);
     }
 };
 

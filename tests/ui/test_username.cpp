@@ -139,6 +139,19 @@ private slots:
         QVERIFY(s.shown.isEmpty());
     }
 
+    // Closed by the window manager, the login asks as Exit does.
+    void closedFromOutside() {
+        TestEnv env;
+        LoginScreen s(env);
+        env.ws.answer(Answer::No);
+        QVERIFY(!s.window->close());
+        QVERIFY(s.window->isVisible());
+        QCOMPARE(env.ws.prompts(), QStringList{"Are you sure?"});
+        env.ws.answer(Answer::Yes);
+        s.window->close();
+        QVERIFY(env.ctx->ended);
+    }
+
     // What Log Off finds: an empty password box and the name selected.
     void anotherLogin() {
         TestEnv env;

@@ -1,5 +1,6 @@
 #include "Admin.h"
 
+#include <QCloseEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -215,9 +216,14 @@ void Admin::btnRecover_Click() {
 }
 
 void Admin::btnExit_Click() {
-    if (nav_.showLogin)
-        nav_.showLogin();
     close();
+}
+
+void Admin::closeEvent(QCloseEvent* event) {
+    // However the screen is closed, the login follows, unless the program ends.
+    if (!ctx_.ended && nav_.showLogin)
+        nav_.showLogin();
+    QWidget::closeEvent(event);
 }
 
 }  // namespace hv

@@ -23,6 +23,9 @@ public:
 
     void RefreshList();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void Form_Load();
     void btnUsers_Click();

@@ -1,5 +1,6 @@
 #include "Username.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -100,6 +101,14 @@ void Username::keyPressEvent(QKeyEvent* event) {
 }
 
 void Username::closeEvent(QCloseEvent* event) {
+    // Closed from outside (the window manager), it asks as Exit does, so the
+    // program never stays without a window.
+    if (!handingOver_ && !ctx_.ended) {
+        event->ignore();
+        btnExit_->click();
+        return;
+    }
+    handingOver_ = false;
     // A closed login keeps nothing typed: each showing starts empty.
     txtUsername_->clear();
     txtPassword_->clear();
@@ -110,6 +119,7 @@ void Username::handOver(const std::function<void()>& next) {
     // The next window first, so the program never runs without a window.
     if (next)
         next();
+    handingOver_ = true;
     close();
 }
 

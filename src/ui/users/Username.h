@@ -36,6 +36,7 @@ private:
     QLineEdit* txtPassword_;
     QPushButton* btnOK_;
     QPushButton* btnExit_;
+    bool handingOver_ = false;
 };
 
 }  // namespace hv

@@ -11,33 +11,16 @@ namespace hv::test {
 inline const QString kHashOfSecret = QStringLiteral("$T4Ad30i45E-bjpSQzSsFLCpy");  // "SECRET"
 inline const QString kHashOfEmpty = QStringLiteral("$mrXzRhB1SUJgtam9FFzgBkaw");   // ""
 
-// The user table as the call database holds it.
-inline TableDef usersTableDef() {
-    TableDef t;
-    t.name = users::Table;
-    ColumnDef id{users::col::ID, ColumnType::Long};
-    id.counter = true;
-    ColumnDef name{users::col::UserName, ColumnType::Text, 25, true, false};
-    ColumnDef password{users::col::Password, ColumnType::Text, 25};
-    ColumnDef email{users::col::EMailAddress, ColumnType::Text, 255};
-    ColumnDef smtp{users::col::SMTPAddress, ColumnType::Text, 255};
-    ColumnDef port{users::col::SMTPPort, ColumnType::Integer};
-    ColumnDef fullName{users::col::FullName, ColumnType::Text, 255, true, false};
-    t.columns = {id, name, password, email, smtp, port, fullName};
-    return t;
-}
-
-// A call database in the test folder, opened as the run's call database; with
-// or without the user table (a database of the wrong kind).
+// A call database of the real layout in the test folder, opened as the run's
+// call database; with or without the user table (a database of the wrong kind).
 inline Database& openCallDatabase(TestEnv& env, bool withUsers = true) {
     Database db = Database::create(env.path(QStringLiteral("calls.db")));
-    if (withUsers) {
-        db.createTable(usersTableDef());
-        db.createIndex(users::Table,
-                       IndexDef{QStringLiteral("FindUser"), users::col::UserName, true, true});
-    } else {
-        db.createTable(
-            TableDef{QStringLiteral("Other"), {ColumnDef{QStringLiteral("X"), ColumnType::Long}}});
+    for (const LayoutTable& t : callDatabaseLayout()) {
+        if (!withUsers && t.table.name == users::Table)
+            continue;
+        db.createTable(t.table);
+        for (const IndexDef& index : t.indexes)
+            db.createIndex(t.table.name, index);
     }
     env.ctx->db.calls = db;
     return env.ctx->db.calls;

@@ -29,7 +29,11 @@ LoginOutcome login(AppContext& ctx, const QString& name, const QString& password
     if (isAdministration(ctx, name, password))
         return LoginOutcome::Administration;
 
-    if (!usersInDatabase(ctx) || ctx.ended) {
+    // The check names itself; later failures belong to the caller again.
+    const QString locator = ctx.errors.locator();
+    const bool usersReadable = usersInDatabase(ctx);
+    ctx.errors.setLocator(locator);
+    if (!usersReadable || ctx.ended) {
         if (!ctx.ended)
             ctx.endProgram();
         return LoginOutcome::ProgramEnded;

@@ -1,0 +1,84 @@
+#include "FormHelpers.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace hv {
+
+void CenterForm(QWidget* form) {
+    QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize size = form->frameGeometry().size();
+    form->move(area.x() + (area.width() - size.width()) / 2,
+               area.y() + (area.height() - size.height()) / 2);
+}
+
+void SelectAllOnFocus(QWidget* control) {
+    if (!control)
+        control = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(control)) {
+        line->setCursorPosition(0);
+        line->selectAll();
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+        plain->selectAll();
+    } else if (auto* rich = qobject_cast<QTextEdit*>(control)) {
+        rich->selectAll();
+    }
+}
+
+namespace {
+
+class SelectAllFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            // After the click that gave the focus has placed the caret.
+            QPointer<QWidget> control = qobject_cast<QWidget*>(watched);
+            QTimer::singleShot(0, this, [control] {
+                if (control && control->hasFocus())
+                    SelectAllOnFocus(control);
+            });
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void installSelectAllOnFocus(QWidget* form) {
+    auto* filter = new SelectAllFilter(form);
+    for (QLineEdit* line : form->findChildren<QLineEdit*>())
+        line->installEventFilter(filter);
+    for (QPlainTextEdit* plain : form->findChildren<QPlainTextEdit*>())
+        plain->installEventFilter(filter);
+    for (QTextEdit* rich : form->findChildren<QTextEdit*>())
+        rich->installEventFilter(filter);
+}
+
+int keyAscii(const QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return 13;
+    const QString text = event->text();
+    return text.isEmpty() ? 0 : int(text.at(0).unicode());
+}
+
+void mEnterLikeTab(int& keyCode) {
+    if (keyCode != 13)
+        return;
+    if (QWidget* focused = QApplication::focusWidget()) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        QApplication::sendEvent(focused, &tab);
+    }
+    keyCode = 0;
+}
+
+}  // namespace hv

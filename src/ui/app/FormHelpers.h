@@ -1,0 +1,28 @@
+#pragma once
+
+class QKeyEvent;
+class QWidget;
+
+namespace hv {
+
+// Centres a top-level window on its screen (splash, about, login,
+// administration and wizard windows when they load).
+void CenterForm(QWidget* form);
+
+// When the control (or else the focused control) is a text box, selects its
+// whole text; any other control is left alone.
+void SelectAllOnFocus(QWidget* control = nullptr);
+
+// Makes every text box inside form select its whole text when it gets the
+// focus, also by a mouse click.
+void installSelectAllOnFocus(QWidget* form);
+
+// The character code a key press reports (13 Enter, 8 Backspace, 46 full
+// stop); 0 for keys without a character.
+int keyAscii(const QKeyEvent* event);
+
+// Enter (13) moves to the next control like Tab; the key code becomes 0 so
+// that the caller swallows the key.
+void mEnterLikeTab(int& keyCode);
+
+}  // namespace hv

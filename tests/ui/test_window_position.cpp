@@ -1,0 +1,51 @@
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QtTest>
+
+#include "TestEnv.h"
+#include "app/WindowPosition.h"
+
+using namespace hv;
+
+class TestWindowPosition : public QObject {
+    Q_OBJECT
+
+private slots:
+    void childWindowComesBackWhereItWas() {
+        test::TestEnv env;
+        QMdiArea area;
+        area.resize(900, 700);
+        area.show();
+        auto* screen = new QWidget;
+        QMdiSubWindow* sub = area.addSubWindow(screen);
+        sub->show();
+        sub->setGeometry(30, 40, 320, 240);
+        COTWSaveWindowPos(*env.ctx, "AddRec", screen);
+        QCOMPARE(env.store->read("Helvara", "AddRec", "Left"), QString("450"));
+        QCOMPARE(env.store->read("Helvara", "AddRec", "Top"), QString("600"));
+        QCOMPARE(env.store->read("Helvara", "AddRec", "Width"), QString("4800"));
+        QCOMPARE(env.store->read("Helvara", "AddRec", "Height"), QString("3600"));
+
+        sub->setGeometry(0, 0, 100, 100);
+        COTWRestoreWindowsPos(*env.ctx, "AddRec", screen);
+        QCOMPARE(sub->geometry(), QRect(30, 40, 320, 240));
+        QVERIFY(env.ws.boxes.isEmpty());
+    }
+
+    void valueThatIsNotANumberIsReported() {
+        test::TestEnv env;
+        env.store->write("Helvara", "Search", "Top", "750");
+        env.store->write("Helvara", "Search", "Left", "wide");
+        QWidget w;
+        w.setGeometry(10, 20, 200, 150);
+        COTWRestoreWindowsPos(*env.ctx, "Search", &w);
+        QCOMPARE(env.ws.boxes.size(), 1);
+        QCOMPARE(env.ws.boxes[0].title, QString("Error Message"));
+        QVERIFY(env.ws.boxes[0].prompt.endsWith("Proc.COTWRestoreWindowsPos (13)"));
+        QCOMPARE(w.pos().y(), 50);  // the key before the failure is applied
+        QCOMPARE(w.size(), QSize(200, 150));
+    }
+};
+
+QTEST_MAIN(TestWindowPosition)
+#include "test_window_position.moc"

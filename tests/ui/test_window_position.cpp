@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "TestEnv.h"
-#include "app/WindowPosition.h"
+#include "app/WindowPos.h"
 
 using namespace hv;
 

@@ -1,5 +1,6 @@
 #include "WindowPos.h"
 
+#include <QMdiSubWindow>
 #include <QWidget>
 
 #include "app/AppContext.h"
@@ -7,31 +8,43 @@
 
 namespace hv {
 
+namespace {
+
+QWidget* frameOf(QWidget* window) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        return sub;
+    return window;
+}
+
+// Position of the frame, size of the inside, as move() and resize() take them.
+WindowGeometry geometryOf(const QWidget* w) {
+    const int state = w->isMinimized() ? 1 : w->isMaximized() ? 2 : 0;
+    return {w->y(), w->x(), w->width(), w->height(), state};
+}
+
+void apply(QWidget* w, const WindowGeometry& g) {
+    w->move(g.left, g.top);
+    w->resize(g.width, g.height);
+    if (g.windowState == 1)
+        w->setWindowState(Qt::WindowMinimized);
+    if (g.windowState == 2)
+        w->setWindowState(Qt::WindowMaximized);
+}
+
+}  // namespace
+
 bool COTWRestoreWindowsPos(AppContext& ctx, const QString& section, QWidget* window) {
-    return guarded(ctx.errors, "Proc.COTWRestoreWindowsPos", [&] {
-        WindowGeometry g{window->y(), window->x(), window->width(), window->height(), 0};
-        // A value that is no number stops the restore; what came before it applies.
-        auto apply = [&] {
-            window->move(g.left, g.top);
-            window->resize(g.width, g.height);
-        };
-        try {
-            restoreWindowGeometry(ctx.store, section, g);
-        } catch (...) {
-            apply();
-            throw;
-        }
-        apply();
-    });
+    QWidget* frame = frameOf(window);
+    WindowGeometry g = geometryOf(frame);
+    const bool ok = guarded(ctx.errors, "Proc.COTWRestoreWindowsPos",
+                            [&] { restoreWindowGeometry(ctx.store, section, g); });
+    apply(frame, g);
+    return ok;
 }
 
 bool COTWSaveWindowPos(AppContext& ctx, const QString& section, QWidget* window) {
-    return guarded(ctx.errors, "Proc.COTWSaveWindowPos", [&] {
-        // Position of the frame, size of the inside, as move() and resize() take them.
-        saveWindowGeometry(
-            ctx.store, section,
-            WindowGeometry{window->y(), window->x(), window->width(), window->height(), 0});
-    });
+    return guarded(ctx.errors, "Proc.COTWSaveWindowPos",
+                   [&] { saveWindowGeometry(ctx.store, section, geometryOf(frameOf(window))); });
 }
 
 }  // namespace hv

@@ -8,9 +8,12 @@ namespace hv {
 
 class AppContext;
 
-// A window's position and size under the section named after it. For a
-// screen inside the main window pass its frame (the child window). Each
-// reports its own failure and returns false then.
+// A window's position and size under the section named after it, saved when
+// it unloads and restored when it loads. A screen inside the main window is
+// measured by its child-window frame (the frame or the screen may be passed).
+// For "MainForm" the window state comes along. Each reports its own failure
+// and returns false then; a restore applies the keys read before a value that
+// is no number.
 bool COTWRestoreWindowsPos(AppContext& ctx, const QString& section, QWidget* window);
 bool COTWSaveWindowPos(AppContext& ctx, const QString& section, QWidget* window);
 

@@ -1,4 +1,5 @@
 #include <sqlite3.h>
+#include <QDir>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,6 +96,19 @@ private slots:
         junk.write(QByteArray(2048, 'x'));
         junk.close();
         QCOMPARE(errorOf([&] { Database::open(junk.fileName()); }), err::UnrecognizedFormat);
+    }
+
+    void pathsWithUnusualCharacters() {
+        QDir(dir.path()).mkpath(QStringLiteral("a b#c%20d?e"));
+        const QString path = file(QStringLiteral("a b#c%20d?e/Ünï cödé #1.mdb"));
+        Database::create(path).createTable(
+            {QStringLiteral("T"), {col(QStringLiteral("A"), ColumnType::Long)}});
+        QVERIFY(QFile::exists(path));
+        Database db = Database::open(path);
+        QCOMPARE(db.tables(), QStringList{QStringLiteral("T")});
+        QCOMPARE(db.path(), path);
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("a b#c%20d?e"))).entryList(QDir::Files),
+                 QStringList{QStringLiteral("Ünï cödé #1.mdb")});
     }
 
     void eachHandleHasItsOwnConnection() {
@@ -348,9 +362,10 @@ private slots:
         QCOMPARE(db.columnAttributes(QStringLiteral("Sample"), QStringLiteral("Name")),
                  attr::Updatable);
         const QList<ColumnDef> cols = db.columns(QStringLiteral("Sample"));
-        QCOMPARE(cols.size(), sampleTable().columns.size());
+        const TableDef sample = sampleTable();
+        QCOMPARE(cols.size(), sample.columns.size());
         for (int i = 0; i < cols.size(); ++i) {
-            const ColumnDef& want = sampleTable().columns[i];
+            const ColumnDef& want = sample.columns[i];
             QCOMPARE(cols[i].name, want.name);
             QCOMPARE(cols[i].type, want.type);
             QCOMPARE(cols[i].size, want.size);

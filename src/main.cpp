@@ -1,1 +1,74 @@
-int main() { return 0; }
+// The start procedure: a maintenance switch runs its job and ends; an empty
+// command line shows the splash window, whose start-up step leads to the setup
+// wizard or the login.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "app/AppContext.h"
+#include "app/CommandLine.h"
+#include "app/ConsoleWindowSystem.h"
+#include "app/MainForm.h"
+#include "app/QtWindowSystem.h"
+#include "app/Splash.h"
+#include "users/UserScreens.h"
+
+namespace {
+
+bool hasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+hv::AppInfo appInfo() {
+    hv::AppInfo info;
+    info.programFolder = QCoreApplication::applicationDirPath();
+    return info;
+}
+
+// A scheduled job on a server: no window system is started at all.
+int runHeadless(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    hv::ConsoleWindowSystem ws;
+    hv::SettingsStore store;
+    hv::AppContext ctx(ws, store, appInfo());
+    return hv::runCommandLine(ctx, hv::commandLineOf(app.arguments().mid(1)),
+                              hv::MaintenanceJobs::standard());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && !hasDisplay())
+        return runHeadless(argc, argv);
+
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Helvara"));
+    hv::SettingsStore store;
+    const hv::AppInfo info = appInfo();
+    hv::QtWindowSystem ws(info.title());
+    hv::AppContext ctx(ws, store, info);
+
+    // The command line as Qt leaves it once it has taken its own options.
+    const QString commandLine = hv::commandLineOf(app.arguments().mid(1));
+    if (!commandLine.isEmpty())
+        return hv::runCommandLine(ctx, commandLine, hv::MaintenanceJobs::standard());
+
+    ctx.onEnd = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+
+    hv::Navigator nav;
+    hv::wireUserScreens(ctx, nav);
+    nav.showMainWindow = [&ctx, &nav] { hv::MainForm::open(ctx, nav); };
+    nav.showWizard = [&ctx] {
+        ctx.ws.messageBox(QStringLiteral("This workstation has no databases yet. Create them with "
+                                         "helvara9-newdb (see the README), then start Helvara "
+                                         "again."),
+                          hv::BoxKind::Information, QStringLiteral("Setup"));
+        ctx.endProgram();
+    };
+
+    auto* splash = new hv::Splash(ctx, nav, hv::StartupJobs::standard());
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->load();
+    return app.exec();
+}

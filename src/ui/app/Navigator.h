@@ -11,6 +11,7 @@ struct Navigator {
     std::function<void()> showWizard;      // first page of the setup wizard (SetWiz1)
     std::function<void()> showLogin;       // login screen (Username)
     std::function<void()> showMainWindow;  // after a successful login (MainForm)
+    std::function<void()> showAdministration;  // after the administration login (Admin)
 };
 
 }  // namespace hv

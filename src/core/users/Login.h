@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace hv {
+
+class AppContext;
+
+enum class LoginOutcome {
+    Administration,     // the built-in administration account
+    User,               // a Users account: current-user state set
+    InvalidUsername,    // "Invalid Username." shown
+    IncorrectPassword,  // "Incorrect Password." shown
+    ProgramEnded,       // the users check failed; ctx.endProgram() was called
+};
+
+// One login attempt with the name and password as typed (not trimmed). Shows
+// its own messages, stores the hash of a clear-text password that passed, and
+// sets CurrentUserName / CurrentUserFullName for a Users account. Throws
+// hv::Error on an unexpected failure.
+LoginOutcome login(AppContext& ctx, const QString& name, const QString& password);
+
+}  // namespace hv

@@ -1,0 +1,229 @@
+#include "Admin.h"
+
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "TextBoxKeys.h"
+#include "app/AppContext.h"
+
+namespace hv {
+
+namespace {
+
+QPushButton* button(const QString& text, const char* name, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* textBox(const char* name, QWidget* parent) {
+    auto* t = new QLineEdit(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    return t;
+}
+
+QFrame* panel(const char* name, QWidget* parent) {
+    auto* p = new QFrame(parent);
+    p->setObjectName(QString::fromLatin1(name));
+    p->setFrameShape(QFrame::Panel);
+    p->setFrameShadow(QFrame::Raised);
+    p->setAutoFillBackground(true);
+    p->setPalette(QPalette(QColor(Qt::lightGray)));
+    return p;
+}
+
+}  // namespace
+
+Admin::Admin(AppContext& ctx, Navigator nav, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      ctx_(ctx),
+      nav_(std::move(nav)) {
+    setObjectName(QStringLiteral("Admin"));
+    setWindowTitle(QStringLiteral("Administration Module"));
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+
+    auto* toolbar = panel("pnltoolbar", this);
+    auto* btnUsers = button(QStringLiteral("USERS"), "btnUsers", toolbar);
+    auto* btnExit = button(QStringLiteral("EXIT"), "btnExit", toolbar);
+    auto* toolbarLayout = new QVBoxLayout(toolbar);
+    toolbarLayout->addWidget(btnUsers);
+    toolbarLayout->addStretch();
+    toolbarLayout->addWidget(btnExit);
+
+    usersPanel_ = panel("UsersPanel", this);
+    userGrid_ = new QTableWidget(1, 7, usersPanel_);
+    userGrid_->setObjectName(QStringLiteral("UserGrid"));
+    userGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    userGrid_->setSelectionMode(QAbstractItemView::NoSelection);
+    userGrid_->verticalHeader()->hide();
+    const int widths[] = {40, 110, 80, 150, 190, 190, 50};
+    for (int c = 0; c < 7; ++c)
+        userGrid_->setColumnWidth(c, widths[c]);
+    auto* cmdDel = button(QStringLiteral("&Delete User"), "cmdDel", usersPanel_);
+    auto* btnRecover = button(QStringLiteral("&Recover Password"), "btnRecover", usersPanel_);
+
+    auto* frame = new QGroupBox(QStringLiteral("Add User"), usersPanel_);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    txtName_ = textBox("txtName", frame);
+    txtPassword_ = textBox("txtPassword", frame);
+    txtPassword_->setEchoMode(QLineEdit::Password);
+    txtPassword_->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    txtFullName_ = textBox("txtFullName", frame);
+    txtEmailAddress_ = textBox("txtEmailAddress", frame);
+    txtSmtpAddress_ = textBox("txtSmtpAddress", frame);
+    txtSmtpPort_ = textBox("txtSmtpPort", frame);
+    auto* btnAddUser = button(QStringLiteral("Add User"), "btnAddUser", frame);
+    auto* form = new QFormLayout(frame);
+    form->addRow(QStringLiteral("User Name:"), txtName_);
+    form->addRow(QStringLiteral("Password:"), txtPassword_);
+    form->addRow(QStringLiteral("Full Name:"), txtFullName_);
+    form->addRow(QStringLiteral("E-mail Address:"), txtEmailAddress_);
+    form->addRow(QStringLiteral("SMTP Server:"), txtSmtpAddress_);
+    form->addRow(QStringLiteral("SMTP Port #:"), txtSmtpPort_);
+    form->addRow(btnAddUser);
+
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(cmdDel);
+    actions->addWidget(btnRecover);
+    actions->addStretch();
+    auto* panelLayout = new QVBoxLayout(usersPanel_);
+    panelLayout->addWidget(userGrid_, 1);
+    panelLayout->addLayout(actions);
+    panelLayout->addWidget(frame);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(toolbar);
+    layout->addWidget(usersPanel_, 1);
+    usersPanel_->hide();
+
+    for (QLineEdit* t : {txtName_, txtPassword_, txtFullName_})
+        TextBoxKeys::install(t, [] {});
+    for (QLineEdit* t : {txtEmailAddress_, txtSmtpAddress_, txtSmtpPort_})
+        TextBoxKeys::install(t);
+    showAccount(NewAccount{});
+
+    connect(btnUsers, &QPushButton::clicked, this, &Admin::btnUsers_Click);
+    connect(btnAddUser, &QPushButton::clicked, this, &Admin::btnAddUser_Click);
+    connect(cmdDel, &QPushButton::clicked, this, &Admin::cmdDel_Click);
+    connect(btnRecover, &QPushButton::clicked, this, &Admin::btnRecover_Click);
+    connect(btnExit, &QPushButton::clicked, this, &Admin::btnExit_Click);
+
+    setFixedSize(900, 560);
+    Form_Load();
+}
+
+void Admin::Form_Load() {
+    guarded(ctx_.errors, "Admin.Form_Load", [&] {
+        centreOnScreen(this);
+        userGrid_->setHorizontalHeaderLabels(admin::gridHeadings());
+        if (!admin::usersTableReady(ctx_))
+            return;
+        RefreshList();
+    });
+}
+
+void Admin::RefreshList() {
+    guarded(ctx_.errors, "Admin.RefreshList", [&] {
+        userGrid_->setRowCount(1);
+        for (int c = 0; c < userGrid_->columnCount(); ++c)
+            userGrid_->setItem(0, c, new QTableWidgetItem);
+        const QList<QStringList> rows = admin::accountRows(ctx_);
+        for (int i = 0; i < rows.size(); ++i) {
+            userGrid_->setRowCount(i + 1);
+            for (int c = 0; c < rows[i].size(); ++c)
+                userGrid_->setItem(i, c, new QTableWidgetItem(rows[i][c]));
+        }
+    });
+}
+
+void Admin::btnUsers_Click() {
+    usersPanel_->setVisible(!usersPanel_->isVisible());
+}
+
+NewAccount Admin::typedAccount() const {
+    NewAccount a;
+    a.name = txtName_->text();
+    a.password = txtPassword_->text();
+    a.fullName = txtFullName_->text();
+    a.emailAddress = txtEmailAddress_->text();
+    a.smtpAddress = txtSmtpAddress_->text();
+    a.smtpPort = txtSmtpPort_->text();
+    return a;
+}
+
+void Admin::showAccount(const NewAccount& a) {
+    txtName_->setText(a.name);
+    txtPassword_->setText(a.password);
+    txtFullName_->setText(a.fullName);
+    txtEmailAddress_->setText(a.emailAddress);
+    txtSmtpAddress_->setText(a.smtpAddress);
+    txtSmtpPort_->setText(a.smtpPort);
+}
+
+QLineEdit* Admin::box(AccountField field) const {
+    switch (field) {
+        case AccountField::Name:
+            return txtName_;
+        case AccountField::FullName:
+            return txtFullName_;
+        case AccountField::EmailAddress:
+            return txtEmailAddress_;
+        case AccountField::SmtpAddress:
+            return txtSmtpAddress_;
+        case AccountField::SmtpPort:
+            return txtSmtpPort_;
+        case AccountField::None:
+            break;
+    }
+    return nullptr;
+}
+
+void Admin::btnAddUser_Click() {
+    guarded(ctx_.errors, "Admin.btnAddUser_Click", [&] {
+        NewAccount account = typedAccount();
+        const AddUserResult r = admin::addUser(ctx_, account);
+        showAccount(account);
+        if (r.added)
+            RefreshList();
+        if (QLineEdit* target = box(r.focus))
+            focusAndSelect(target);
+    });
+}
+
+void Admin::cmdDel_Click() {
+    guarded(ctx_.errors, "Admin.cmdDel_Click", [&] {
+        if (admin::deleteUser(ctx_))
+            RefreshList();
+    });
+}
+
+void Admin::btnRecover_Click() {
+    guarded(ctx_.errors, "Admin.btnRecover_Click", [&] {
+        if (admin::recoverPassword(ctx_))
+            RefreshList();
+    });
+}
+
+void Admin::btnExit_Click() {
+    close();
+}
+
+void Admin::closeEvent(QCloseEvent* event) {
+    // However the screen is closed, the login follows, unless the program ends.
+    if (!ctx_.ended && nav_.showLogin)
+        nav_.showLogin();
+    QWidget::closeEvent(event);
+}
+
+}  // namespace hv

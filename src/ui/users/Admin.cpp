@@ -11,8 +11,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "TextBoxKeys.h"
+#include "EnterKey.h"
 #include "app/AppContext.h"
+#include "app/FormHelpers.h"
 
 namespace hv {
 
@@ -108,9 +109,8 @@ Admin::Admin(AppContext& ctx, Navigator nav, QWidget* parent)
     usersPanel_->hide();
 
     for (QLineEdit* t : {txtName_, txtPassword_, txtFullName_})
-        TextBoxKeys::install(t, [] {});
-    for (QLineEdit* t : {txtEmailAddress_, txtSmtpAddress_, txtSmtpPort_})
-        TextBoxKeys::install(t);
+        consumeEnter(t);
+    installSelectAllOnFocus(this);
     showAccount(NewAccount{});
 
     connect(btnUsers, &QPushButton::clicked, this, &Admin::btnUsers_Click);
@@ -125,7 +125,7 @@ Admin::Admin(AppContext& ctx, Navigator nav, QWidget* parent)
 
 void Admin::Form_Load() {
     guarded(ctx_.errors, "Admin.Form_Load", [&] {
-        centreOnScreen(this);
+        CenterForm(this);
         userGrid_->setHorizontalHeaderLabels(admin::gridHeadings());
         if (!admin::usersTableReady(ctx_))
             return;

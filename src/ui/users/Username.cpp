@@ -10,8 +10,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "TextBoxKeys.h"
+#include "EnterKey.h"
 #include "app/AppContext.h"
+#include "app/FormHelpers.h"
 #include "users/Login.h"
 
 namespace hv {
@@ -76,13 +77,14 @@ Username::Username(AppContext& ctx, Navigator nav, QWidget* parent)
     buttons->addWidget(btnExit_);
     grid->addLayout(buttons, 2, 0, 1, 3);
 
-    TextBoxKeys::install(txtUsername_, [this] { focusAndSelect(txtPassword_); });
-    TextBoxKeys::install(txtPassword_, [this] { btnOK_->click(); });
+    consumeEnter(txtUsername_, [this] { focusAndSelect(txtPassword_); });
+    consumeEnter(txtPassword_, [this] { btnOK_->click(); });
+    installSelectAllOnFocus(this);
     connect(btnOK_, &QPushButton::clicked, this, &Username::btnOK_Click);
     connect(btnExit_, &QPushButton::clicked, this, &Username::btnExit_Click);
 
     setFixedSize(sizeHint().expandedTo(QSize(320, 130)));
-    centreOnScreen(this);
+    CenterForm(this);
     txtUsername_->setFocus();
 }
 

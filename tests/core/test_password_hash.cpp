@@ -13,8 +13,8 @@ class TestPasswordHash : public QObject {
 
 private slots:
     void storedFormShape() {
-        const QString a = hashPassword(QStringLiteral("Secret"));
-        const QString b = hashPassword(QStringLiteral("Secret"));
+        const QString a = HashPassword(QStringLiteral("Secret"));
+        const QString b = HashPassword(QStringLiteral("Secret"));
         for (const QString& s : {a, b}) {
             QCOMPARE(s.size(), password::kStoredLength);
             QCOMPARE(s[0], password::kMarkerV1);
@@ -24,30 +24,30 @@ private slots:
         QVERIFY(a.mid(1, 8) != b.mid(1, 8));
 
         // Both pass in any letter case, and nothing else does.
-        QVERIFY(checkPassword(std::optional(a), QStringLiteral("SECRET")).passed);
-        QVERIFY(checkPassword(std::optional(b), QStringLiteral("secret")).passed);
-        QVERIFY(!checkPassword(std::optional(a), QStringLiteral("secret ")).passed);
-        QVERIFY(!checkPassword(std::optional(a), QString()).passed);
-        QVERIFY(!checkPassword(std::optional(a), QStringLiteral("Secret")).wasClearText);
+        QVERIFY(CheckPassword(std::optional(a), QStringLiteral("SECRET")).passed);
+        QVERIFY(CheckPassword(std::optional(b), QStringLiteral("secret")).passed);
+        QVERIFY(!CheckPassword(std::optional(a), QStringLiteral("secret ")).passed);
+        QVERIFY(!CheckPassword(std::optional(a), QString()).passed);
+        QVERIFY(!CheckPassword(std::optional(a), QStringLiteral("Secret")).wasClearText);
     }
 
     void longestPasswordStillFits() {
-        const QString s = hashPassword(QString(255, QChar(u'Ü')));
+        const QString s = HashPassword(QString(255, QChar(u'Ü')));
         QCOMPARE(s.size(), password::kStoredLength);
-        QVERIFY(checkPassword(std::optional(s), QString(255, QChar(u'ü'))).passed);
+        QVERIFY(CheckPassword(std::optional(s), QString(255, QChar(u'ü'))).passed);
     }
 
     void emptyPasswordAndNull() {
-        const QString empty = hashPassword(QString());
-        QVERIFY(checkPassword(std::optional(empty), QString()).passed);
-        QVERIFY(!checkPassword(std::optional(empty), QStringLiteral(" ")).passed);
+        const QString empty = HashPassword(QString());
+        QVERIFY(CheckPassword(std::optional(empty), QString()).passed);
+        QVERIFY(!CheckPassword(std::optional(empty), QStringLiteral(" ")).passed);
 
         // Null never passes, whatever is typed; an empty text is a clear empty password.
-        QVERIFY(!checkPassword(std::optional<QString>(), QString()).passed);
-        QVERIFY(!checkPassword(QVariant(), QString()).passed);
-        QVERIFY(!checkPassword(QVariant(QMetaType(QMetaType::QString)), QString()).passed);
-        QVERIFY(checkPassword(QVariant(QString()), QString()).passed);
-        QVERIFY(checkPassword(QVariant(QStringLiteral("")), QString()).passed);
+        QVERIFY(!CheckPassword(std::optional<QString>(), QString()).passed);
+        QVERIFY(!CheckPassword(QVariant(), QString()).passed);
+        QVERIFY(!CheckPassword(QVariant(QMetaType(QMetaType::QString)), QString()).passed);
+        QVERIFY(CheckPassword(QVariant(QString()), QString()).passed);
+        QVERIFY(CheckPassword(QVariant(QStringLiteral("")), QString()).passed);
     }
 
     void clearText_data() {
@@ -76,7 +76,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, typed);
         QFETCH(bool, passes);
-        const PasswordCheck c = checkPassword(std::optional(stored), typed);
+        const PasswordCheck c = CheckPassword(std::optional(stored), typed);
         QCOMPARE(c.passed, passes);
         QVERIFY(c.wasClearText);
     }

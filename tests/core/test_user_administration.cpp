@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(row.text(users::col::EMailAddress), email);
         QVERIFY(!row.isNull(users::col::EMailAddress));
         QCOMPARE(env.ws.prompts(), email.isEmpty() ? QStringList{kNoMailQuestion} : QStringList{});
-        QVERIFY(checkPassword(row.value(users::col::Password), QString()).passed);
+        QVERIFY(CheckPassword(row.value(users::col::Password), QString()).passed);
     }
 
     void noMailQuestionAnsweredNo() {

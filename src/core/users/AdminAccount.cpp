@@ -25,14 +25,14 @@ PasswordCheck checkAdminPassword(const SettingsStore& store, const QString& type
     const QString section = QString::fromLatin1(setting::Section);
     const QString key = QString::fromLatin1(setting::AdminPassword);
     if (!store.contains(app, section, key))
-        return checkPassword(std::optional<QString>(QString::fromLatin1(shipped::AdminPassword)),
+        return CheckPassword(std::optional<QString>(QString::fromLatin1(shipped::AdminPassword)),
                              typed);
-    return checkPassword(std::optional<QString>(store.read(app, section, key)), typed);
+    return CheckPassword(std::optional<QString>(store.read(app, section, key)), typed);
 }
 
 void storeAdminPassword(SettingsStore& store, const QString& typed) {
     store.write(QString::fromLatin1(setting::App), QString::fromLatin1(setting::Section),
-                QString::fromLatin1(setting::AdminPassword), hashPassword(typed));
+                QString::fromLatin1(setting::AdminPassword), HashPassword(typed));
 }
 
 }  // namespace hv

@@ -47,14 +47,14 @@ LoginOutcome login(AppContext& ctx, const QString& name, const QString& password
         return LoginOutcome::InvalidUsername;
     }
 
-    const PasswordCheck check = checkPassword(row->value(users::col::Password), password);
+    const PasswordCheck check = CheckPassword(row->value(users::col::Password), password);
     if (!check.passed) {
         ctx.ws.messageBox(QStringLiteral("Incorrect Password."), BoxKind::Stop,
                           QStringLiteral("Password Failure"));
         return LoginOutcome::IncorrectPassword;
     }
     if (check.wasClearText)
-        users::setPassword(db, row->value(users::col::ID).toLongLong(), hashPassword(password));
+        users::setPassword(db, row->value(users::col::ID).toLongLong(), HashPassword(password));
 
     ctx.settings[cell::CurrentUserName] = name;
     ctx.settings[cell::CurrentUserFullName] = row->text(users::col::FullName);

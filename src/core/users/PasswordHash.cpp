@@ -44,7 +44,7 @@ bool isPasswordHash(const QString& stored) {
     return true;
 }
 
-QString hashPassword(const QString& typed) {
+QString HashPassword(const QString& typed) {
     QByteArray salt(password::kSaltBytesV1, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), int(salt.size())) != 1)
         throw Error(err::Unexpected, QStringLiteral("No random salt could be made."));
@@ -52,7 +52,7 @@ QString hashPassword(const QString& typed) {
            QString::fromLatin1(derive(typed, salt).toBase64(kEncoding));
 }
 
-PasswordCheck checkPassword(const std::optional<QString>& stored, const QString& typed) {
+PasswordCheck CheckPassword(const std::optional<QString>& stored, const QString& typed) {
     if (!stored)
         return {};
     if (!isPasswordHash(*stored)) {
@@ -70,10 +70,10 @@ PasswordCheck checkPassword(const std::optional<QString>& stored, const QString&
     return {same, false};
 }
 
-PasswordCheck checkPassword(const QVariant& stored, const QString& typed) {
+PasswordCheck CheckPassword(const QVariant& stored, const QString& typed) {
     if (stored.isNull())
-        return checkPassword(std::optional<QString>(), typed);
-    return checkPassword(std::optional<QString>(stored.toString()), typed);
+        return CheckPassword(std::optional<QString>(), typed);
+    return CheckPassword(std::optional<QString>(stored.toString()), typed);
 }
 
 }  // namespace hv

@@ -22,7 +22,7 @@ constexpr int kHashBytesV1 = 12;
 }  // namespace password
 
 // A fresh salt for every call, so two stores of one password differ.
-QString hashPassword(const QString& typed);
+QString HashPassword(const QString& typed);
 
 struct PasswordCheck {
     bool passed = false;
@@ -30,9 +30,9 @@ struct PasswordCheck {
 };
 
 // Null (nullopt) never passes; an empty text is a valid clear password.
-PasswordCheck checkPassword(const std::optional<QString>& stored, const QString& typed);
+PasswordCheck CheckPassword(const std::optional<QString>& stored, const QString& typed);
 // A column value: a null QVariant is Null.
-PasswordCheck checkPassword(const QVariant& stored, const QString& typed);
+PasswordCheck CheckPassword(const QVariant& stored, const QString& typed);
 
 // True when the text has the shape of a stored hash of a known version.
 bool isPasswordHash(const QString& stored);

@@ -112,7 +112,7 @@ AddUserResult addUser(AppContext& ctx, NewAccount& a) {
 
     const int storedPort = portValue(*port);
     const Record row{
-        {users::col::UserName, a.name.toUpper()}, {users::col::Password, hashPassword(a.password)},
+        {users::col::UserName, a.name.toUpper()}, {users::col::Password, HashPassword(a.password)},
         {users::col::FullName, a.fullName},       {users::col::EMailAddress, a.emailAddress},
         {users::col::SMTPAddress, a.smtpAddress}, {users::col::SMTPPort, storedPort}};
     try {
@@ -161,7 +161,7 @@ bool recoverPassword(AppContext& ctx) {
         return false;
     }
     const QString reset = resetPassword(ctx.store);
-    users::setPassword(ctx.db.calls, row->value(users::col::ID).toLongLong(), hashPassword(reset));
+    users::setPassword(ctx.db.calls, row->value(users::col::ID).toLongLong(), HashPassword(reset));
     ctx.ws.messageBox(
         QStringLiteral("The user password has been recovered. The user's password is now ") +
             reset + QLatin1Char('.'),

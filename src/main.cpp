@@ -10,6 +10,7 @@
 #include "app/ConsoleWindowSystem.h"
 #include "app/MainForm.h"
 #include "app/QtWindowSystem.h"
+#include "app/SetupPlaceholder.h"
 #include "app/Splash.h"
 #include "users/UserScreens.h"
 
@@ -59,13 +60,7 @@ int main(int argc, char** argv) {
     hv::Navigator nav;
     hv::wireUserScreens(ctx, nav);
     nav.showMainWindow = [&ctx, &nav] { hv::MainForm::open(ctx, nav); };
-    nav.showWizard = [&ctx] {
-        ctx.ws.messageBox(QStringLiteral("This workstation has no databases yet. Create them with "
-                                         "helvara9-newdb (see the README), then start Helvara "
-                                         "again."),
-                          hv::BoxKind::Information, QStringLiteral("Setup"));
-        ctx.endProgram();
-    };
+    nav.showWizard = [&ctx] { hv::runSetupPlaceholder(ctx); };
 
     auto* splash = new hv::Splash(ctx, nav, hv::StartupJobs::standard());
     splash->setAttribute(Qt::WA_DeleteOnClose);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
+#include <cstdio>
 
 #include "app/AppContext.h"
 #include "app/CommandLine.h"
@@ -30,6 +31,7 @@ hv::AppInfo appInfo() {
 // A scheduled job on a server: no window system is started at all.
 int runHeadless(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Helvara"));
     hv::ConsoleWindowSystem ws;
     hv::SettingsStore store;
     hv::AppContext ctx(ws, store, appInfo());
@@ -40,8 +42,18 @@ int runHeadless(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && !hasDisplay())
-        return runHeadless(argc, argv);
+    if (!hasDisplay()) {
+        if (argc > 1)
+            return runHeadless(argc, argv);
+        // An interactive start needs a screen, real or one named by Qt's platform option.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            std::fputs(
+                "Helvara needs a display. Without one only the maintenance switches "
+                "run: /REPAIR-HV9, /REPAIR-KB9, /COMPACT-HV9, /COMPACT-KB9.\n",
+                stderr);
+            return 1;
+        }
+    }
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Helvara"));

@@ -134,6 +134,31 @@ private slots:
                          "Complete."}));
         QCOMPARE(env.ws.busyStates, (QList<bool>{true, false}));
     }
+
+    void jobWithoutStoredPathReportsThenCompletes_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("locator");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("repair hv") << "/REPAIR-HV9"
+                                   << "Proc.RepairHV9Db"
+                                   << "HV Repair";
+        QTest::newRow("compact kb") << "/compact-kb9"
+                                    << "Proc.CompactKB9Db"
+                                    << "KB Compact";
+    }
+    void jobWithoutStoredPathReportsThenCompletes() {
+        QFETCH(QString, line);
+        QFETCH(QString, locator);
+        QFETCH(QString, title);
+        test::TestEnv env;
+        QCOMPARE(runCommandLine(*env.ctx, line, MaintenanceJobs::standard()), exitcode::JobFailed);
+        QCOMPARE(env.ws.boxes.size(), 3);
+        QCOMPARE(env.ws.boxes[1].title, QString("Error Message"));
+        QVERIFY2(env.ws.boxes[1].prompt.contains("\rError Reference: \r" + locator + " ("),
+                 qPrintable(env.ws.boxes[1].prompt));
+        QCOMPARE(env.ws.boxes[2].prompt, QString("Complete."));
+        QCOMPARE(env.ws.boxes[2].title, title);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
@@ -173,7 +174,9 @@ private slots:
         }
         QFile guide(env.path("program/helvara9-help.md"));
         QVERIFY(guide.open(QIODevice::WriteOnly));
-        guide.write("# Helvara Guide\n\nStarting Helvara.\n");
+        guide.write(
+            "# Helvara Guide\n\n[Users, passwords](#users-passwords)\n\nStarting "
+            "Helvara.\n\n## Users, passwords\n\nThe administrator.\n");
         guide.close();
         ws.showHelp(guide.fileName());
         QWidget* help = nullptr;
@@ -181,8 +184,11 @@ private slots:
             if (w->objectName() == "HelpWindow" && w->isVisible())
                 help = w;
         QVERIFY(help);
-        QVERIFY(
-            help->findChild<QTextBrowser*>("txtHelp")->toPlainText().contains("Starting Helvara."));
+        auto* browser = help->findChild<QTextBrowser*>("txtHelp");
+        QVERIFY(browser->toPlainText().contains("Starting Helvara."));
+        // The contents' links lead to their headings.
+        emit browser->anchorClicked(QUrl("#users-passwords"));
+        QCOMPARE(browser->textCursor().block().text(), QString("Users, passwords"));
     }
 };
 

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QTextBrowser;
+class QUrl;
 
 namespace hv {
 
@@ -13,7 +14,13 @@ public:
     explicit HelpWindow(QWidget* parent = nullptr);
     void open(const QString& helpFile);
 
+    // Scrolls to the heading that a "#section-name" link names; false when
+    // there is none.
+    bool showSection(const QString& anchor);
+
 private:
+    void follow(const QUrl& link);
+
     QTextBrowser* browser_;
 };
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "About.h"
+#include "EditCommands.h"
 #include "ScreenCommands.h"
 #include "app/AppContext.h"
 #include "app/CommandIds.h"
@@ -115,10 +116,23 @@ void MainForm::registerCommands() {
     add(cmd::ViewList, [] {});
     add(cmd::ViewData, [this] { viewData(); });
     add(cmd::PrintSetup, [this] { ctx_.ws.printerSetup(); });
-    add(cmd::Cut, [] {});
-    add(cmd::Copy, [] {});
-    add(cmd::Paste, [] {});
-    add(cmd::Clear, [] {});
+    // The edit commands work on the active child window; without one they do nothing.
+    add(cmd::Cut, [this] {
+        if (QMdiSubWindow* child = mdi_->activeSubWindow())
+            EditCutProc(ctx_.ws, child);
+    });
+    add(cmd::Copy, [this] {
+        if (QMdiSubWindow* child = mdi_->activeSubWindow())
+            EditCopyProc(ctx_.ws, child);
+    });
+    add(cmd::Paste, [this] {
+        if (QMdiSubWindow* child = mdi_->activeSubWindow())
+            EditPasteProc(ctx_.ws, child);
+    });
+    add(cmd::Clear, [this] {
+        if (QMdiSubWindow* child = mdi_->activeSubWindow())
+            EditDeleteProc(child);
+    });
     add(cmd::Contents, [this] { ctx_.ws.showHelp(ctx_.info.helpFile()); });
     add(cmd::MorvaneWebsite, [this] { openWebSite(ctx_, findProgram_); });
     add(cmd::About, [this] { showAbout(); });

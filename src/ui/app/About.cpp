@@ -2,13 +2,12 @@
 
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
 #include <QVBoxLayout>
 
+#include "FormHelpers.h"
+#include "ProductPicture.h"
 #include "app/AppContext.h"
 
 namespace hv {
@@ -31,10 +30,10 @@ About::About(AppContext& ctx, QWidget* parent)
     setWindowTitle(QStringLiteral("About Helvara"));
 
     auto* picture = label(this, "picImage");
-    picture->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
+    picture->setPixmap(productPicture());
     QLabel* title = label(this, "lblTitle", QStringLiteral("Helvara"));
     QFont big = title->font();
-    big.setPointSize(big.pointSize() * 2);
+    big.setPointSize(28);
     big.setBold(true);
     title->setFont(big);
 
@@ -84,10 +83,7 @@ void About::formLoad() {
         version_->setText(ctx_.info.versionText());
         build_->setText(ctx_.info.buildText());
         adjustSize();
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            move((area.width() - width()) / 2, (area.height() - height()) / 2);
-        }
+        CenterForm(this);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
@@ -320,6 +321,33 @@ private slots:
         QCOMPARE(w.ws.printerSetups, 1);
         form->toolClick(QStringLiteral("ID_Contents"));
         QCOMPARE(w.ws.helpShown, QStringList{w.ctx->info.helpFile()});
+        QVERIFY(w.ws.boxes.isEmpty());
+    }
+
+    void editCommandsWorkOnTheActiveChild() {
+        World w;
+        MainForm* form = w.open();
+        form->toolClick(QStringLiteral("ID_Paste"));  // no child window: nothing happens
+        auto* screen = new QWidget;
+        auto* box = new QLineEdit(QStringLiteral("Printer jam"), screen);
+        form->mdiArea()->setActiveSubWindow(form->addChild(screen));
+        box->setFocus();
+        box->setSelection(0, 8);
+        QVERIFY(form->mdiArea()->activeSubWindow());
+
+        form->toolClick(QStringLiteral("ID_Cut"));
+        QCOMPARE(w.ws.clipboard, "Printer ");
+        QCOMPARE(box->text(), "jam");
+        box->setSelection(0, 3);
+        form->toolClick(QStringLiteral("ID_Copy"));
+        form->toolClick(QStringLiteral("ID_Paste"));
+        QCOMPARE(box->text(), "jam");
+        box->setCursorPosition(0);
+        form->toolClick(QStringLiteral("ID_Clear"));
+        QCOMPARE(box->text(), "am");
+        box->setCursorPosition(0);
+        form->findChild<QAction*>(QStringLiteral("ID_Paste"))->trigger();
+        QCOMPARE(box->text(), "jamam");
         QVERIFY(w.ws.boxes.isEmpty());
     }
 

@@ -2,11 +2,11 @@
 
 namespace hv {
 
-Answer ScriptedWindowSystem::messageBox(const QString& prompt, BoxKind kind,
-                                        const QString& title) {
+Answer ScriptedWindowSystem::messageBox(const QString& prompt, BoxKind kind, const QString& title) {
     Box box{prompt, kind, title};
     boxes.append(box);
-    if (onBox) onBox(box);
+    if (onBox)
+        onBox(box);
     if (!answers_.empty()) {
         Answer a = answers_.front();
         answers_.pop_front();
@@ -17,7 +17,8 @@ Answer ScriptedWindowSystem::messageBox(const QString& prompt, BoxKind kind,
 
 QString ScriptedWindowSystem::inputBox(const QString& prompt, const QString&, const QString&) {
     inputPrompts.append(prompt);
-    if (inputs_.empty()) return {};
+    if (inputs_.empty())
+        return {};
     QString text = inputs_.front();
     inputs_.pop_front();
     return text;
@@ -25,10 +26,13 @@ QString ScriptedWindowSystem::inputBox(const QString& prompt, const QString&, co
 
 std::optional<QString> ScriptedWindowSystem::fileDialog(const FileDialogRequest& request) {
     fileDialogs.append(request);
-    if (files_.empty()) return std::nullopt;
-    auto path = files_.front();
+    if (files_.empty())
+        return std::nullopt;
+    const FileAnswer next = files_.front();
     files_.pop_front();
-    return path;
+    if (!next.chosen)
+        return std::nullopt;
+    return next.path;
 }
 
 bool ScriptedWindowSystem::startProgram(const QString& program, const QStringList& arguments) {
@@ -38,13 +42,15 @@ bool ScriptedWindowSystem::startProgram(const QString& program, const QStringLis
 
 QStringList ScriptedWindowSystem::prompts() const {
     QStringList out;
-    for (const auto& b : boxes) out << b.prompt;
+    for (const auto& b : boxes)
+        out << b.prompt;
     return out;
 }
 
 QStringList ScriptedWindowSystem::titles() const {
     QStringList out;
-    for (const auto& b : boxes) out << b.title;
+    for (const auto& b : boxes)
+        out << b.title;
     return out;
 }
 

@@ -27,7 +27,9 @@ public:
     // for Yes/No boxes), an input box with "" and a file dialog is cancelled.
     void answer(Answer a) { answers_.push_back(a); }
     void answerInput(const QString& text) { inputs_.push_back(text); }
-    void answerFile(std::optional<QString> path) { files_.push_back(std::move(path)); }
+    void answerFile(const std::optional<QString>& path) {
+        files_.push_back({path.has_value(), path.value_or(QString())});
+    }
     // Called when a box is shown, before it is answered (a test may act then).
     std::function<void(const Box&)> onBox;
 
@@ -64,7 +66,11 @@ public:
 private:
     std::deque<Answer> answers_;
     std::deque<QString> inputs_;
-    std::deque<std::optional<QString>> files_;
+    struct FileAnswer {
+        bool chosen;
+        QString path;
+    };
+    std::deque<FileAnswer> files_;
 };
 
 }  // namespace hv

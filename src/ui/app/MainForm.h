@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "Navigator.h"
+#include "ScreenHooks.h"
 #include "app/CommandTable.h"
 #include "app/WebSite.h"
 
@@ -43,6 +44,8 @@ public:
     void toolClick(const QString& id);
     // Later screens register their commands in this table (see ScreenCommands).
     CommandTable& commands() { return commands_; }
+    // How the working screens reach each other (filled by ScreenCommands).
+    ScreenHooks& hooks() { return hooks_; }
     // The program-wide state the registered screens open with.
     AppContext& context() const { return ctx_; }
     // A click on status-bar panel 1 (the notice) or 2 (the mail indicator).
@@ -86,6 +89,7 @@ private:
     AppContext& ctx_;
     Navigator nav_;
     CommandTable commands_;
+    ScreenHooks hooks_;
     ProgramFinder findProgram_ = searchPathFinder();
     QMdiArea* mdi_ = nullptr;
     QLabel* noticePanel_ = nullptr;

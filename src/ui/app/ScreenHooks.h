@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace hv {
+
+// How the working screens of one login reach each other without knowing each
+// other's classes. Each subsystem's register function (ScreenCommands) fills
+// the hooks of the screens it owns; an empty hook means that screen does not
+// exist yet. The state they act on lives in AppContext (callFormMode,
+// callQuery, selectedCallNumber, viewSource, escalation).
+struct ScreenHooks {
+    // The call search in a mode word ("MODIFY", "UPDATE", "VIEW", "DELETE").
+    std::function<void(const QString& mode)> showSearch;
+    // The results list for the current call query: opened or brought forward,
+    // and filled from the query at once.
+    std::function<void()> showResults;
+    // "Return to the Results screen": an open list only comes forward with its
+    // rows unchanged; a closed one is opened and filled from the current query.
+    std::function<void()> returnToResults;
+    // The call screen of the current mode word for selectedCallNumber (and
+    // viewSource for the view screen).
+    std::function<void()> openCallScreen;
+    // The escalation screen for the current escalation request.
+    std::function<void()> showEscalation;
+    // The mailbox of the current user.
+    std::function<void()> showMailbox;
+};
+
+}  // namespace hv

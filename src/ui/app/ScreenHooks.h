@@ -19,9 +19,9 @@ struct ScreenHooks {
     // "Return to the Results screen": an open list only comes forward with its
     // rows unchanged; a closed one is opened and filled from the current query.
     std::function<void()> returnToResults;
-    // The call screen of the current mode word for selectedCallNumber (and
-    // viewSource for the view screen).
-    std::function<void()> openCallScreen;
+    // The call screen of a mode word for selectedCallNumber; the view screen
+    // also reads viewSource, which the opener sets first.
+    std::function<void(const QString& mode)> openCallScreen;
     // The escalation screen for the current escalation request.
     std::function<void()> showEscalation;
     // The mailbox of the current user.

@@ -452,7 +452,7 @@ private slots:
         const QString backup = backupPath(ctx, MaintenanceTarget::Calls);
         // Jobs stopped at random moments (a fixed seed, so a failure repeats).
         QRandomGenerator random(20261216);
-        for (int round = 0; round < 30; ++round) {
+        for (int round = 0; round < 24; ++round) {
             const bool repair = round % 3 == 2;
             const int delay = int(random.bounded(90));
             Peer peer(

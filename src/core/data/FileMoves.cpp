@@ -88,7 +88,8 @@ HeldWorkFile::HeldWorkFile(const QString& target) : target_(target), path_(nameF
             throw Error(err::EngineFailure,
                         QStringLiteral("Could not create '%1': %2")
                             .arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // A file system without such locks still gets the one name.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
             ::close(fd);
             throw Error(err::Locked,
                         QStringLiteral("'%1' is in use by another maintenance job.").arg(target));
@@ -121,10 +122,9 @@ HeldWorkFile::HeldWorkFile(const QString& target) : target_(target), path_(nameF
 HeldWorkFile::~HeldWorkFile() {
     if (fd_ < 0)
         return;
+    // Once moved, the name may already be another run's work file.
     if (!moved_)
         removeWorkFile(path_);
-    else
-        QFile::remove(path_ + QStringLiteral("-journal"));
     ::close(fd_);  // releases the lock
 }
 

@@ -1,15 +1,20 @@
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
+#include "Peer.h"
 #include "TestEnv.h"
 #include "data/Database.h"
 #include "data/DatabaseCreation.h"
 #include "data/DatabaseFiles.h"
 
 using namespace hv;
+using hv::test::Peer;
 
 namespace {
 
@@ -39,47 +44,31 @@ int reversedBinary(void*, int la, const void* a, int lb, const void* b) {
     return r != 0 ? -r : lb - la;
 }
 
-// A second workstation: the helper program in its own process.
-struct Peer {
-    QProcess process;
-    explicit Peer(const QStringList& args) {
-        process.start(QStringLiteral(HV_DBPEER), args);
-        process.waitForStarted();
+// Files in a folder, hidden ones included.
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// A small file system mounted over a folder for one test, unmounted at the end.
+struct SmallFolder {
+    QString path;
+    bool mounted = false;
+    SmallFolder(const QString& folder, qint64 bytes) : path(folder) {
+        QDir().mkpath(folder);
+        mounted =
+            QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QStringLiteral("size=%1k").arg(bytes / 1024),
+                               QStringLiteral("tmpfs"), folder}) == 0;
     }
-    QByteArray waitFor(const QByteArray& word, int ms = 20000) {
-        QByteArray seen;
-        QElapsedTimer t;
-        t.start();
-        while (!seen.contains(word) && t.elapsed() < ms) {
-            process.waitForReadyRead(100);
-            seen += process.readAllStandardOutput();
-            if (process.state() == QProcess::NotRunning) {
-                seen += process.readAllStandardOutput();
-                break;
-            }
-        }
-        return seen;
+    bool resize(qint64 bytes) {
+        return QProcess::execute(QStringLiteral("mount"),
+                                 {QStringLiteral("-o"),
+                                  QStringLiteral("remount,size=%1k").arg(bytes / 1024), path}) == 0;
     }
-    void send(const QByteArray& line) {
-        process.write(line + '\n');
-        process.waitForBytesWritten();
-    }
-    bool finishedWell(int ms = 60000) {
-        process.closeWriteChannel();
-        if (!process.waitForFinished(ms)) {
-            process.kill();
-            process.waitForFinished();
-            return false;
-        }
-        if (process.exitCode() != 0)
-            qWarning() << process.readAllStandardError();
-        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    }
-    ~Peer() {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
+    ~SmallFolder() {
+        if (mounted)
+            QProcess::execute(QStringLiteral("umount"), {path});
     }
 };
 
@@ -446,16 +435,28 @@ private slots:
         QCOMPARE(Database::open(path).integrityProblem(), QString());
     }
 
-    void anInterruptedCompactionLeavesAWholeDatabase() {
+    void interruptedJobsLeaveAWholeDatabaseAndNoWorkFiles() {
         test::TestEnv env;
-        const QString path = newCalls(env, QStringLiteral("interrupted.mdb"));
+        AppContext& ctx = *env.ctx;
+        const QString share = env.path(QStringLiteral("share"));
+        const QString maint = env.path(QStringLiteral("maint"));
+        QDir().mkpath(share);
+        QDir().mkpath(maint);
+        const QString path = newCalls(env, QStringLiteral("share/interrupted.mdb"));
         fillNatures(path, 3000, 200);
         Database::open(path).remove(QStringLiteral("NatureLevel1"),
                                     {QStringLiteral("RecordID % 3 = 0"), {}});
         const QStringList rows = natures(path);
-        const QString backup = env.path(QStringLiteral("HV9BACKUP.MDB"));
-        for (int delay : {0, 3, 10, 25, 50, 100, 200}) {
-            Peer peer({QStringLiteral("compact"), path, backup});
+        ctx.settings[cell::HelvaraDatabase] = path;
+        env.store->write(setting::App, setting::Section, setting::MaintenanceFolder, maint);
+        const QString backup = backupPath(ctx, MaintenanceTarget::Calls);
+        // Jobs stopped at random moments (a fixed seed, so a failure repeats).
+        QRandomGenerator random(20261216);
+        for (int round = 0; round < 24; ++round) {
+            const bool repair = round % 3 == 2;
+            const int delay = int(random.bounded(90));
+            Peer peer(
+                {repair ? QStringLiteral("repair") : QStringLiteral("compact"), path, backup});
             QVERIFY(peer.waitFor("start").contains("start"));
             QTest::qSleep(delay);
             peer.process.kill();
@@ -464,9 +465,142 @@ private slots:
             QCOMPARE(db.integrityProblem(), QString());
             QCOMPARE(natures(path), rows);
             QCOMPARE(db.tables().size(), 8);
+            // Never more than the one work file (and its journal), whatever the
+            // number of rounds.
+            QStringList work = filesIn(maint);
+            work.removeAll(QStringLiteral("HV9BACKUP.MDB"));
+            work.removeAll(QStringLiteral(".HV9BACKUP.MDB.tmp"));
+            work.removeAll(QStringLiteral(".HV9BACKUP.MDB.tmp-journal"));
+            QVERIFY2(work.isEmpty(), qPrintable(work.join(u' ')));
         }
+        // The next runs to finish leave the database and its backup only.
+        QVERIFY(compactDatabase(ctx, MaintenanceTarget::Calls));
+        QVERIFY(repairDatabase(ctx, MaintenanceTarget::Calls));
+        QVERIFY(env.ws.boxes.isEmpty());
+        QCOMPARE(filesIn(share), QStringList{QStringLiteral("interrupted.mdb")});
+        QCOMPARE(filesIn(maint), QStringList{QStringLiteral("HV9BACKUP.MDB")});
+        QCOMPARE(natures(path), rows);
+        QCOMPARE(natures(backup), rows);
         QVERIFY(Database::open(path).insert(QStringLiteral("NatureLevel1"), {{"Nature", "x"}}) >
                 3000);
+    }
+
+    void aSecondJobAtTheSameTimeIsRefused() {
+        test::TestEnv env;
+        const QString path = newCalls(env, QStringLiteral("twice.mdb"));
+        const QString backup = env.path(QStringLiteral("HV9BACKUP.MDB"));
+        const QString work = env.path(QStringLiteral(".HV9BACKUP.MDB.tmp"));
+        // A run holds the work file (as a running job does) ...
+        QFile held(work);
+        QVERIFY(held.open(QIODevice::ReadWrite));
+        QCOMPARE(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+        held.write("being written");
+        held.flush();
+        try {
+            compactFile(path, backup);
+            QFAIL("a second job ran at the same time");
+        } catch (const Error& e) {
+            QCOMPARE(e.number(), err::Locked);
+        }
+        QCOMPARE(held.size(), qint64(13));  // ... and keeps what it is writing
+        QVERIFY(!QFile::exists(backup));
+        // What a killed run left behind is replaced by the next run.
+        held.close();
+        compactFile(path, backup);
+        QVERIFY(!QFile::exists(work));
+        QCOMPARE(Database::open(backup).tables().size(), 8);
+    }
+
+    void repairWhileAnotherWorkstationAddsRows() {
+        test::TestEnv env;
+        AppContext& ctx = *env.ctx;
+        const QString path = newCalls(env, QStringLiteral("busy.mdb"));
+        fillNatures(path, 400, 100);
+        ctx.settings[cell::HelvaraDatabase] = path;
+        Peer peer({QStringLiteral("hold"), path});
+        QVERIFY(peer.waitFor("ready").contains("ready"));
+        peer.send("insert 120 w 2");
+        // Repairs one after another for as long as the other workstation adds.
+        QByteArray said;
+        for (int repairs = 0; !said.contains("ok") && repairs < 40; ++repairs) {
+            QVERIFY2(repairDatabase(ctx, MaintenanceTarget::Calls),
+                     qPrintable(env.ws.prompts().join(u'\n')));
+            said += peer.process.readAllStandardOutput();
+        }
+        if (!said.contains("ok"))
+            said += peer.waitFor("ok");
+        QVERIFY(said.contains("ok"));
+        peer.send("quit");
+        QVERIFY(peer.finishedWell());
+        QVERIFY(env.ws.boxes.isEmpty());
+        const QStringList rows = natures(path);
+        QCOMPARE(rows.size(), 520);
+        QCOMPARE(rows.filter(QRegularExpression(QStringLiteral("^w-"))).size(), 120);
+        QCOMPARE(Database::open(path).integrityProblem(), QString());
+    }
+
+    void repairReportsRowsThatReallyWentMissing() {
+        test::TestEnv env;
+        const QString path = newCalls(env, QStringLiteral("lossy.mdb"));
+        fillNatures(path, 50);
+        const QString backup = env.path(QStringLiteral("HV9BACKUP.MDB"));
+        // A rebuild that drops rows, as one of a damaged table might.
+        const auto lossy = [](Database& db) {
+            db.rebuildIndexes();
+            db.remove(QStringLiteral("NatureLevel1"), {QStringLiteral("RecordID <= ?"), {3}});
+        };
+        try {
+            repairFile(path, backup, lossy);
+            QFAIL("a repair that lost rows was taken for done");
+        } catch (const Error& e) {
+            QCOMPARE(e.number(), err::EngineFailure);
+            QVERIFY2(e.message().contains(QStringLiteral("NatureLevel1: 50 rows before, 47 after")),
+                     qPrintable(e.message()));
+            QVERIFY(e.message().contains(backup));
+        }
+        QCOMPARE(natures(path).size(), 50);
+        QCOMPARE(natures(backup).size(), 50);
+        // A sound rebuild of the same file says nothing of the backup.
+        repairFile(path, backup);
+        QCOMPARE(natures(path).size(), 50);
+    }
+
+    void compactionNeedsRoomInTheMaintenanceFolderOnly() {
+        test::TestEnv env;
+        AppContext& ctx = *env.ctx;
+        const QString path = newCalls(env, QStringLiteral("large.mdb"));
+        // Larger than the engine's page cache, so its temporary copy is written out.
+        fillNatures(path, 24000, 240);
+        Database::open(path).remove(QStringLiteral("NatureLevel1"),
+                                    {QStringLiteral("RecordID % 4 = 0"), {}});
+        const QStringList rows = natures(path);
+        const qint64 size = QFileInfo(path).size();
+        const QString scratch = env.path(QStringLiteral("scratch.mdb"));
+        Database::open(path).copyTo(scratch);
+        const qint64 compacted = QFileInfo(scratch).size();
+        QFile::remove(scratch);
+        // Room for the backup but not for the engine's temporary copy besides it.
+        SmallFolder maint(env.path(QStringLiteral("maint")), compacted + (1 << 19));
+        if (!maint.mounted)
+            QSKIP("mounting a small file system is not permitted here");
+        ctx.settings[cell::HelvaraDatabase] = path;
+        env.store->write(setting::App, setting::Section, setting::MaintenanceFolder, maint.path);
+        const QByteArray before = digest(path);
+        QVERIFY(!compactDatabase(ctx, MaintenanceTarget::Calls));
+        QCOMPARE(env.ws.boxes.size(), 1);
+        QVERIFY2(env.ws.boxes[0].prompt.endsWith(QStringLiteral("Proc.CompactHV9Db (3026)")),
+                 qPrintable(env.ws.boxes[0].prompt));
+        QCOMPARE(digest(path), before);
+        QCOMPARE(filesIn(maint.path), QStringList{QStringLiteral("HV9BACKUP.MDB")});
+        QCOMPARE(filesIn(env.path({})), QStringList{QStringLiteral("large.mdb")});
+
+        // With room there it compacts.
+        env.ws.clear();
+        QVERIFY(maint.resize(size * 3));
+        QVERIFY(compactDatabase(ctx, MaintenanceTarget::Calls));
+        QVERIFY(QFileInfo(path).size() < size);
+        QCOMPARE(natures(path), rows);
+        QCOMPARE(filesIn(maint.path), QStringList{QStringLiteral("HV9BACKUP.MDB")});
     }
 };
 

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "ListFixture.h"
+#include "Peer.h"
 #include "TestEnv.h"
 #include "lists/ListGridModel.h"
 #include "lists/ListRules.h"
@@ -37,6 +38,10 @@ private slots:
     void refillsOnlyItsOpener_data();
     void refillsOnlyItsOpener();
     void refusedNameStaysPending();
+    void changeOfARowDeletedElsewhere_data();
+    void changeOfARowDeletedElsewhere();
+    void deleteGuardCountsAgainWhenDeleting_data();
+    void deleteGuardCountsAgainWhenDeleting();
 };
 
 void TestListRules::scopeFromOpenersChoice_data() {
@@ -296,6 +301,78 @@ void TestListRules::refusedNameStaysPending() {
     QVERIFY(model.setData(network, "LAN"));
     QVERIFY(!model.pendingRow());
     QCOMPARE(l.texts("NatureLevel1", "Nature"), (QStringList{"Printers", "LAN", "printers", "X"}));
+}
+
+void TestListRules::changeOfARowDeletedElsewhere_data() {
+    QTest::addColumn<ListKind>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nature") << ListKind::Natures << "Network";
+    QTest::newRow("secondary location") << ListKind::Secondaries << "Sales";
+}
+
+void TestListRules::changeOfARowDeletedElsewhere() {
+    QFETCH(ListKind, kind);
+    QFETCH(QString, text);
+    Lists l;
+    const ListDef& def = listDef(kind);
+    FakeOpener opener("ADDREC");
+    opener.choice[ListField::Primary] = "Head Office";
+    ListGridModel model(*l.env.ctx, kind, findListScope(l.db, kind, &opener));
+    const int row = rowOf(model, text);
+    QVERIFY(
+        Peer::runs({"delete", l.db.path(), def.table, def.key, QString::number(model.keyAt(row))}));
+
+    QVERIFY(!model.setData(model.index(row, model.textColumn()), "Changed"));
+
+    QCOMPARE(l.env.ws.titles(), QStringList{"Error Message"});
+    QVERIFY2(l.env.ws.boxes[0].prompt.endsWith("(3021)"), qPrintable(l.env.ws.boxes[0].prompt));
+    QVERIFY(!model.pendingRow());
+    QCOMPARE(rowOf(model, text), -1);  // read again without the deleted row
+    QCOMPARE(rowOf(model, "Changed"), -1);
+    QVERIFY(!l.texts(def.table, def.text).contains("Changed"));
+}
+
+void TestListRules::deleteGuardCountsAgainWhenDeleting_data() {
+    QTest::addColumn<ListKind>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("child");  // the row the other workstation adds
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("nature") << ListKind::Natures << "Network"
+                            << QStringList{"NatureLevel2", "RecordID=%1", "Nature2=Cables"}
+                            << "You can not delete a Nature of Call that has Sub Nature of Calls "
+                               "associated.";
+    QTest::newRow("primary location")
+        << ListKind::Primaries << "Depot"
+        << QStringList{"MiddleLevel", "P-Num=%1", "Name=Loading Bay", "Default=False"}
+        << "You can not delete a Primary Location that has Secondary Locations associated.";
+}
+
+void TestListRules::deleteGuardCountsAgainWhenDeleting() {
+    QFETCH(ListKind, kind);
+    QFETCH(QString, text);
+    QFETCH(QStringList, child);
+    QFETCH(QString, refusal);
+    Lists l;
+    const ListDef& def = listDef(kind);
+    ListGridModel model(*l.env.ctx, kind, ListScope::wholeTable());
+    const int row = rowOf(model, text);
+    child[1] = child[1].arg(model.keyAt(row));
+    // While the question is on the screen another workstation files a child under the row.
+    bool added = false;
+    l.env.ws.onBox = [&](const ScriptedWindowSystem::Box& box) {
+        if (box.title == "Delete Item")
+            added = Peer::runs(QStringList{"add", l.db.path()} + child);
+    };
+    l.env.ws.answer(Answer::Yes);
+
+    QVERIFY(!model.removeRow(row));
+
+    QVERIFY(added);
+    QCOMPARE(l.env.ws.titles(), (QStringList{"Delete Item", "Deleted Cancelled"}));
+    QCOMPARE(l.env.ws.boxes[1].prompt, refusal);
+    QCOMPARE(l.env.ws.boxes[1].kind, BoxKind::QuestionIcon);
+    QVERIFY(l.texts(def.table, def.text).contains(text));
+    QCOMPARE(rowOf(model, text), row);
 }
 
 QTEST_GUILESS_MAIN(TestListRules)

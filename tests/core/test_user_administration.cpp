@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "Peer.h"
 #include "TestEnv.h"
 #include "UsersFixture.h"
 #include "users/Login.h"
@@ -325,6 +326,28 @@ private slots:
         QVERIFY(admin::recoverPassword(*env.ctx));
         QVERIFY(env.ws.prompts().last().endsWith(QStringLiteral("is now Fresh1.")));
         QCOMPARE(login(*env.ctx, "bob", "FRESH1"), LoginOutcome::User);
+    }
+
+    // Another workstation deletes the account between the find and the write.
+    void recoverPasswordOfAnAccountDeletedElsewhere() {
+        TestEnv env;
+        Database& db = test::openCallDatabase(env);
+        const qint64 id = test::addAccount(db, QStringLiteral("BOB"), test::kHashOfSecret, "Bob");
+        // The peer deletes in a transaction it commits a while after "ready":
+        // the find below still sees the account, the write waits for the commit.
+        test::Peer peer({"delete-held", db.path(), "Users", "ID", QString::number(id), "1500"});
+        QVERIFY(peer.waitFor("ready").contains("ready"));
+        env.ws.answerInput(QString::number(id));
+
+        const bool done = guarded(env.ctx->errors, "Admin.btnRecover_Click",
+                                  [&] { admin::recoverPassword(*env.ctx); });
+
+        QVERIFY(peer.finishedWell());
+        QVERIFY(!done);
+        QCOMPARE(env.ws.titles(), QStringList{"Error Message"});
+        QVERIFY2(env.ws.boxes[0].prompt.endsWith("Admin.btnRecover_Click (3021)"),
+                 qPrintable(env.ws.boxes[0].prompt));
+        QVERIFY(!test::storedPassword(db, "BOB").isValid());
     }
 
     void wrongDatabaseEndsProgram() {

@@ -4,12 +4,20 @@
 //   dbpeer insert <path> <count> <tag>   adds rows "<tag>-<i>" to NatureLevel1
 //   dbpeer read <path> <milliseconds>    reads NatureLevel1 over and over
 //   dbpeer hold <path>                   opens the file, says "ready"; then
-//                                        "insert <count> <tag>" lines, "quit"
+//                                        "insert <count> <tag> [pause ms]"
+//                                        lines (each answered "ok"), "quit"
 //   dbpeer lock <path>                   adds a row in a transaction it keeps
 //                                        open until a line arrives
 //   dbpeer compact <path> <backup>       compacts the file
+//   dbpeer repair <path> <backup>        repairs the file
+//   dbpeer add <path> <table> <column>=<value>...   adds one row
+//   dbpeer delete <path> <table> <column> <value>  deletes the rows that match
+//   dbpeer delete-held <path> <table> <column> <value> <ms>
+//                                        deletes in a transaction, says
+//                                        "ready" and commits after ms
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <iostream>
 #include <string>
 
@@ -26,17 +34,28 @@ void say(const char* word) {
     std::cout << word << std::endl;
 }
 
-void insertRows(Database& db, int count, const QString& tag) {
-    for (int i = 0; i < count; ++i)
+void insertRows(Database& db, int count, const QString& tag, int pauseMs = 0) {
+    for (int i = 0; i < count; ++i) {
         db.insert(kTable, {{"Nature", QStringLiteral("%1-%2").arg(tag).arg(i)}});
+        // A person at a workstation leaves gaps between writes.
+        if (pauseMs > 0)
+            QThread::msleep(pauseMs);
+    }
+}
+
+Where matching(const QString& column, const QString& value) {
+    return {QLatin1Char('"') + column + QStringLiteral("\" = ?"), {value}};
 }
 
 int run(const QStringList& args) {
     const QString command = args.value(1);
     const QString path = args.value(2);
-    if (command == u"compact") {
+    if (command == u"compact" || command == u"repair") {
         say("start");
-        compactFile(path, args.value(3));
+        if (command == u"compact")
+            compactFile(path, args.value(3));
+        else
+            repairFile(path, args.value(3));
         say("done");
         return 0;
     }
@@ -57,7 +76,7 @@ int run(const QStringList& args) {
         while (std::getline(std::cin, line)) {
             const QStringList words = QString::fromStdString(line).split(u' ');
             if (words.value(0) == u"insert")
-                insertRows(db, words.value(1).toInt(), words.value(2));
+                insertRows(db, words.value(1).toInt(), words.value(2), words.value(3).toInt());
             if (words.value(0) == u"quit")
                 break;
             say("ok");
@@ -68,6 +87,21 @@ int run(const QStringList& args) {
             say("ready");
             std::string line;
             std::getline(std::cin, line);
+        });
+    } else if (command == u"add") {
+        Record row;
+        for (const QString& pair : args.mid(4)) {
+            const qsizetype eq = pair.indexOf(u'=');
+            row.set(pair.left(eq), pair.mid(eq + 1));
+        }
+        db.insert(args.value(3), row);
+    } else if (command == u"delete") {
+        db.remove(args.value(3), matching(args.value(4), args.value(5)));
+    } else if (command == u"delete-held") {
+        db.transaction([&] {
+            db.remove(args.value(3), matching(args.value(4), args.value(5)));
+            say("ready");
+            QThread::msleep(args.value(6).toInt());
         });
     } else {
         std::cerr << "unknown command" << std::endl;

@@ -298,6 +298,16 @@ qint64 Database::count(const QString& table, const Where& where) const {
     return n;
 }
 
+qint64 Database::countByScan(const QString& table) const {
+    Connection& c = conn();
+    const QString name = c.table(table).name;
+    qint64 n = 0;
+    c.run(
+        QStringLiteral("SELECT count(*) FROM ") + quoted(name) + QStringLiteral(" NOT INDEXED"), {},
+        [&](const QSqlRecord& r) { n = r.value(0).toLongLong(); }, name);
+    return n;
+}
+
 bool Database::isEmpty(const QString& table) const {
     Connection& c = conn();
     const QString name = c.table(table).name;
@@ -317,15 +327,16 @@ void Database::exclusiveTransaction(const std::function<void()>& fn) {
 }
 
 void Database::copyTo(const QString& destination) const {
-    if (QFileInfo::exists(destination))
+    const QFileInfo target(destination);
+    if (target.exists() && (!target.isFile() || target.size() > 0))
         throw detail::databaseExists(destination);
     conn().run(QStringLiteral("VACUUM INTO ?"), {destination});
     syncFile(destination);
 }
 
-void Database::compactInPlace() {
+void Database::compactInPlace(const QString& workFolder) {
     Connection& c = conn();
-    c.run(QStringLiteral("VACUUM"));
+    c.vacuum(workFolder);
     c.forgetLayout();
 }
 

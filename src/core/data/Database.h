@@ -76,6 +76,9 @@ public:
     Record first(const Select& query) const;
     std::optional<Record> findFirst(const Select& query) const;
     qint64 count(const QString& table, const Where& where = {}) const;
+    // Rows counted by walking the table itself, never through an index (which
+    // may be the damaged part of a file).
+    qint64 countByScan(const QString& table) const;
     bool isEmpty(const QString& table) const;
 
     // Runs fn inside one write transaction (taken at its start); rolls back
@@ -86,8 +89,13 @@ public:
     void exclusiveTransaction(const std::function<void()>& fn);
 
     // Maintenance.
-    void copyTo(const QString& destination) const;  // consistent copy through the engine
-    void compactInPlace();             // needs the file to itself for the moment it runs
+    // A consistent copy through the engine into a file that does not exist or
+    // is empty (3204 otherwise).
+    void copyTo(const QString& destination) const;
+    // Needs the file to itself for the moment it runs; the engine's temporary
+    // copy goes to workFolder (empty: the engine's temporary folder). 3026 when
+    // there is no room; the file is then as it was.
+    void compactInPlace(const QString& workFolder = {});
     QString integrityProblem() const;  // empty when the file is sound
     void rebuildIndexes();
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "app/WindowSystem.h"
 
 namespace hv {
 
 class AppContext;
+class Database;
 
 // What a chosen file is, as the setup wizard needs to know.
 enum class DatabaseKind { Calls90, Knowledge90, Calls810, Knowledge810, Nature810, Unknown };
@@ -46,11 +48,18 @@ enum class MaintenanceTarget { Calls, KnowledgeBase };
 QString backupPath(const AppContext& ctx, MaintenanceTarget target);
 
 // The jobs on one file. Both take a consistent backup through the engine first
-// and then work in place under the engine's exclusive lock, so the path always
-// holds a whole database. Failures throw hv::Error (3260 while another
-// workstation is using the file).
+// (through one work file beside the backup that the next run replaces) and
+// then work in place under the engine's exclusive lock, so the path always
+// holds a whole database; the engine's temporary copy goes to the backup's
+// folder. Failures throw hv::Error (3260 while another workstation is using
+// the file, 3026 when the folders lack room).
 void compactFile(const QString& path, const QString& backup);
-void repairFile(const QString& path, const QString& backup);
+// Repair counts every table's rows by walking it, rebuilds the indexes and
+// checks the file, all in one exclusive transaction; a file still damaged, or
+// one that lost rows, fails and is left as it was. `rebuild` replaces the
+// index rebuild (tests inject a faulty one).
+void repairFile(const QString& path, const QString& backup,
+                const std::function<void(Database&)>& rebuild = {});
 
 // The maintenance jobs of the command line. Each reports its own failure under
 // its locator ("Proc.RepairHV9Db", ...) and returns false when it failed.

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 
 #include "Database.h"
 #include "DatabaseFiles.h"
@@ -15,28 +16,66 @@ QString databasePath(const AppContext& ctx, MaintenanceTarget target) {
                                                            : cell::KnowledgeBaseDatabase];
 }
 
-// A consistent copy taken through the engine, written beside the backup and
+// A consistent copy taken through the engine into the backup's one work file,
 // moved over the older backup only when whole.
 void takeBackup(const Database& db, const QString& backup) {
     if (QFileInfo(backup).absoluteFilePath() == QFileInfo(db.path()).absoluteFilePath())
         throw Error(
             err::EngineFailure,
             QStringLiteral("The backup '%1' would replace the database itself.").arg(backup));
-    const QString work = detail::workFileBeside(backup);
-    try {
-        db.copyTo(work);
-        detail::replaceFile(work, backup);
-    } catch (...) {
-        detail::removeWorkFile(work);
-        throw;
-    }
+    detail::HeldWorkFile work(backup);
+    db.copyTo(work.path());
+    work.moveOverTarget();
 }
 
-QHash<QString, qint64> rowCounts(const Database& db) {
-    QHash<QString, qint64> counts;
+// The folder where the engine builds its temporary copy: the backup's folder,
+// which is the maintenance folder.
+QString workFolder(const QString& backup) {
+    return QFileInfo(backup).absolutePath();
+}
+
+QMap<QString, qint64> rowCounts(const Database& db) {
+    QMap<QString, qint64> counts;
     for (const QString& t : db.tables())
-        counts.insert(t, db.count(t));
+        counts.insert(t, db.countByScan(t));
     return counts;
+}
+
+QString countChanges(const QMap<QString, qint64>& before, const QMap<QString, qint64>& after) {
+    QStringList changes;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (after.value(it.key(), -1) != it.value())
+            changes << QStringLiteral("%1: %2 rows before, %3 after")
+                           .arg(it.key())
+                           .arg(it.value())
+                           .arg(after.value(it.key(), 0));
+    return changes.join(QStringLiteral("; "));
+}
+
+void rebuildAndCheck(Database& db, const QString& path, const QString& backup,
+                     const std::function<void(Database&)>& rebuild) {
+    // Counted, rebuilt and checked while no other workstation can write, so a
+    // row added or deleted elsewhere meanwhile never looks like a lost one.
+    db.exclusiveTransaction([&] {
+        const QMap<QString, qint64> before = rowCounts(db);
+        if (rebuild)
+            rebuild(db);
+        else
+            db.rebuildIndexes();
+        const QString problem = db.integrityProblem();
+        if (!problem.isEmpty())
+            throw Error(err::EngineFailure,
+                        QStringLiteral("The database '%1' is damaged and could not be "
+                                       "repaired; it was left as it was. %2")
+                            .arg(path, problem));
+        const QMap<QString, qint64> after = rowCounts(db);
+        if (after != before)
+            throw Error(err::EngineFailure,
+                        QStringLiteral("Rows of the database '%1' were lost while repairing it "
+                                       "(%2); it was left as it was, and the backup '%3' holds "
+                                       "it as it was.")
+                            .arg(path, countChanges(before, after), backup));
+    });
 }
 
 }  // namespace
@@ -54,22 +93,15 @@ QString backupPath(const AppContext& ctx, MaintenanceTarget target) {
 void compactFile(const QString& path, const QString& backup) {
     Database db = Database::open(path);
     takeBackup(db, backup);
-    db.compactInPlace();
+    db.compactInPlace(workFolder(backup));
 }
 
-void repairFile(const QString& path, const QString& backup) {
+void repairFile(const QString& path, const QString& backup,
+                const std::function<void(Database&)>& rebuild) {
     Database db = Database::open(path);
     takeBackup(db, backup);
-    const QHash<QString, qint64> before = rowCounts(db);
-    db.rebuildIndexes();
-    db.compactInPlace();
-    const QString problem = db.integrityProblem();
-    if (!problem.isEmpty() || rowCounts(db) != before)
-        throw Error(err::EngineFailure,
-                    QStringLiteral("The database '%1' could not be repaired; the backup '%2' "
-                                   "holds it as it was. %3")
-                        .arg(path, backup, problem)
-                        .trimmed());
+    rebuildAndCheck(db, path, backup, rebuild);
+    db.compactInPlace(workFolder(backup));
 }
 
 bool repairDatabase(AppContext& ctx, MaintenanceTarget target) {

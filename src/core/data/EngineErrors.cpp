@@ -82,6 +82,8 @@ Error engineError(int code, const QString& message, const QString& table) {
         case SQLITE_LOCKED:
             return Error(err::Locked, QStringLiteral("Couldn't update; currently locked by another "
                                                      "workstation."));
+        case SQLITE_FULL:
+            return Error(err::DiskFull, QStringLiteral("Not enough space on disk."));
         case SQLITE_ERROR:
             if (message.startsWith(QStringLiteral("no such table:"))) {
                 QString name = after(message, QStringLiteral("no such table:"));

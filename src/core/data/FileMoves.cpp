@@ -1,6 +1,8 @@
 #include "FileMoves.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -69,6 +71,66 @@ void replaceFile(const QString& from, const QString& to) {
 void removeWorkFile(const QString& path) {
     QFile::remove(path);
     QFile::remove(path + QStringLiteral("-journal"));
+}
+
+QString HeldWorkFile::nameFor(const QString& target) {
+    const QFileInfo info(target);
+    return QDir(info.absolutePath()).filePath(QStringLiteral(".%1.tmp").arg(info.fileName()));
+}
+
+HeldWorkFile::HeldWorkFile(const QString& target) : target_(target), path_(nameFor(target)) {
+    const QByteArray name = QFile::encodeName(path_);
+    // Another run may move the file away between our open and our lock; then
+    // the name holds a new file and we try again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0)
+            throw Error(err::EngineFailure,
+                        QStringLiteral("Could not create '%1': %2")
+                            .arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
+        // A file system without such locks still gets the one name.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            ::close(fd);
+            throw Error(err::Locked,
+                        QStringLiteral("'%1' is in use by another maintenance job.").arg(target));
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            fd_ = fd;
+            break;
+        }
+        ::close(fd);
+    }
+    if (fd_ < 0)
+        throw Error(err::Locked,
+                    QStringLiteral("'%1' is in use by another maintenance job.").arg(target));
+    // What a killed run left: its journal first (it would be played back into
+    // the emptied file), then the copy itself.
+    QFile::remove(path_ + QStringLiteral("-journal"));
+    if (::ftruncate(fd_, 0) != 0) {
+        const int code = errno;
+        ::close(fd_);
+        fd_ = -1;
+        throw Error(err::EngineFailure,
+                    QStringLiteral("Could not empty '%1': %2")
+                        .arg(path_, QString::fromLocal8Bit(std::strerror(code))));
+    }
+}
+
+HeldWorkFile::~HeldWorkFile() {
+    if (fd_ < 0)
+        return;
+    // Once moved, the name may already be another run's work file.
+    if (!moved_)
+        removeWorkFile(path_);
+    ::close(fd_);  // releases the lock
+}
+
+void HeldWorkFile::moveOverTarget() {
+    replaceFile(path_, target_);
+    moved_ = true;
 }
 
 }  // namespace hv::detail

@@ -15,4 +15,30 @@ void replaceFile(const QString& from, const QString& to);
 // Removes a database work file with its journal.
 void removeWorkFile(const QString& path);
 
+// The one work file of a job that builds `target` (".<name>.tmp" beside it),
+// held by this run through a lock. A file a killed run left there is emptied
+// and reused, so interrupted runs never pile up copies; a run that finds the
+// file held by another running job fails with 3260. The file is removed when
+// the object goes, unless it was moved over the target.
+class HeldWorkFile {
+public:
+    explicit HeldWorkFile(const QString& target);
+    ~HeldWorkFile();
+    HeldWorkFile(const HeldWorkFile&) = delete;
+    HeldWorkFile& operator=(const HeldWorkFile&) = delete;
+
+    const QString& path() const { return path_; }
+    // Moves the finished file over the target in one step.
+    void moveOverTarget();
+
+    // The work file's name for a target.
+    static QString nameFor(const QString& target);
+
+private:
+    QString target_;
+    QString path_;
+    int fd_ = -1;
+    bool moved_ = false;
+};
+
 }  // namespace hv::detail

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <QAtomicInteger>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -148,6 +149,29 @@ void SqliteConnection::write(const std::function<void()>& fn, bool exclusive) {
         layout_.clear();
         throw;
     }
+}
+
+void SqliteConnection::vacuum(const QString& tempFolder) {
+    if (tempFolder.isEmpty()) {
+        run(QStringLiteral("VACUUM"));
+        return;
+    }
+    // The folder setting is global to the engine; everything here runs on one
+    // thread, and it is put back before returning.
+    char* const previous = sqlite3_temp_directory;
+    char* const folder = sqlite3_mprintf("%s", QFile::encodeName(tempFolder).constData());
+    sqlite3_temp_directory = folder;
+    try {
+        // A copy in memory would defeat the point for a large file.
+        run(QStringLiteral("PRAGMA temp_store = FILE"));
+        run(QStringLiteral("VACUUM"));
+    } catch (...) {
+        sqlite3_temp_directory = previous;
+        sqlite3_free(folder);
+        throw;
+    }
+    sqlite3_temp_directory = previous;
+    sqlite3_free(folder);
 }
 
 const TableInfo& SqliteConnection::table(const QString& name) {

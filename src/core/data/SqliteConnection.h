@@ -47,6 +47,11 @@ public:
 
     void setLockTimeout(int ms);
 
+    // Rebuilds the file in place (needs it to itself for the moment it runs).
+    // The engine's temporary copy goes to tempFolder (empty: the engine's own
+    // choice), so a large file compacts where that folder has room.
+    void vacuum(const QString& tempFolder);
+
     const TableInfo& table(const QString& name);  // 3011 when missing
     void forgetLayout() { layout_.clear(); }
 

@@ -153,6 +153,7 @@ bool ListGridModel::setData(const QModelIndex& index, const QVariant& value, int
         return true;
 
     bool written = false;
+    bool gone = false;
     const bool ok = guarded(ctx_.errors, locator("BeforeUpdate").constData(), [&] {
         try {
             if (isNew)
@@ -161,12 +162,20 @@ bool ListGridModel::setData(const QModelIndex& index, const QVariant& value, int
                 updateListRow(ctx_.db.calls, kind_, scope_, keyAt(row), text);
             written = true;
         } catch (const Error& e) {
+            // The row was deleted on another workstation: reported, and the
+            // grid reads its rows again instead of keeping an edit of nothing.
+            if (e.number() == err::NoCurrentRecord) {
+                gone = true;
+                throw;
+            }
             pending_ = Pending{row, text};
             emit dataChanged(index, index);
             emit headerDataChanged(Qt::Vertical, row, row);
             emit gridError(row, e.message());
         }
     });
+    if (gone)
+        guarded(ctx_.errors, locator("AfterUpdate").constData(), [&] { reload(); });
     if (!ok || !written)
         return false;
     guarded(ctx_.errors, locator("AfterUpdate").constData(), [&] { reload(); });
@@ -186,8 +195,7 @@ bool ListGridModel::removeRows(int row, int count, const QModelIndex& parent) {
     bool removed = false;
     guarded(ctx_.errors, locator("AfterDelete").constData(), [&] {
         try {
-            removeListRow(ctx_.db.calls, kind_, key);
-            removed = true;
+            removed = removeListRow(ctx_.ws, ctx_.db.calls, kind_, key);
         } catch (const Error& e) {
             emit gridError(-1, e.message());
         }

@@ -2,6 +2,7 @@
 
 #include "ListOpener.h"
 #include "app/WindowSystem.h"
+#include "data/EngineErrors.h"
 
 namespace hv {
 
@@ -29,6 +30,10 @@ QStringList listTexts(const Database& db, const ListDef& def, std::optional<qint
     for (const Record& r : db.select(q))
         texts.append(r.text(def.text));
     return texts;
+}
+
+void showGuard(WindowSystem& ws, ListKind kind) {
+    ws.messageBox(guardText(kind), BoxKind::QuestionIcon, QStringLiteral("Deleted Cancelled"));
 }
 
 }  // namespace
@@ -75,7 +80,7 @@ bool confirmListDelete(WindowSystem& ws, const Database& db, ListKind kind, qint
     if (listDef(kind).isChild())
         return true;
     if (childCount(db, kind, key) > 0) {
-        ws.messageBox(guardText(kind), BoxKind::QuestionIcon, QStringLiteral("Deleted Cancelled"));
+        showGuard(ws, kind);
         return false;
     }
     return isYes(
@@ -102,12 +107,22 @@ void insertListRow(Database& db, ListKind kind, const ListScope& scope, const QS
 void updateListRow(Database& db, ListKind kind, const ListScope& scope, qint64 key,
                    const QString& text) {
     const ListDef& def = listDef(kind);
-    db.update(def.table, equals(def.key, key), listRowValues(kind, scope, text, false));
+    if (db.update(def.table, equals(def.key, key), listRowValues(kind, scope, text, false)) == 0)
+        throw detail::noCurrentRecord();
 }
 
-void removeListRow(Database& db, ListKind kind, qint64 key) {
+bool removeListRow(WindowSystem& ws, Database& db, ListKind kind, qint64 key) {
     const ListDef& def = listDef(kind);
-    db.remove(def.table, equals(def.key, key));
+    bool guarded = false;
+    db.transaction([&] {
+        guarded = !def.isChild() && childCount(db, kind, key) > 0;
+        if (!guarded)
+            db.remove(def.table, equals(def.key, key));
+    });
+    // Shown once the transaction is over, so no lock waits on the user.
+    if (guarded)
+        showGuard(ws, kind);
+    return !guarded;
 }
 
 void refillOpener(const Database& db, ListKind kind, const ListScope& scope, ListOpener* opener) {

@@ -47,9 +47,15 @@ bool confirmListDelete(WindowSystem& ws, const Database& db, ListKind kind, qint
 Record listRowValues(ListKind kind, const ListScope& scope, const QString& text, bool isNew);
 
 void insertListRow(Database& db, ListKind kind, const ListScope& scope, const QString& text);
+// 3021 when the row is gone (deleted meanwhile on another workstation), so a
+// change is never taken for done.
 void updateListRow(Database& db, ListKind kind, const ListScope& scope, qint64 key,
                    const QString& text);
-void removeListRow(Database& db, ListKind kind, qint64 key);
+// Deletes the row after the delete guard answered yes. A parent list counts its
+// children again inside the deleting transaction: another workstation may have
+// added one since the question, and then nothing is deleted and the guard's
+// message is shown. True when the row was deleted.
+bool removeListRow(WindowSystem& ws, Database& db, ListKind kind, qint64 key);
 
 // Refills the opener's lists when the editor closes: a parent list empties its
 // own and its child list and adds every text in table order; a child list

@@ -1,5 +1,7 @@
 #include "UsersTable.h"
 
+#include "data/EngineErrors.h"
+
 namespace hv::users {
 
 namespace {
@@ -29,7 +31,8 @@ QList<Record> all(const Database& db) {
 }
 
 void setPassword(Database& db, qint64 id, const QString& storedForm) {
-    db.update(Table, byId(id), Record{{col::Password, storedForm}});
+    if (db.update(Table, byId(id), Record{{col::Password, storedForm}}) == 0)
+        throw detail::noCurrentRecord();
 }
 
 void remove(Database& db, qint64 id) {

@@ -27,6 +27,7 @@ std::optional<Record> findById(const Database& db, double id);
 // Every account in table order (the order of entry).
 QList<Record> all(const Database& db);
 
+// 3021 when the account is gone (deleted meanwhile on another workstation).
 void setPassword(Database& db, qint64 id, const QString& storedForm);
 void remove(Database& db, qint64 id);
 

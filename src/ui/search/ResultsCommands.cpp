@@ -1,5 +1,6 @@
 #include "ResultsCommands.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <memory>

@@ -11,6 +11,7 @@
 #include "SettingsStore.h"
 #include "WindowSystem.h"
 #include "data/Database.h"
+#include "search/KbQuery.h"
 
 namespace hv {
 
@@ -60,6 +61,7 @@ public:
 
     QString callFormMode;  // "MODIFY", "UPDATE", "VIEW" or "DELETE"
     CallQuery callQuery;
+    KbQuery kbQuery;  // the knowledge-base search, apart from callQuery
     qint32 selectedCallNumber = 0;
     ViewSource viewSource = ViewSource::CallTable;
     EscalationRequest escalation;

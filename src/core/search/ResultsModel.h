@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <QVector>
+
+#include "data/Database.h"
+
+namespace hv {
+
+// The thirteen columns of a results list, in order.
+namespace resultcol {
+enum {
+    CallNumber,
+    OpenDate,
+    Caller,
+    OpenedBy,
+    Nature,
+    Primary,
+    Problem,
+    Solution,
+    Comments,
+    Closed,
+    ClosedDate,
+    FollowUp,
+    FollowUpBy,
+    Count
+};
+}
+
+// The rows of a results list: the calls of one table that a condition selects.
+// A fill reads only the matching call numbers, in one short query; the cells
+// of a page of rows are read by number when the view first shows them, and the
+// view asks for further pages as it scrolls (canFetchMore/fetchMore). So no
+// query stays open between reads, and 100,000 matches show at once.
+//
+// Sorting keeps the listed calls and orders them by the clicked column: the
+// call number by number, the dates by date, the rest by their shown text
+// (letter case ignored). One direction flag, ascending at first, flips on
+// every heading click; ties keep call-number order.
+class ResultsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 200;
+
+    explicit ResultsModel(QObject* parent = nullptr);
+
+    // Lists the rows of table (Helvara or KnowledgeBase) that where selects:
+    // in table order, or in the order of the current sort column. The cells
+    // are read afresh. Throws hv::Error when the engine refuses the query; the
+    // list is then empty.
+    void fill(const Database& db, const QString& table, const Where& where);
+    // A heading click: flips the direction, makes column the sort column and
+    // orders the listed rows by it. Throws hv::Error; the order is then kept.
+    void sortByHeading(int column);
+
+    int sortColumn() const { return sortColumn_; }  // -1 before the first click
+    Qt::SortOrder sortOrder() const {
+        return descending_ ? Qt::DescendingOrder : Qt::AscendingOrder;
+    }
+    // Every listed call, fetched to the view or not.
+    int matchCount() const { return int(numbers_.size()); }
+    const QVector<qint32>& callNumbers() const { return numbers_; }
+    // The row's call number read back from its "Call Number" text.
+    qint32 callNumberAt(int row) const;
+
+    static QStringList headings();
+    // The columns read for the cells of a row.
+    static QStringList columnsRead();
+    // The cells of one row: "0000042", dates as "mmm d, yyyy", flags as
+    // "True"/"False", every other value followed by one blank.
+    static QStringList rowTexts(const Record& row);
+    static QString callNumberText(qint32 number);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+signals:
+    // Reading the cells of a page failed (reported once per fill); the rows
+    // of that page show only their call numbers.
+    void readFailed(int number, const QString& message);
+
+private:
+    QString orderBy() const;
+    QVector<qint32> readNumbers() const;
+    void showFirstPage(QVector<qint32> numbers);
+    void loadPageOf(int row) const;
+
+    Database db_;
+    QString table_;
+    Where where_;
+    QVector<qint32> numbers_;
+    int shown_ = 0;
+    int sortColumn_ = -1;
+    bool descending_ = false;
+    mutable QHash<qint32, QStringList> cells_;
+    mutable bool failed_ = false;
+};
+
+}  // namespace hv

@@ -1,0 +1,50 @@
+#include "Results.h"
+
+#include <QPointer>
+
+#include "app/ProgramSettings.h"
+#include "data/Schema.h"
+
+namespace hv {
+
+namespace {
+
+constexpr ResultsListForm kForm{"Results", "Results", "btnCancel", true};
+
+}  // namespace
+
+Results::Results(AppContext& ctx, QWidget* parent) : ResultsList(ctx, kForm, parent) {
+    setWindowTitle(QStringLiteral("Search Results"));
+}
+
+void Results::showQuery() {
+    query_ = ctx_.callQuery;
+    setWindowTitle(query_.caption.isEmpty() ? QStringLiteral("Search Results") : query_.caption);
+    fill("Form_Load");
+}
+
+void Results::fill(const char* handler) {
+    fillRows(ctx_.db.calls, QString::fromLatin1(table::Helvara), {query_.condition, query_.params},
+             handler);
+}
+
+void Results::refresh() {
+    fill("btnResults_Click");
+}
+
+void Results::openChosen() {
+    const QString mode = ctx_.callFormMode;
+    static const QStringList kModes{QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                                    QStringLiteral("VIEW"), QStringLiteral("MODIFY")};
+    if (!kModes.contains(mode))
+        return;  // no search mode: nothing to open
+    if (mode == QLatin1String("VIEW"))
+        ctx_.viewSource = ViewSource::CallTable;
+    QPointer<Results> self(this);
+    openCall(mode);
+    // "After Results": "1" keeps the list open, anything else closes it.
+    if (self && ctx_.settings[cell::AfterResults] != QLatin1String("1"))
+        closeScreen();
+}
+
+}  // namespace hv

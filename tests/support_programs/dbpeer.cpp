@@ -8,6 +8,7 @@
 //   dbpeer lock <path>                   adds a row in a transaction it keeps
 //                                        open until a line arrives
 //   dbpeer compact <path> <backup>       compacts the file
+//   dbpeer deleteuser <path> <name>      deletes the Users account of that name
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <iostream>
@@ -61,6 +62,12 @@ int run(const QStringList& args) {
             if (words.value(0) == u"quit")
                 break;
             say("ok");
+        }
+    } else if (command == u"deleteuser") {
+        if (db.remove(QStringLiteral("Users"),
+                      {QStringLiteral("\"UserName\" = ?"), {args.value(3)}}) == 0) {
+            std::cerr << "no such account" << std::endl;
+            return 1;
         }
     } else if (command == u"lock") {
         db.transaction([&] {

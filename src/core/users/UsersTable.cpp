@@ -28,8 +28,8 @@ QList<Record> all(const Database& db) {
     return db.select(q);
 }
 
-void setPassword(Database& db, qint64 id, const QString& storedForm) {
-    db.update(Table, byId(id), Record{{col::Password, storedForm}});
+int setPassword(Database& db, qint64 id, const QString& storedForm) {
+    return db.update(Table, byId(id), Record{{col::Password, storedForm}});
 }
 
 void remove(Database& db, qint64 id) {

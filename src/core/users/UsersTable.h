@@ -27,7 +27,8 @@ std::optional<Record> findById(const Database& db, double id);
 // Every account in table order (the order of entry).
 QList<Record> all(const Database& db);
 
-void setPassword(Database& db, qint64 id, const QString& storedForm);
+// Returns the number of rows written: 0 when the account is gone.
+int setPassword(Database& db, qint64 id, const QString& storedForm);
 void remove(Database& db, qint64 id);
 
 }  // namespace hv::users

@@ -74,6 +74,8 @@ void Settings::buildControls() {
                 place(mailTimePanel(page));
         }
         grid->setRowStretch(grid->rowCount(), 1);
+        grid->setColumnStretch(0, 1);
+        grid->setColumnStretch(1, 1);
         SSTab1_->addTab(page, options::tabCaption(tab));
     }
 

@@ -15,6 +15,7 @@
 //   dbpeer delete-held <path> <table> <column> <value> <ms>
 //                                        deletes in a transaction, says
 //                                        "ready" and commits after ms
+//   dbpeer deleteuser <path> <name>      deletes the Users account of that name
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -80,6 +81,12 @@ int run(const QStringList& args) {
             if (words.value(0) == u"quit")
                 break;
             say("ok");
+        }
+    } else if (command == u"deleteuser") {
+        if (db.remove(QStringLiteral("Users"),
+                      {QStringLiteral("\"UserName\" = ?"), {args.value(3)}}) == 0) {
+            std::cerr << "no such account" << std::endl;
+            return 1;
         }
     } else if (command == u"lock") {
         db.transaction([&] {

@@ -3,12 +3,16 @@
 #include "MainForm.h"
 #include "calls/CallCommands.h"
 #include "search/ResultsCommands.h"
+#include "options/OptionsCommands.h"
+#include "users/UserCommands.h"
 
 namespace hv {
 
 void registerScreenCommands(MainForm& form) {
     registerCallCommands(form);
     registerSearchResults(form);
+    registerUserCommands(form);
+    registerOptionsCommands(form);
 }
 
 }  // namespace hv

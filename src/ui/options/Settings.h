@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "options/OptionsForm.h"
+
+class QButtonGroup;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace hv {
+
+class AppContext;
+
+// The options dialog: the workstation's behaviour settings as option groups
+// on four tabs. The rules between the groups live in options::OptionsForm.
+class Settings : public QWidget {
+    Q_OBJECT
+public:
+    explicit Settings(AppContext& ctx, QWidget* parent = nullptr);
+    ~Settings() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildControls();
+    QWidget* groupPanel(const options::GroupDef& def, QWidget* page);
+    QWidget* mailTimePanel(QWidget* page);
+    void formLoad();
+    void optionClicked(options::Group group, int index);
+    // Shows the form's choices on the buttons.
+    void showChoices();
+    void btnSave_Click();
+    // The window that holds the screen: its frame in the main window, or itself.
+    QWidget* frame();
+
+    AppContext& ctx_;
+    options::OptionsForm form_;
+    bool positioned_ = false;
+    QTabWidget* SSTab1_ = nullptr;
+    QButtonGroup* groups_[options::kGroupCount] = {};
+    QLineEdit* txtMailTime_ = nullptr;
+    QPushButton* btnSave_ = nullptr;
+    QPushButton* btnCancel_ = nullptr;
+};
+
+}  // namespace hv

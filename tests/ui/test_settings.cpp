@@ -1,0 +1,164 @@
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "TestEnv.h"
+#include "options/Settings.h"
+
+using namespace hv;
+using test::TestEnv;
+
+namespace {
+
+// The options dialog over settings read from an empty store (the defaults),
+// changed by the test first.
+struct Dialog : TestEnv {
+    explicit Dialog(const QList<std::pair<int, QString>>& changes = {}) {
+        ctx->settings.load(*store);
+        for (const auto& [cellNo, text] : changes)
+            ctx->settings[cellNo] = text;
+        before = ctx->settings;
+        dialog = new Settings(*ctx);
+        dialog->show();
+        mailTime = dialog->findChild<QLineEdit*>(QStringLiteral("txtMailTime"));
+        ok = dialog->findChild<QPushButton*>(QStringLiteral("btnSave"));
+        cancel = dialog->findChild<QPushButton*>(QStringLiteral("btnCancel"));
+    }
+    ~Dialog() { delete dialog; }
+    QRadioButton* button(const char* group, int index) const {
+        return dialog->findChild<QRadioButton*>(QStringLiteral("%1_%2").arg(group).arg(index));
+    }
+    // The index of the checked button, -1 for none.
+    int checked(const char* group) const {
+        return dialog->findChild<QButtonGroup*>(QString::fromLatin1(group))->checkedId();
+    }
+    bool closed() const {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !dialog;
+    }
+    QString written(const char* key) const {
+        return store->read(QStringLiteral("Helvara"), QStringLiteral("Settings"),
+                           QString::fromLatin1(key), QStringLiteral("<none>"));
+    }
+
+    ProgramSettings before;
+    QPointer<Settings> dialog;
+    QLineEdit* mailTime;
+    QPushButton* ok;
+    QPushButton* cancel;
+};
+
+}  // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+private slots:
+    void layout() {
+        Dialog d({{cell::KBPrompt, "2"}, {cell::CheckMailTime, "5"}});
+        QCOMPARE(d.dialog->windowTitle(), QStringLiteral("Helvara 9.0 Options"));
+        auto* tabs = d.dialog->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+        QCOMPARE(tabs->count(), 4);
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Screen Behaviour"));
+        QCOMPARE(tabs->currentIndex(), 0);
+        QCOMPARE(d.ok->text(), QStringLiteral("OK"));
+        QCOMPARE(d.cancel->text(), QStringLiteral("Cancel"));
+        QCOMPARE(d.dialog->findChildren<QButtonGroup*>().size(), 15);
+        QCOMPARE(d.button("optKBPrompt", 2)->text(), QStringLiteral("Prompt"));
+        QCOMPARE(d.checked("optKBPrompt"), 2);
+        QCOMPARE(d.checked("optAfterResults"), 0);
+        QCOMPARE(d.mailTime->text(), QStringLiteral("5"));
+        QVERIFY(d.ws.boxes.isEmpty());
+        // Every group stands on the tab of its heading.
+        QWidget* behaviour = tabs->widget(1);
+        QVERIFY(behaviour->isAncestorOf(d.button("optViewCallClose", 0)));
+        bool headed = false;
+        for (QLabel* l : behaviour->findChildren<QLabel*>())
+            headed |= l->text() == QStringLiteral("When a call is deleted Helvara should: ");
+        QVERIFY(headed);
+    }
+
+    void clickRunsTheRule() {
+        Dialog d;  // "After Results" closes the results by default
+        d.ws.answer(Answer::No);
+        d.button("optViewCallClose", 2)->click();
+        QCOMPARE(d.ws.titles(), QStringList{"Options"});
+        QCOMPARE(d.checked("optViewCallClose"), 1);
+        QCOMPARE(d.checked("optAfterResults"), 0);
+
+        d.ws.answer(Answer::Yes);
+        d.button("optViewCallClose", 2)->click();
+        QCOMPARE(d.checked("optViewCallClose"), 2);
+        QCOMPARE(d.checked("optAfterResults"), 1);
+
+        d.button("optAfterResults", 0)->click();
+        QCOMPARE(d.ws.prompts().size(), 3);
+        QVERIFY(d.ws.prompts()[2].contains(QStringLiteral("change the view call option")));
+        QCOMPARE(d.checked("optAfterResults"), 1);
+    }
+
+    // OK stores the choices and the leading number of the mail time, and
+    // writes every setting; no question follows.
+    void okWritesAndCloses() {
+        Dialog d;
+        d.button("optLastData", 1)->click();
+        d.mailTime->selectAll();
+        QTest::keyClicks(d.mailTime, QStringLiteral("2.5"));
+        d.ok->click();
+        QVERIFY(d.closed());
+        QVERIFY(d.ws.boxes.isEmpty());
+        QCOMPARE(d.ctx->settings[cell::LastDataOption], QStringLiteral("1"));
+        QCOMPARE(d.ctx->settings[cell::CheckMailTime], QStringLiteral("2.5"));
+        QCOMPARE(d.written("Check Mail Time"), QStringLiteral("2.5"));
+        QCOMPARE(d.written("Last Data Option"), QStringLiteral("1"));
+        QCOMPARE(d.written("Autoload"), d.before[cell::Autoload]);
+    }
+
+    void lettersInMailTimeStoreZero() {
+        Dialog d;
+        d.mailTime->setText(QStringLiteral("ten"));
+        d.ok->click();
+        QCOMPARE(d.written("Check Mail Time"), QStringLiteral("0"));
+    }
+
+    // Cancel and the close box ask; only Yes closes, and nothing is written.
+    void closingAsks() {
+        Dialog d;
+        d.button("optKBPrompt", 1)->click();
+        d.ws.answer(Answer::No);
+        d.cancel->click();
+        QVERIFY(!d.closed());
+        QCOMPARE(d.checked("optKBPrompt"), 1);
+        d.ws.answer(Answer::No);
+        d.dialog->close();
+        QVERIFY(!d.closed());
+        d.ws.answer(Answer::Yes);
+        QTest::keyClick(d.dialog, Qt::Key_Escape);
+        QVERIFY(d.closed());
+        QCOMPARE(d.ws.titles(), (QStringList{"Settings", "Settings", "Settings"}));
+        QCOMPARE(d.ctx->settings[cell::KBPrompt], d.before[cell::KBPrompt]);
+        QCOMPARE(d.written("KB Prompt"), QStringLiteral("<none>"));
+    }
+
+    // A stored value that names no button is reported and the rest of the load
+    // is skipped; what was loaded shows.
+    void valueOutsideGroupIsReported() {
+        Dialog d({{cell::NewCallSaved, "5"}, {cell::ResolutionStats, "1"}, {cell::KBPrompt, "2"}});
+        QCOMPARE(d.ws.titles(), QStringList{"Error Message"});
+        QCOMPARE(d.ws.boxes[0].kind, BoxKind::Warning);
+        QVERIFY(d.ws.prompts()[0].contains(QStringLiteral("Settings.Form_Load")));
+        QCOMPARE(d.checked("optResolutionStats"), 1);
+        QCOMPARE(d.checked("optNewCallSaved"), -1);
+        QCOMPARE(d.checked("optKBPrompt"), -1);
+        QCOMPARE(d.mailTime->text(), QString());
+        QVERIFY(d.dialog->isVisible());
+    }
+};
+
+QTEST_MAIN(TestSettings)
+#include "test_settings.moc"

@@ -151,6 +151,7 @@ QWidget* Search::buildAdvancedTab() {
         cboOperator_[i]->setObjectName(indexed("cboOperator", i));
         txtdata_[i] = new QLineEdit(page);
         txtdata_[i]->setObjectName(indexed("txtdata", i));
+        txtdata_[i]->setMinimumWidth(220);
         grid->addWidget(cboField_[i], i + 1, 0);
         grid->addWidget(cboOperator_[i], i + 1, 1);
         grid->addWidget(txtdata_[i], i + 1, 2);

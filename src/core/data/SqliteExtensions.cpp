@@ -4,6 +4,9 @@
 #include <QList>
 #include <QString>
 
+#include "StoredValues.h"
+#include "calls/DateText.h"
+
 namespace hv::detail {
 
 namespace {
@@ -41,6 +44,21 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (!pattern || !text)
         return;  // Null in, Null out
     sqlite3_result_int(ctx, likeMatch(pattern, text, escape) ? 1 : 0);
+}
+
+// textdate(x): a date written as text (the escalation columns) in the stored
+// date form, so that it compares as a date; Null when it reads as no date.
+void textDateFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (!text)
+        return;
+    const auto parsed = parseDateTime(QString::fromUtf8(text));
+    if (!parsed || !parsed->date) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray out = dateText(parsed->value()).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
 }  // namespace
@@ -106,7 +124,10 @@ bool registerExtensions(sqlite3* handle) {
            sqlite3_create_function_v2(handle, "like", 2, flags, nullptr, likeFunction, nullptr,
                                       nullptr, nullptr) == SQLITE_OK &&
            sqlite3_create_function_v2(handle, "like", 3, flags, nullptr, likeFunction, nullptr,
-                                      nullptr, nullptr) == SQLITE_OK;
+                                      nullptr, nullptr) == SQLITE_OK &&
+           // Not deterministic: it reads the locale's month names.
+           sqlite3_create_function_v2(handle, "textdate", 1, SQLITE_UTF8, nullptr, textDateFunction,
+                                      nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 }  // namespace hv::detail

@@ -5,6 +5,7 @@
 #include "search/ResultsCommands.h"
 #include "options/OptionsCommands.h"
 #include "users/UserCommands.h"
+#include "search/SearchCommands.h"
 
 namespace hv {
 
@@ -13,6 +14,7 @@ void registerScreenCommands(MainForm& form) {
     registerSearchResults(form);
     registerUserCommands(form);
     registerOptionsCommands(form);
+    registerSearchCommands(form);
 }
 
 }  // namespace hv

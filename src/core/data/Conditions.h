@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+
+#include "Database.h"
+
+namespace hv {
+
+// Pieces of a Where over one column, for callers that build conditions from
+// rules (the call search and the call lists). The engine's own SQL for them
+// lives here, like the rest of it. Every value is bound.
+enum class Compare { Equal, Less, Greater, NotEqual };
+
+// The column against a value of its own type; text ignores letter case.
+Where valueCondition(const QString& column, Compare op, const QVariant& value);
+// A Date column by its day, whatever time of day it also holds.
+Where dayCondition(const QString& column, Compare op, const QDate& day);
+// A text column holding dates as text (the escalation date) by the day the
+// text reads as; a text that reads as no date matches nothing.
+Where textDayCondition(const QString& column, Compare op, const QDate& day);
+// A Date column by its time of day to the minute, whatever day it also holds.
+Where timeOfDayCondition(const QString& column, Compare op, const QTime& time);
+// The column's text against a pattern where "*" stands for any run of
+// characters and "?" for any one; every other character, the engine's own
+// pattern characters included, stands for itself. Letter case is ignored.
+// A Date column is matched in its stored text.
+Where patternCondition(const QString& column, const QString& pattern);
+// Patterns that find, in a Date column's stored text, the given day and the
+// given time of day (to the minute).
+QString dayPattern(const QDate& day);
+QString timeOfDayPattern(const QTime& time);
+// The column holds no text: Null or empty.
+Where emptyCondition(const QString& column);
+
+// Joins conditions, each in parentheses, with AND or OR; params in order.
+Where allOf(const QList<Where>& parts);
+Where anyOf(const QList<Where>& parts);
+
+}  // namespace hv

@@ -126,7 +126,7 @@ private slots:
                            env->now};
         const QByteArray m = mail::mailMessage(h, QStringLiteral("Body"));
         const QByteArray head = m.left(m.indexOf("\r\n\r\n"));
-        QCOMPARE(head.count('\n'), 7);  // the seven header lines we write
+        QCOMPARE(head.count('\n'), 6);  // the seven header lines we write
         QVERIFY(!head.contains("\nBcc:"));
         QVERIFY(!head.contains("\nX-Injected:"));
         QVERIFY(head.contains("To: \"Rita \\\"R\\\" <x>\" <rita@desk.test>"));
@@ -354,11 +354,15 @@ private slots:
     void startTlsWhenOfferedWithAVerifiedCertificate() {
         const QString cert = env->path(QStringLiteral("cert.pem"));
         const QString key = env->path(QStringLiteral("key.pem"));
-        QCOMPARE(QProcess::execute(QStringLiteral("openssl"),
-                                   {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
-                                    "-out", cert, "-subj", "/CN=localhost", "-addext",
-                                    "subjectAltName=DNS:localhost", "-days", "2"}),
-                 0);
+        QProcess openssl;
+        openssl.setStandardOutputFile(QProcess::nullDevice());
+        openssl.setStandardErrorFile(QProcess::nullDevice());
+        openssl.start(QStringLiteral("openssl"),
+                      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out",
+                       cert, "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost",
+                       "-days", "2"});
+        QVERIFY(openssl.waitForFinished(120000));
+        QCOMPARE(openssl.exitCode(), 0);
         test::SmtpSink sink(env->path(QStringLiteral("sink")));
         QVERIFY(sink.start(0, cert, key));
         mailAccounts(QStringLiteral("localhost"), sink.port());

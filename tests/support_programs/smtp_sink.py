@@ -1,13 +1,17 @@
 """A mail server for the tests: takes every message on loopback and writes it
 to a folder as msgN.from, msgN.to and msgN.eml (the data as received).
 
-Usage: smtp_sink.py FOLDER [PORT [CERT KEY]]   (port 0 or absent: any free port)
+Usage: smtp_sink.py FOLDER [PORT [CERT KEY]]
+Port 0 or absent: a free port below 32768, as the accounts keep the port in a
+16-bit column.
 With a certificate and key the server offers STARTTLS, and msgN.tls says
 whether the message came over TLS ("1") or in clear ("0").
 Prints the port on the first line of standard output once it listens.
 """
 import asyncio
+import errno
 import os
+import random
 import ssl
 import sys
 
@@ -44,9 +48,17 @@ async def main():
     if len(sys.argv) > 4:
         tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         tls.load_cert_chain(sys.argv[3], sys.argv[4])
-    server = await loop.create_server(
-        lambda: SMTP(handler, decode_data=False, hostname="sink.test", tls_context=tls),
-        "127.0.0.1", port, reuse_address=True)
+    for attempt in range(200):
+        chosen = port or random.randint(20000, 32767)
+        try:
+            server = await loop.create_server(
+                lambda: SMTP(handler, decode_data=False, hostname="sink.test",
+                             tls_context=tls),
+                "127.0.0.1", chosen, reuse_address=True)
+            break
+        except OSError as e:
+            if port or e.errno != errno.EADDRINUSE:
+                raise
     print(server.sockets[0].getsockname()[1], flush=True)
     async with server:
         await server.serve_forever()

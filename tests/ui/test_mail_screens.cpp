@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -43,14 +44,18 @@ W* child(QWidget* screen, const char* name) {
 struct SilentServer {
     SilentServer() {
         fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
-            ::listen(fd, 4) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        // Below 32768: the account keeps its port in a 16-bit column.
+        for (int attempt = 0; fd >= 0 && attempt < 200 && port == 0; ++attempt) {
+            const int tried = 20000 + QRandomGenerator::global()->bounded(12767);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(quint16(tried));
+            if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
+                port = tried;
+        }
+        if (port == 0 || ::listen(fd, 4) != 0)
             qFatal("no listener");
-        port = ntohs(a.sin_port);
     }
     ~SilentServer() { ::close(fd); }
     int fd = -1;

@@ -32,10 +32,7 @@ SmtpSink::~SmtpSink() {
 }
 
 bool SmtpSink::start(int port, const QString& cert, const QString& key) {
-    const QString script = QFileInfo(QStringLiteral(__FILE__))
-                               .dir()
-                               .filePath(QStringLiteral("../support_programs/smtp_sink.py"));
-    process_.setProcessChannelMode(QProcess::SeparateChannels);
+    const QString script = QStringLiteral(HV_SMTP_SINK);
     QStringList args{script, folder_, QString::number(port)};
     if (!cert.isEmpty())
         args << cert << key;

@@ -85,7 +85,7 @@ void Escalate::buildControls() {
     txtNotes_ = named(new QPlainTextEdit, "txtNotes");
     txtNotes_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtNotes_->setTabChangesFocus(true);
-    txtNotes_->setMinimumHeight(90);
+    txtNotes_->setFixedHeight(110);
     txtNotes_->installEventFilter(this);
     cmdSend_ = named(new QPushButton(QStringLiteral("&Send")), "cmdSend");
     cmdCancel_ = named(new QPushButton(QStringLiteral("&Cancel")), "cmdCancel");

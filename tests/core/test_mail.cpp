@@ -58,6 +58,21 @@ QByteArray expectedBody(const QByteArray& notesLine) {
            "http://www.morvane.example";
 }
 
+QByteArray decodeQuotedPrintable(const QByteArray& text) {
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '=') {
+            out += text[i];
+        } else if (text.mid(i + 1, 2) == "\r\n") {
+            i += 2;  // soft line break
+        } else {
+            out += char(text.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 class TestMail : public QObject {
@@ -357,10 +372,10 @@ private slots:
         QProcess openssl;
         openssl.setStandardOutputFile(QProcess::nullDevice());
         openssl.setStandardErrorFile(QProcess::nullDevice());
-        openssl.start(QStringLiteral("openssl"),
-                      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out",
-                       cert, "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost",
-                       "-days", "2"});
+        openssl.start(
+            QStringLiteral("openssl"),
+            {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-subj",
+             "/CN=localhost", "-addext", "subjectAltName=DNS:localhost", "-days", "2"});
         QVERIFY(openssl.waitForFinished(120000));
         QCOMPARE(openssl.exitCode(), 0);
         test::SmtpSink sink(env->path(QStringLiteral("sink")));
@@ -382,6 +397,22 @@ private slots:
         QVERIFY2(r.ok, qPrintable(r.description));
         QCOMPARE(sink.messages().size(), 1);
         QVERIFY(sink.messages()[0].tls);
+    }
+
+    void longNotesLineTravelsWhole() {
+        test::SmtpSink sink(env->path(QStringLiteral("sink")));
+        QVERIFY(sink.start());
+        mailAccounts(QStringLiteral("127.0.0.1"), sink.port());
+        const QString notes = QString(1500, QLatin1Char('n')) + QStringLiteral(" = \u00e9t\u00e9 ");
+        const mail::SendPlan plan =
+            mail::planSend(ctx(), request7(), mail::InternetMail, kRita, notes);
+        std::atomic<bool> cancel{false};
+        const mail::SmtpResult r = mail::sendSmtp(
+            plan.mail, [](qint64, qint64) {}, cancel);
+        QVERIFY2(r.ok, qPrintable(r.description));
+        const test::SmtpSink::Message got = sink.messages().value(0);
+        QCOMPARE(got.header("Content-Transfer-Encoding"), QByteArray("quoted-printable"));
+        QCOMPARE(decodeQuotedPrintable(got.body()), expectedBody(notes.toUtf8()));
     }
 
     void stoppedServerIsFailure20001ThenSendWorksAgain() {

@@ -38,6 +38,51 @@ QByteArray mailbox(const QString& name, const QString& address) {
     return headerSafe(name).trimmed().isEmpty() ? addr : displayName(name) + ' ' + addr;
 }
 
+// Mail servers refuse lines longer than 998 octets.
+bool hasLongLine(const QByteArray& body) {
+    qsizetype start = 0;
+    while (start <= body.size()) {
+        qsizetype end = body.indexOf("\r\n", start);
+        if (end < 0)
+            end = body.size();
+        if (end - start > 998)
+            return true;
+        start = end + 2;
+    }
+    return false;
+}
+
+// Quoted-printable: the text comes through whole, in lines of at most 76.
+QByteArray quotedPrintable(const QByteArray& body) {
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    const QList<QByteArray> lines = body.split('\n');
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        QByteArray line = lines[n];
+        if (n + 1 < lines.size() && line.endsWith('\r'))
+            line.chop(1);
+        int width = 0;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const auto c = static_cast<unsigned char>(line[i]);
+            const bool last = i + 1 == line.size();
+            QByteArray piece;
+            if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !last))
+                piece = QByteArray(1, char(c));
+            else
+                piece = QByteArray("=") + hex[c >> 4] + hex[c & 15];
+            if (width + piece.size() > 75) {
+                out += "=\r\n";
+                width = 0;
+            }
+            out += piece;
+            width += int(piece.size());
+        }
+        if (n + 1 < lines.size())
+            out += "\r\n";
+    }
+    return out;
+}
+
 }  // namespace
 
 qint64 callNumberValue(const QString& callNumberText) {
@@ -128,9 +173,12 @@ QByteArray mailMessage(const MailHeader& header, const QString& body) {
     line("Subject: " + headerSafe(header.subject).toUtf8());
     line("MIME-Version: 1.0");
     line("Content-Type: text/plain; charset=UTF-8");
-    line("Content-Transfer-Encoding: 8bit");
+    const QByteArray text = body.toUtf8();
+    const bool encode = hasLongLine(text);
+    line(encode ? "Content-Transfer-Encoding: quoted-printable"
+                : "Content-Transfer-Encoding: 8bit");
     line(QByteArray());
-    m += body.toUtf8();
+    m += encode ? quotedPrintable(text) : text;
     return m;
 }
 

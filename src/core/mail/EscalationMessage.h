@@ -41,9 +41,10 @@ struct EscalationFacts {
 QString escalationBody(const EscalationRequest& request, const EscalationFacts& facts,
                        const AppInfo& info, const QLocale& locale = {});
 
-// The mail as sent: header lines, an empty line, the body in UTF-8. Header
-// values lose every line break and control character, so no typed text can
-// add a header line.
+// The mail as sent: header lines, an empty line, the body in UTF-8 (quoted-
+// printable when a line is too long for a mail server). Header values lose
+// every line break and control character, so no typed text can add a header
+// line.
 struct MailHeader {
     QString fromName;
     QString fromAddress;

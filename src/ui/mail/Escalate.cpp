@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -68,8 +69,14 @@ void Escalate::buildControls() {
     lblProblem_ = shown("lblProblem");
     lblProblem_->setWordWrap(true);
     lblProblem_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblProblem_->setMinimumHeight(64);
-    lblProblem_->setMaximumWidth(420);
+    // A long problem scrolls, so the window keeps its size on a small screen.
+    auto* problem = new QScrollArea;
+    problem->setWidget(lblProblem_);
+    problem->setWidgetResizable(true);
+    problem->setFrameShape(QFrame::NoFrame);
+    problem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    problem->setFixedHeight(80);
+    problem->setMinimumWidth(340);
     grid->addWidget(new QLabel(QStringLiteral("Call Number:")), 0, 0);
     grid->addWidget(lblCallID_, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Call Date:")), 1, 0);
@@ -77,7 +84,7 @@ void Escalate::buildControls() {
     grid->addWidget(new QLabel(QStringLiteral("Caller:")), 2, 0);
     grid->addWidget(lblCaller_, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Call Problem:")), 3, 0, Qt::AlignTop);
-    grid->addWidget(lblProblem_, 3, 1);
+    grid->addWidget(problem, 3, 1);
     grid->setColumnStretch(1, 1);
 
     cboUsers_ = named(new QComboBox, "cboUsers");

@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   libsqlite3-dev libssl-dev libcurl4-openssl-dev
   xvfb xauth xdg-utils
+  python3-aiosmtpd
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -6,6 +6,7 @@
 #include "options/OptionsCommands.h"
 #include "users/UserCommands.h"
 #include "search/SearchCommands.h"
+#include "mail/MailCommands.h"
 
 namespace hv {
 
@@ -15,6 +16,7 @@ void registerScreenCommands(MainForm& form) {
     registerUserCommands(form);
     registerOptionsCommands(form);
     registerSearchCommands(form);
+    registerMailCommands(form);
 }
 
 }  // namespace hv

@@ -18,6 +18,8 @@ void registerCallCommands(MainForm& form) {
             return;
         auto* screen = new AddRec(form.context());
         *newCall = screen;
+        if (form.hooks().showEscalation)
+            screen->showEscalation = [&form] { form.hooks().showEscalation(); };
         QMdiSubWindow* sub = form.addChild(screen);
         // A fixed-size window without minimise and maximise buttons.
         sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

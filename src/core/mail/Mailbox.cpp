@@ -1,0 +1,75 @@
+#include "Mailbox.h"
+
+#include "app/AppContext.h"
+#include "calls/DateText.h"
+#include "data/Database.h"
+#include "users/NumberText.h"
+
+namespace hv::mail {
+
+namespace {
+
+const QString kMail = QString::fromLatin1(table::Mail);
+const QString kMailId = QStringLiteral("MailID");
+const QString kToName = QStringLiteral("ToName");
+
+// The engine compares names without regard to letter case; a message belongs
+// to the exact name only.
+QList<Record> rowsOf(const Database& calls, const QString& fullName, const QString& extra = {}) {
+    QList<Record> rows = calls.select(
+        Select{kMail, Where{QStringLiteral("ToName = ?") + extra, {fullName}}, QString(), {}});
+    rows.removeIf([&](const Record& r) { return r.text(kToName) != fullName; });
+    return rows;
+}
+
+}  // namespace
+
+QList<MailboxEntry> mailboxOf(const Database& calls, const QString& fullName,
+                              const QLocale& locale) {
+    QList<MailboxEntry> list;
+    for (const Record& r : rowsOf(calls, fullName)) {
+        MailboxEntry e;
+        e.mailId = r.value(kMailId).toLongLong();
+        e.from = r.text(QStringLiteral("FromName"));
+        e.callId = QStringLiteral(" %1").arg(r.value(QStringLiteral("RecordID")).toLongLong(), 7,
+                                             10, QLatin1Char('0'));
+        const QDateTime sent = Database::toDateTime(r.value(QStringLiteral("SentDate")));
+        e.date = QLatin1Char(' ') + formatDateTime(sent, DateFormat::Date, locale) +
+                 QLatin1Char(' ') + formatDateTime(sent, DateFormat::Time, locale);
+        e.notes = QLatin1Char(' ') + r.text(QStringLiteral("EscalationNotes"));
+        list.append(e);
+    }
+    return list;
+}
+
+void deleteMessages(Database& calls, QList<qint64>& mailIds) {
+    while (!mailIds.isEmpty()) {
+        calls.remove(kMail, Where{QStringLiteral("MailID = ?"), {mailIds.first()}});
+        mailIds.removeFirst();
+    }
+}
+
+int announceNewMail(Database& calls, const QString& fullName) {
+    int announced = 0;
+    for (const Record& r : rowsOf(calls, fullName, QStringLiteral(" AND NewMail <> 0")))
+        // Only the workstation whose write turned the flag announces it.
+        announced += calls.update(
+            kMail, Where{QStringLiteral("MailID = ? AND NewMail <> 0"), {r.value(kMailId)}},
+            Record{{QStringLiteral("NewMail"), false}});
+    return announced;
+}
+
+bool MailPoll::tick(AppContext& ctx) {
+    ++minutes_;
+    if (minutes_ < leadingNumber(ctx.settings[cell::CheckMailTime]))
+        return false;
+    minutes_ = 0;
+    if (announceNewMail(ctx.db.calls, ctx.currentUserFullName()) == 0)
+        return false;
+    if (ctx.settings[cell::MailNotification] == QLatin1String("0"))
+        ctx.ws.messageBox(QStringLiteral("You have new mail."), BoxKind::Plain,
+                          QStringLiteral("Helvara"));
+    return true;
+}
+
+}  // namespace hv::mail

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+
+namespace hv {
+
+class AppContext;
+class Database;
+
+namespace mail {
+
+// One line of the mailbox screen, with the message it shows.
+struct MailboxEntry {
+    qint64 mailId = 0;
+    QString from;    // "From"
+    QString callId;  // "Call ID": " 0000042"
+    QString date;    // "Date": " Dec 16, 2026 2:30 PM"
+    QString notes;   // "Escalation Notes": a blank before the stored notes
+};
+
+// The messages addressed to the full name (exactly), announced or not, in
+// table order.
+QList<MailboxEntry> mailboxOf(const Database& calls, const QString& fullName,
+                              const QLocale& locale = {});
+// Deletes the messages one by one, taking each off the list once it is gone;
+// a failure leaves the rest in place and on the list.
+void deleteMessages(Database& calls, QList<qint64>& mailIds);
+
+// Marks the new messages addressed to the full name as announced and returns
+// how many this call marked (a message is announced once, also when two
+// workstations poll under one name).
+int announceNewMail(Database& calls, const QString& fullName);
+
+// The mail check of the main window's minute timer.
+class MailPoll {
+public:
+    // One tick: counts the minute and, every "Check Mail Time" minutes,
+    // checks the mailbox; with new mail and "Mail Notification" "0" it shows
+    // "You have new mail.". True when the mail indicator is to be shown.
+    bool tick(AppContext& ctx);
+    int minutes() const { return minutes_; }
+
+private:
+    int minutes_ = 0;  // since the last check; kept while the poll is paused
+};
+
+}  // namespace mail
+}  // namespace hv

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace hv::mail {
+
+// The server could not be reached, refused the message, timed out or broke
+// off the exchange.
+constexpr int kSendFailure = 20001;
+// Implicit TLS from the first byte; any other port upgrades with STARTTLS.
+constexpr int kImplicitTlsPort = 465;
+constexpr int kConnectTimeoutSeconds = 30;
+constexpr int kResponseTimeoutSeconds = 60;
+
+struct SmtpRequest {
+    QString server;
+    int port = 0;
+    QString from;  // envelope sender
+    QString to;    // envelope recipient
+    QByteArray message;
+    // Where trusted certificates come from; empty: the system's store.
+    QString caFile;
+};
+
+struct SmtpResult {
+    bool ok = false;
+    bool cancelled = false;
+    int number = 0;       // kSendFailure, or another failure's number
+    QString description;  // what went wrong
+    int step = 0;         // the mail step that failed (1 to 12)
+};
+
+// One SMTP exchange, blocking. progress(done, total) is called on the calling
+// thread; cancel makes the exchange end soon as cancelled.
+using SmtpProgress = std::function<void(qint64 done, qint64 total)>;
+SmtpResult sendSmtp(const SmtpRequest& request, const SmtpProgress& progress,
+                    const std::atomic<bool>& cancel);
+
+// Runs one exchange on a worker thread and reports on the thread that owns
+// it, so the window stays responsive. Destroying it cancels and waits.
+class MailSender : public QObject {
+    Q_OBJECT
+public:
+    explicit MailSender(QObject* parent = nullptr);
+    ~MailSender() override;
+
+    bool busy() const { return worker_.joinable(); }
+    // Starts an exchange; false while one is still running.
+    bool start(const SmtpRequest& request);
+    // Cancels a running exchange and waits for its end; finished() is
+    // emitted before it returns (an exchange that had already succeeded
+    // reports success).
+    void cancelAndWait();
+
+signals:
+    void progress(qint64 done, qint64 total);
+    void finished(const hv::mail::SmtpResult& result);
+
+private:
+    void deliver();
+
+    std::thread worker_;
+    int run_ = 0;  // number of the latest exchange
+    std::atomic<bool> cancel_{false};
+    std::mutex mutex_;
+    std::optional<SmtpResult> result_;
+};
+
+}  // namespace hv::mail
+
+Q_DECLARE_METATYPE(hv::mail::SmtpResult)

@@ -1,0 +1,441 @@
+#include <QtTest>
+
+#include "MailFixture.h"
+#include "SmtpSink.h"
+#include "TestEnv.h"
+#include "mail/Escalation.h"
+#include "mail/EscalationMessage.h"
+#include "mail/Mailbox.h"
+#include "users/MailPlaceholders.h"
+
+using namespace hv;
+
+namespace {
+
+const QString kSam = QStringLiteral("Sam Sender");
+const QString kRita = QStringLiteral("Rita Recipient");
+
+EscalationRequest request7() {
+    return {QStringLiteral("7"), QStringLiteral("Carl Caller"),
+            QStringLiteral("Printer jams\nagain"), QString(),
+            QStringLiteral("Dec 1, 2026 9:05 AM")};
+}
+
+QByteArray expectedBody(const QByteArray& notesLine) {
+    const QByteArray dash(34, '-');
+    return "The following call has been escalated to you.\r\n"
+           "\r\n"
+           "Escalated From: Sam Sender\r\n"
+           "Escalated To:   Rita Recipient\r\n"
+           "Escalation Date: December 16, 2026 2:30 PM\r\n"
+           "Escalation Notes:\r\n" +
+           dash + "\r\n" + notesLine + "\r\n" + dash +
+           "\r\n"
+           "\r\n"
+           "\r\n"
+           "\r\n"
+           "CALL INFORMATION \r\n" +
+           dash +
+           "\r\n"
+           "\r\n"
+           "Call Number: 7\r\n"
+           "Caller: Carl Caller\r\n"
+           "Call Date: Dec 1, 2026 9:05 AM\r\n"
+           "\r\n"
+           "Call Problem:\r\n" +
+           dash +
+           "\r\n"
+           "Printer jams\r\n"
+           "again\r\n" +
+           dash +
+           "\r\n"
+           "\r\n"
+           "\r\n"
+           "\r\n" +
+           QByteArray(61, '-') +
+           "\r\n"
+           "Call Escalated By: Morvane - Helvara 9.0.40\r\n"
+           "http://www.morvane.example";
+}
+
+QByteArray decodeQuotedPrintable(const QByteArray& text) {
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '=') {
+            out += text[i];
+        } else if (text.mid(i + 1, 2) == "\r\n") {
+            i += 2;  // soft line break
+        } else {
+            out += char(text.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+class TestMail : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TestEnv> env;
+    AppContext& ctx() { return *env->ctx; }
+    Database& db() { return env->ctx->db.calls; }
+
+    // Sam sends through a server; Rita has an address.
+    void mailAccounts(const QString& server = QStringLiteral("127.0.0.1"), int port = 25) {
+        test::addMailAccount(db(), QStringLiteral("SAM"), kSam, QStringLiteral("sam@desk.test"),
+                             server, port);
+        test::addMailAccount(db(), QStringLiteral("RITA"), kRita, QStringLiteral("rita@desk.test"));
+        ctx().settings[cell::CurrentUserFullName] = kSam;
+    }
+
+    Record callRow(qint64 call) {
+        return db().first(Select{
+            QStringLiteral("Helvara"), Where{QStringLiteral("RecordID = ?"), {call}}, {}, {}});
+    }
+
+private slots:
+    void init() {
+        env = std::make_unique<test::TestEnv>();
+        test::openCallDatabase(*env);
+        ctx().info.major = 9;
+        ctx().info.minor = 0;
+        ctx().info.revision = 40;
+    }
+    void cleanup() { env.reset(); }
+
+    void subjectCarriesFiveDigitNumber_data() {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("subject");
+        QTest::newRow("7") << "7"
+                           << "Helvara Escalation - Call 00007";
+        QTest::newRow("zeros") << "00042"
+                               << "Helvara Escalation - Call 00042";
+        QTest::newRow("six digits") << "123456"
+                                    << "Helvara Escalation - Call 123456";
+        QTest::newRow("trailing text") << "42abc"
+                                       << "Helvara Escalation - Call 00042";
+    }
+    void subjectCarriesFiveDigitNumber() {
+        QFETCH(QString, number);
+        QFETCH(QString, subject);
+        QCOMPARE(mail::escalationSubject(number), subject);
+    }
+
+    void bodyIsExactlyTheEscalationText() {
+        const mail::EscalationFacts facts{kSam, kRita, env->now, QStringLiteral("Call back\nsoon")};
+        QCOMPARE(mail::escalationBody(request7(), facts, ctx().info).toUtf8(),
+                 expectedBody("Call back\r\nsoon"));
+        const mail::EscalationFacts none{kSam, kRita, env->now, QString()};
+        QCOMPARE(mail::escalationBody(request7(), none, ctx().info).toUtf8(), expectedBody(""));
+    }
+
+    void typedTextAddsNoHeaderLine() {
+        mail::MailHeader h{QStringLiteral("Sam\r\nBcc: spy@evil.test"),
+                           QStringLiteral("sam@desk.test\r\nBcc: spy@evil.test"),
+                           QStringLiteral("Rita \"R\" <x>"),
+                           QStringLiteral("<rita@desk.test>"),
+                           QStringLiteral("Subject\nX-Injected: 1"),
+                           env->now};
+        const QByteArray m = mail::mailMessage(h, QStringLiteral("Body"));
+        const QByteArray head = m.left(m.indexOf("\r\n\r\n"));
+        QCOMPARE(head.count('\n'), 6);  // the seven header lines we write
+        QVERIFY(!head.contains("\nBcc:"));
+        QVERIFY(!head.contains("\nX-Injected:"));
+        QVERIFY(head.contains("To: \"Rita \\\"R\\\" <x>\" <rita@desk.test>"));
+        QVERIFY(m.endsWith("\r\n\r\nBody"));
+    }
+
+    void refusalsComeInOrder_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("colleague");
+        QTest::addColumn<QString>("change");  // column=value on an account
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        const QString toUser = QStringLiteral(
+            "You can not send Internet Mail to this user. The users account has not been setup "
+            "for this feature.");
+        const QString mine = QStringLiteral(
+            "You can not send Internet Mail. Your user account has not been setup for this "
+            "feature.");
+        const QString im = mail::InternetMail;
+        QTest::newRow("no type") << "" << kRita << ""
+                                 << "Escalation Type"
+                                 << "You must specify the Type of Escalation.";
+        QTest::newRow("no colleague") << im << ""
+                                      << ""
+                                      << "Escalation To"
+                                      << "You must specify a user escalate this call to.";
+        QTest::newRow("colleague unknown") << im << "Nobody"
+                                           << ""
+                                           << "Internet Mail" << toUser;
+        QTest::newRow("colleague no address") << im << kRita << "RITA:EMailAddress="
+                                              << "Internet Mail" << toUser;
+        QTest::newRow("colleague placeholder")
+            << im << kRita << "RITA:EMailAddress=helpdesk.user@example.com"
+            << "Internet Mail" << toUser;
+        QTest::newRow("sender no server") << im << kRita << "SAM:SMTPAddress="
+                                          << "Internet Mail" << mine;
+        QTest::newRow("sender server placeholder")
+            << im << kRita << "SAM:SMTPAddress=Smtp.Example.Com"
+            << "Internet Mail" << mine;
+        QTest::newRow("sender port 0") << im << kRita << "SAM:SMTPPort=0"
+                                       << "Internet Mail" << mine;
+        QTest::newRow("sender no address") << im << kRita << "SAM:EMailAddress="
+                                           << "Internet Mail" << mine;
+        QTest::newRow("sender unknown") << im << kRita << "SAM:Full Name=Someone Else"
+                                        << "Internet Mail" << mine;
+    }
+    void refusalsComeInOrder() {
+        QFETCH(QString, type);
+        QFETCH(QString, colleague);
+        QFETCH(QString, change);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        mailAccounts();
+        if (!change.isEmpty()) {
+            const QString user = change.section(':', 0, 0);
+            const QString column = change.section(':', 1).section('=', 0, 0);
+            const QString value = change.section('=', 1);
+            db().update(users::Table, Where{QStringLiteral("UserName = ?"), {user}},
+                        Record{{column, column == users::col::SMTPPort ? QVariant(value.toInt())
+                                                                       : QVariant(value)}});
+        }
+        const mail::SendPlan plan = mail::planSend(ctx(), request7(), type, colleague, QString());
+        QVERIFY(plan.refusal);
+        QCOMPARE(plan.refusal->title, title);
+        QCOMPARE(plan.refusal->text, text);
+        QCOMPARE(plan.refusal->kind, BoxKind::QuestionIcon);
+    }
+
+    void internalEscalationAddsOneMessageThenTheColumns() {
+        mailAccounts();
+        const qint64 call = test::addCall(db());
+        EscalationRequest r = request7();
+        r.callNumber = QStringLiteral("%1").arg(call, 5, 10, QLatin1Char('0'));
+        const mail::SendPlan plan =
+            mail::planSend(ctx(), r, mail::InternalEscalation, kRita, QString());
+        QVERIFY(!plan.refusal);
+        QVERIFY(plan.internal);
+        env->now = QDateTime(QDate(2026, 12, 16), QTime(9, 5));
+        mail::escalateInternally(
+            db(), mail::escalationOf(ctx(), r, mail::InternalEscalation, kRita, QString()));
+
+        const QList<Record> rows = db().select(Select{QStringLiteral("Mail"), {}, {}, {}});
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value("RecordID").toLongLong(), call);
+        QCOMPARE(rows[0].text("FromName"), kSam);
+        QCOMPARE(rows[0].text("ToName"), kRita);
+        QCOMPARE(rows[0].text("EscalationNotes"), QStringLiteral(" "));
+        QCOMPARE(rows[0].value("NewMail").toBool(), true);
+        QCOMPARE(Database::toDateTime(rows[0].value("SentDate")), env->now);
+
+        const Record c = callRow(call);
+        QCOMPARE(c.text("EscalationBy"), kSam);
+        QCOMPARE(c.text("EscalationTo"), kRita);
+        QCOMPARE(c.text("EscalationType"), QStringLiteral("Internal Escalation"));
+        QCOMPARE(c.text("EscalationDate"), QStringLiteral("Dec 16, 2026"));
+        QCOMPARE(c.text("EscalationTime"), QStringLiteral("09:05 AM"));
+        QCOMPARE(c.text("EscalationNote"), QStringLiteral(" "));
+    }
+
+    void escalationToOneselfReachesOwnMailbox() {
+        mailAccounts();
+        const qint64 call = test::addCall(db());
+        EscalationRequest r = request7();
+        r.callNumber = QString::number(call);
+        mail::escalateInternally(db(), mail::escalationOf(ctx(), r, mail::InternalEscalation, kSam,
+                                                          QStringLiteral("Mine")));
+        const QList<mail::MailboxEntry> box = mail::mailboxOf(db(), kSam);
+        QCOMPARE(box.size(), 1);
+        QCOMPARE(box[0].notes, QStringLiteral("  Mine"));
+        mail::MailPoll poll;
+        QVERIFY(poll.tick(ctx()));  // "Check Mail Time" empty reads as 0: every minute
+    }
+
+    void failedInternalEscalationWritesNothing() {
+        mailAccounts();
+        const qint64 call = test::addCall(db());
+        EscalationRequest r = request7();
+        r.callNumber = QString::number(call);
+        // The message row goes in, then the call row cannot be written.
+        db().dropTable(QStringLiteral("Helvara"));
+        try {
+            mail::escalateInternally(
+                db(), mail::escalationOf(ctx(), r, mail::InternalEscalation, kRita, {}));
+            QFAIL("the write went through");
+        } catch (const Error& e) {
+            QCOMPARE(e.number(), err::NoTable);
+        }
+        QCOMPARE(db().count(QStringLiteral("Mail")), 0);
+    }
+
+    void pollChecksEveryCheckMailTimeMinutes() {
+        ctx().settings[cell::CurrentUserFullName] = kSam;
+        ctx().settings[cell::CheckMailTime] = QStringLiteral("5");
+        ctx().settings[cell::MailNotification] = QStringLiteral("1");
+        mail::MailPoll poll;
+        QList<int> checks;
+        for (int minute = 1; minute <= 10; ++minute) {
+            test::addMessage(db(), kSam, minute);
+            if (poll.tick(ctx()))
+                checks.append(minute);
+        }
+        QCOMPARE(checks, (QList<int>{5, 10}));
+        QVERIFY(env->ws.boxes.isEmpty());  // "1": the indicator only
+
+        // Lowered to 2 while the count stands at 3: the next tick checks.
+        for (int i = 0; i < 3; ++i)
+            poll.tick(ctx());
+        QCOMPARE(poll.minutes(), 3);
+        ctx().settings[cell::CheckMailTime] = QStringLiteral("2");
+        test::addMessage(db(), kSam, 99);
+        QVERIFY(poll.tick(ctx()));
+        QCOMPARE(poll.minutes(), 0);
+    }
+
+    void newMailIsAnnouncedOnce() {
+        ctx().settings[cell::CurrentUserFullName] = kSam;
+        ctx().settings[cell::CheckMailTime] = QStringLiteral("1");
+        ctx().settings[cell::MailNotification] = QStringLiteral("0");
+        mail::MailPoll poll;
+        QVERIFY(!poll.tick(ctx()));  // an empty mailbox is no failure
+        test::addMessage(db(), kSam, 7);
+        test::addMessage(db(), kRita, 7);
+        test::addMessage(db(), QStringLiteral("sam sender"), 7);  // another name
+        QVERIFY(poll.tick(ctx()));
+        QCOMPARE(env->ws.boxes.size(), 1);
+        QCOMPARE(env->ws.boxes[0].prompt, QStringLiteral("You have new mail."));
+        QCOMPARE(env->ws.boxes[0].title, QStringLiteral("Helvara"));
+        QCOMPARE(env->ws.boxes[0].kind, BoxKind::Plain);
+        QVERIFY(!poll.tick(ctx()));
+        QCOMPARE(env->ws.boxes.size(), 1);
+        QCOMPARE(db().count(QStringLiteral("Mail"), Where{QStringLiteral("NewMail <> 0"), {}}), 2);
+    }
+
+    void mailboxListsOnlyTheUsersMessages() {
+        test::addMessage(db(), kSam, 42, false);
+        test::addMessage(db(), kRita, 42);
+        test::addMessage(db(), QStringLiteral("SAM SENDER"), 42);
+        const qint64 second = test::addMessage(db(), kSam, 1234567, true, kRita);
+        const QList<mail::MailboxEntry> box = mail::mailboxOf(db(), kSam);
+        QCOMPARE(box.size(), 2);
+        QCOMPARE(box[0].from, kSam);
+        QCOMPARE(box[0].callId, QStringLiteral(" 0000042"));
+        QCOMPARE(box[0].date, QStringLiteral(" Dec 16, 2026 2:30 PM"));
+        QCOMPARE(box[0].notes, QStringLiteral("  Please look"));
+        QCOMPARE(box[1].mailId, second);
+        QCOMPARE(box[1].callId, QStringLiteral(" 1234567"));
+
+        // Exactly the listed messages go; one that came later stays.
+        QList<qint64> listed{box[0].mailId, box[1].mailId};
+        const qint64 later = test::addMessage(db(), kSam, 43);
+        mail::deleteMessages(db(), listed);
+        QVERIFY(listed.isEmpty());
+        const QList<mail::MailboxEntry> after = mail::mailboxOf(db(), kSam);
+        QCOMPARE(after.size(), 1);
+        QCOMPARE(after[0].mailId, later);
+        QCOMPARE(db().count(QStringLiteral("Mail")), 3);
+    }
+
+    void mailIsDeliveredByteForByte() {
+        test::SmtpSink sink(env->path(QStringLiteral("sink")));
+        QVERIFY(sink.start());
+        mailAccounts(QStringLiteral("127.0.0.1"), sink.port());
+        const mail::SendPlan plan =
+            mail::planSend(ctx(), request7(), mail::InternetMail, kRita, QString());
+        QVERIFY(!plan.refusal);
+        QList<qint64> progress;
+        std::atomic<bool> cancel{false};
+        const mail::SmtpResult r = mail::sendSmtp(
+            plan.mail, [&](qint64 done, qint64) { progress.append(done); }, cancel);
+        QVERIFY2(r.ok, qPrintable(r.description));
+        QCOMPARE(progress.first(), 0);
+        QCOMPARE(progress.last(), qint64(plan.mail.message.size()));
+
+        const QList<test::SmtpSink::Message> got = sink.messages();
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(got[0].from, QByteArray("sam@desk.test"));
+        QCOMPARE(got[0].to, QByteArray("rita@desk.test"));
+        QCOMPARE(got[0].header("Subject"), QByteArray("Helvara Escalation - Call 00007"));
+        QCOMPARE(got[0].header("From"), QByteArray("\"Sam Sender\" <sam@desk.test>"));
+        QCOMPARE(got[0].header("To"), QByteArray("\"Rita Recipient\" <rita@desk.test>"));
+        QCOMPARE(got[0].body(), expectedBody(""));
+        QVERIFY(!got[0].tls);  // this server offers no STARTTLS
+    }
+
+    void startTlsWhenOfferedWithAVerifiedCertificate() {
+        const QString cert = env->path(QStringLiteral("cert.pem"));
+        const QString key = env->path(QStringLiteral("key.pem"));
+        QProcess openssl;
+        openssl.setStandardOutputFile(QProcess::nullDevice());
+        openssl.setStandardErrorFile(QProcess::nullDevice());
+        openssl.start(
+            QStringLiteral("openssl"),
+            {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-subj",
+             "/CN=localhost", "-addext", "subjectAltName=DNS:localhost", "-days", "2"});
+        QVERIFY(openssl.waitForFinished(120000));
+        QCOMPARE(openssl.exitCode(), 0);
+        test::SmtpSink sink(env->path(QStringLiteral("sink")));
+        QVERIFY(sink.start(0, cert, key));
+        mailAccounts(QStringLiteral("localhost"), sink.port());
+        mail::SendPlan plan = mail::planSend(ctx(), request7(), mail::InternetMail, kRita, {});
+        std::atomic<bool> cancel{false};
+        const auto none = [](qint64, qint64) {};
+
+        // A certificate nobody vouches for ends the exchange; no clear-text retry.
+        mail::SmtpResult r = mail::sendSmtp(plan.mail, none, cancel);
+        QVERIFY(!r.ok);
+        QVERIFY(r.number != mail::kSendFailure);
+        QVERIFY(!r.description.isEmpty());
+        QVERIFY(sink.messages().isEmpty());
+
+        plan.mail.caFile = cert;
+        r = mail::sendSmtp(plan.mail, none, cancel);
+        QVERIFY2(r.ok, qPrintable(r.description));
+        QCOMPARE(sink.messages().size(), 1);
+        QVERIFY(sink.messages()[0].tls);
+    }
+
+    void longNotesLineTravelsWhole() {
+        test::SmtpSink sink(env->path(QStringLiteral("sink")));
+        QVERIFY(sink.start());
+        mailAccounts(QStringLiteral("127.0.0.1"), sink.port());
+        const QString notes = QString(1500, QLatin1Char('n')) + QStringLiteral(" = \u00e9t\u00e9 ");
+        const mail::SendPlan plan =
+            mail::planSend(ctx(), request7(), mail::InternetMail, kRita, notes);
+        std::atomic<bool> cancel{false};
+        const mail::SmtpResult r = mail::sendSmtp(
+            plan.mail, [](qint64, qint64) {}, cancel);
+        QVERIFY2(r.ok, qPrintable(r.description));
+        const test::SmtpSink::Message got = sink.messages().value(0);
+        QCOMPARE(got.header("Content-Transfer-Encoding"), QByteArray("quoted-printable"));
+        QCOMPARE(decodeQuotedPrintable(got.body()), expectedBody(notes.toUtf8()));
+    }
+
+    void stoppedServerIsFailure20001ThenSendWorksAgain() {
+        test::SmtpSink sink(env->path(QStringLiteral("sink")));
+        QVERIFY(sink.start());
+        const int port = sink.port();
+        sink.stop();
+        mailAccounts(QStringLiteral("127.0.0.1"), port);
+        const mail::SendPlan plan =
+            mail::planSend(ctx(), request7(), mail::InternetMail, kRita, QStringLiteral("x"));
+        std::atomic<bool> cancel{false};
+        const auto none = [](qint64, qint64) {};
+        mail::SmtpResult r = mail::sendSmtp(plan.mail, none, cancel);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.number, mail::kSendFailure);
+        QVERIFY(r.step >= 9);
+
+        QVERIFY(sink.start(port));
+        r = mail::sendSmtp(plan.mail, none, cancel);
+        QVERIFY2(r.ok, qPrintable(r.description));
+        QCOMPARE(sink.messages().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMail)
+#include "test_mail.moc"

@@ -37,6 +37,33 @@ private slots:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("keep me"));
     }
+
+    // All or nothing: whatever fails, no new file is left and nothing is recorded.
+    void aFailureLeavesNothingHalfMade() {
+        test::TestEnv env;
+        // The knowledge base cannot be made: the new call database goes again.
+        QVERIFY(!createNewDatabases(*env.ctx, env.path("calls.mdb"), env.path("no/such/kb.mdb")));
+        QVERIFY(!QFile::exists(env.path("calls.mdb")));
+        QCOMPARE(env.ws.titles(), QStringList({"Error Message"}));
+
+        // Settings that cannot be written: both new files go again.
+        QFile blocker(env.path("not-a-folder"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        SettingsStore unwritable(env.path("not-a-folder"));
+        AppContext ctx(env.ws, unwritable, env.ctx->info);
+        QVERIFY(!createNewDatabases(ctx, env.path("calls.mdb"), env.path("kb.mdb")));
+        QVERIFY(!QFile::exists(env.path("calls.mdb")));
+        QVERIFY(!QFile::exists(env.path("kb.mdb")));
+        QVERIFY(env.ws.boxes.last().prompt.contains("Proc.SetWizSaveProgramSettings"));
+        QVERIFY(ctx.settings[cell::HelvaraDatabase].isEmpty());
+
+        // One path for both.
+        env.ws.clear();
+        QVERIFY(!createNewDatabases(*env.ctx, env.path("x.mdb"), env.path("X.MDB")));
+        QCOMPARE(env.ws.titles(), QStringList({"Same File Name"}));
+        QVERIFY(!QFile::exists(env.path("x.mdb")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestNewDatabases)

@@ -404,6 +404,7 @@ void SetupWizard::start() {
     WizardPage* first = pages_[WizPage::SetWiz1];
     first->show();
     CenterForm(first);
+    first->activateWindow();
 }
 
 WizardPage* SetupWizard::currentPage() const {

@@ -1,5 +1,6 @@
 // Benchmark, not a test: converts an 8.10 call database of N calls (default
-// 100,000) and prints the time of each part. Usage: bench_conversion810 [N]
+// 100,000) and prints the time of each part. Usage: bench_conversion810 [N [FOLDER]]
+// With a folder, the old files are made there and kept, to try the wizard on.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -26,8 +27,14 @@ int main(int argc, char** argv) {
         r.set(QStringLiteral("FwdTo"), i % 4 ? QString() : QStringLiteral("Someone Else"));
         rows << r;
     }
-    hv::test::makeOld810Calls(env.path("old.mdb"), rows);
-    hv::test::makeOld810Natures(env.path("nature.mdb"), {QStringLiteral("Printing")});
+    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : env.dir.path();
+    hv::test::makeOld810Calls(folder + QStringLiteral("/old.mdb"), rows);
+    hv::test::makeOld810Natures(folder + QStringLiteral("/nature.mdb"),
+                                {QStringLiteral("Printing"), QStringLiteral("Network")});
+    QList<hv::Record> entries = rows.mid(0, 50);
+    for (int i = 0; i < entries.size(); ++i)
+        entries[i].set(QStringLiteral("RecNum"), i + 1);
+    hv::test::makeOld810Calls(folder + QStringLiteral("/oldkb.mdb"), entries, true);
     out << "made " << n << " old calls in " << t.restart() << " ms\n";
 
     QList<hv::DivisionBranch> places;
@@ -38,8 +45,9 @@ int main(int argc, char** argv) {
     out << "location lists (" << lists.primaries.size() << " primary, " << lists.secondaries.size()
         << " secondary) in " << t.restart() << " ms\n";
 
-    const auto result = hv::convertCallData(*env.ctx, env.path("old.mdb"), env.path("nature.mdb"),
-                                            env.path("new.mdb"), {});
+    const auto result =
+        hv::convertCallData(*env.ctx, folder + QStringLiteral("/old.mdb"),
+                            folder + QStringLiteral("/nature.mdb"), env.path("new.mdb"), {});
     out << "whole conversion in " << t.restart()
         << " ms: " << (result == hv::ConversionResult::Done ? "done" : "FAILED") << ", "
         << hv::Database::open(env.path("new.mdb")).count(QStringLiteral("Helvara"))

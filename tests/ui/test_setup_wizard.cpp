@@ -89,6 +89,10 @@ private slots:
         QVERIFY(!w.find<QPushButton>("btnNext")->isEnabled());
         w.type("NewKnowledgePath", folder + "/kb.MDB");
         QVERIFY(w.find<QPushButton>("btnNext")->isEnabled());
+        // Once on, Next stays on when a box is emptied.
+        w.find<QLineEdit>("NewHelvaraPath")->clear();
+        QVERIFY(w.find<QPushButton>("btnNext")->isEnabled());
+        w.type("NewHelvaraPath", folder + "/calls");
         w.next();
         QCOMPARE(w.current(), QStringLiteral("SetWiz10"));
         QCOMPARE(w.label("InfoText"), QStringLiteral("Progress Indicator"));

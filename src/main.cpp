@@ -11,8 +11,8 @@
 #include "app/ConsoleWindowSystem.h"
 #include "app/MainForm.h"
 #include "app/QtWindowSystem.h"
-#include "app/SetupPlaceholder.h"
 #include "app/Splash.h"
+#include "setup/SetupScreens.h"
 #include "users/UserScreens.h"
 
 namespace {
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     hv::Navigator nav;
     hv::wireUserScreens(ctx, nav);
     nav.showMainWindow = [&ctx, &nav] { hv::MainForm::open(ctx, nav); };
-    nav.showWizard = [&ctx] { hv::runSetupPlaceholder(ctx); };
+    hv::wireSetupScreens(ctx, nav);
 
     auto* splash = new hv::Splash(ctx, nav, hv::StartupJobs::standard());
     splash->setAttribute(Qt::WA_DeleteOnClose);

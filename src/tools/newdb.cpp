@@ -1,6 +1,9 @@
 // helvara9-newdb: creates a new call database and knowledge base and makes them
-// this workstation's databases, for a first start without the setup wizard.
+// this workstation's databases, for administrators who set up many
+// workstations without the setup wizard. Every failure is a message on
+// standard error and a non-zero exit status; nothing half-made is left.
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include "app/AppContext.h"
@@ -9,22 +12,38 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Helvara"));
     const QStringList args = app.arguments().mid(1);
+    QTextStream err(stderr);
     if (args.size() != 2) {
-        QTextStream(stderr) << "Usage: helvara9-newdb CALL-DATABASE KNOWLEDGE-BASE\n"
-                               "Creates both database files (neither may exist yet) and "
-                               "records them in this workstation's settings.\n";
+        err << "Usage: helvara9-newdb CALL-DATABASE KNOWLEDGE-BASE\n"
+               "Creates both database files (neither may exist yet) and "
+               "records them in this workstation's settings.\n";
         return 2;
     }
-    hv::ConsoleWindowSystem ws;
-    hv::SettingsStore store;
-    hv::AppInfo info;
-    info.programFolder = QCoreApplication::applicationDirPath();
-    hv::AppContext ctx(ws, store, info);
-    ctx.settings.load(store);
-    if (!hv::createNewDatabases(ctx, args[0], args[1]))
+    for (const QString& path : args) {
+        if (QFileInfo::exists(path)) {
+            err << "helvara9-newdb: " << path
+                << " already exists; an existing database is never replaced.\n";
+            return 1;
+        }
+    }
+    try {
+        hv::ConsoleWindowSystem ws;
+        hv::SettingsStore store;
+        hv::AppInfo info;
+        info.programFolder = QCoreApplication::applicationDirPath();
+        hv::AppContext ctx(ws, store, info);
+        ctx.settings.load(store);
+        if (!hv::createNewDatabases(ctx, args[0], args[1])) {
+            err << "helvara9-newdb: nothing was created.\n";
+            return 1;
+        }
+        QTextStream(stdout) << "Created " << ctx.settings[hv::cell::HelvaraDatabase] << " and "
+                            << ctx.settings[hv::cell::KnowledgeBaseDatabase] << ".\n";
+        return 0;
+    } catch (const std::exception& e) {
+        err << "helvara9-newdb: " << e.what() << "\n";
         return 1;
-    QTextStream(stdout) << "Created " << ctx.settings[hv::cell::HelvaraDatabase] << " and "
-                        << ctx.settings[hv::cell::KnowledgeBaseDatabase] << ".\n";
-    return 0;
+    }
 }

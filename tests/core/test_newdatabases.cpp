@@ -1,3 +1,4 @@
+#include <QProcess>
 #include <QtTest>
 
 #include "TestEnv.h"
@@ -36,6 +37,72 @@ private slots:
         QFile kept(env.path("calls.mdb"));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("keep me"));
+    }
+
+    // The tool itself: messages on standard error and the exit status.
+    void toolReportsEveryFailureOnStandardError() {
+        test::TestEnv env;
+        // A copy in the test's program folder, where its errlog.log goes.
+        const QString tool = env.path("program/helvara9-newdb");
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/../helvara9-newdb", tool));
+        auto run = [&](const QStringList& args, const QString& configHome) {
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            e.insert("HOME", env.dir.path());
+            e.insert("XDG_CONFIG_HOME", configHome);
+            QProcess p;
+            p.setProcessEnvironment(e);
+            p.start(tool, args);
+            p.waitForFinished(60000);
+            return std::pair(p.exitCode(), QString::fromUtf8(p.readAllStandardError()));
+        };
+        auto [ok, okErr] = run({env.path("a.mdb"), env.path("b.mdb")}, env.path("config"));
+        QCOMPARE(ok, 0);
+        QVERIFY(okErr.isEmpty());
+
+        auto [exists, existsErr] = run({env.path("a.mdb"), env.path("c.mdb")}, env.path("config"));
+        QCOMPARE(exists, 1);
+        QVERIFY(existsErr.contains("already exists"));
+        QVERIFY(!QFile::exists(env.path("c.mdb")));
+
+        QFile blocker(env.path("blocked"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        auto [unwritable, unwritableErr] =
+            run({env.path("d.mdb"), env.path("e.mdb")}, env.path("blocked"));
+        QCOMPARE(unwritable, 1);
+        QVERIFY(unwritableErr.contains("nothing was created"));
+        QVERIFY(!QFile::exists(env.path("d.mdb")) && !QFile::exists(env.path("e.mdb")));
+
+        auto [usage, usageErr] = run({}, env.path("config"));
+        QCOMPARE(usage, 2);
+        QVERIFY(usageErr.startsWith("Usage: helvara9-newdb"));
+    }
+
+    // All or nothing: whatever fails, no new file is left and nothing is recorded.
+    void aFailureLeavesNothingHalfMade() {
+        test::TestEnv env;
+        // The knowledge base cannot be made: the new call database goes again.
+        QVERIFY(!createNewDatabases(*env.ctx, env.path("calls.mdb"), env.path("no/such/kb.mdb")));
+        QVERIFY(!QFile::exists(env.path("calls.mdb")));
+        QCOMPARE(env.ws.titles(), QStringList({"Error Message"}));
+
+        // Settings that cannot be written: both new files go again.
+        QFile blocker(env.path("not-a-folder"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        SettingsStore unwritable(env.path("not-a-folder"));
+        AppContext ctx(env.ws, unwritable, env.ctx->info);
+        QVERIFY(!createNewDatabases(ctx, env.path("calls.mdb"), env.path("kb.mdb")));
+        QVERIFY(!QFile::exists(env.path("calls.mdb")));
+        QVERIFY(!QFile::exists(env.path("kb.mdb")));
+        QVERIFY(env.ws.boxes.last().prompt.contains("Proc.SetWizSaveProgramSettings"));
+        QVERIFY(ctx.settings[cell::HelvaraDatabase].isEmpty());
+
+        // One path for both.
+        env.ws.clear();
+        QVERIFY(!createNewDatabases(*env.ctx, env.path("x.mdb"), env.path("X.MDB")));
+        QCOMPARE(env.ws.titles(), QStringList({"Same File Name"}));
+        QVERIFY(!QFile::exists(env.path("x.mdb")));
     }
 };
 

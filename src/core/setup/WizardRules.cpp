@@ -1,0 +1,118 @@
+#include "WizardRules.h"
+
+#include <QDir>
+#include <algorithm>
+
+#include "app/AppContext.h"
+
+namespace hv {
+
+QString pageName(WizPage page) {
+    return QStringLiteral("SetWiz%1").arg(int(page));
+}
+
+WizPage afterDatabaseOption(WizardState& state, int option) {
+    if (option == 2) {
+        state.useGlobalProfile = true;
+        return WizPage::SetWiz14;
+    }
+    state.createNewDatabases = option == 0;
+    state.useGlobalProfile = false;
+    return option == 0 ? WizPage::SetWiz9 : WizPage::SetWiz3;
+}
+
+WizPage afterKnowledgeBasePage(WizardState& state) {
+    if (state.callDbIsCurrent) {
+        state.natureDbNotNeeded = true;
+        return WizPage::SetWiz7;
+    }
+    return WizPage::SetWiz6;
+}
+
+WizPage afterVersionsPage(const WizardState& state) {
+    return state.callDbIsCurrent && state.knowledgeDbIsCurrent ? WizPage::SetWiz10
+                                                               : WizPage::SetWiz8;
+}
+
+QString versionLabel(bool current, const AppInfo& info) {
+    return current ? QStringLiteral("Ver. 9.%1").arg(info.minor) : QStringLiteral("Ver. 8.10");
+}
+
+QString conversionText(const WizardState& state, const AppInfo& info) {
+    if (state.callDbIsCurrent && !state.knowledgeDbIsCurrent)
+        return QStringLiteral(
+            "Helvara will now connect you to the existing Helvara database because it is in the "
+            "current version format. The Knowledge Base database is in the 8.10 version format. "
+            "Helvara will create a new database and export the old data into the new format.");
+    if (!state.callDbIsCurrent && state.knowledgeDbIsCurrent)
+        return QStringLiteral(
+            "Helvara will now connect you to the existing Knowledge Base database because it is "
+            "in the current version format. The Helvara database is in the 8.10 version format. "
+            "Helvara will create a new database and export the old data into the new format.");
+    return QStringLiteral(
+               "Helvara will now create new Helvara 9.%1 databases.\r\rYour old Helvara "
+               "data will be extracted from the old databases and imported into the "
+               "new databases.")
+        .arg(info.minor);
+}
+
+QString folderOf(const QString& path) {
+    if (path.size() < 2)
+        return {};
+    const qsizetype cut =
+        std::max(path.lastIndexOf(u'/', path.size() - 2), path.lastIndexOf(u'\\', path.size() - 2));
+    return cut < 0 ? QString() : path.left(cut + 1);
+}
+
+QString withDatabaseExtension(const QString& path) {
+    return path.right(4).compare(QLatin1String(".MDB"), Qt::CaseInsensitive) == 0
+               ? path
+               : path + QStringLiteral(".mdb");
+}
+
+namespace {
+
+bool samePath(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+std::optional<Refusal> takeNewPaths(AppContext& ctx, const WizardState& state, NewPaths& paths) {
+    // The extension is added before the comparisons, so "x" and "x.mdb" are
+    // seen to be the same file.
+    const QString calls = withDatabaseExtension(paths.calls);
+    const QString kb = withDatabaseExtension(paths.knowledgeBase);
+    const QString overExisting = QStringLiteral(
+        "You must specify a new database.  You can not write over the existing v8.0 database.");
+    if (paths.callsShown && samePath(calls, state.oldCallPath))
+        return Refusal{BoxKind::QuestionIcon, QStringLiteral("File Error"), overExisting, true};
+    if (paths.knowledgeBaseShown && samePath(kb, state.oldKnowledgePath))
+        return Refusal{BoxKind::QuestionIcon, QStringLiteral("File Error"), overExisting, false};
+    if (paths.callsShown && paths.knowledgeBaseShown && samePath(calls, kb))
+        return Refusal{BoxKind::Stop, QStringLiteral("Same File Name"),
+                       QStringLiteral("You can NOT have the same name for both databases."), true};
+    if (paths.callsShown) {
+        paths.calls = calls;
+        ctx.settings[cell::HelvaraDatabase] = calls;
+    }
+    if (paths.knowledgeBaseShown) {
+        paths.knowledgeBase = kb;
+        ctx.settings[cell::KnowledgeBaseDatabase] = kb;
+    }
+    return std::nullopt;
+}
+
+void finishSettings(AppContext& ctx, const WizardState& state, bool autoload) {
+    if (!state.useGlobalProfile) {
+        ctx.settings[cell::CheckMailTime] = QStringLiteral("1");
+        ctx.settings[cell::FirstTime] = QStringLiteral("False");
+        ctx.settings[cell::Autoload] = autoload ? QStringLiteral("True") : QStringLiteral("False");
+        ctx.settings[cell::HelpLocation] = ProgramSettings::defaultHelpLocation();
+    }
+    ctx.settings.saveForWizard(ctx.store, ctx.info);
+}
+
+}  // namespace hv

@@ -8,6 +8,7 @@
 //   dbpeer lock <path>                   adds a row in a transaction it keeps
 //                                        open until a line arrives
 //   dbpeer compact <path> <backup>       compacts the file
+//   dbpeer delete-call <path> <number>   deletes the call with that RecordID
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <iostream>
@@ -50,6 +51,9 @@ int run(const QStringList& args) {
             db.select({kTable});
             db.count(kTable);
         }
+    } else if (command == u"delete-call") {
+        db.remove(QStringLiteral("Helvara"),
+                  {QStringLiteral("RecordID = ?"), {args.value(3).toLongLong()}});
     } else if (command == u"hold") {
         db.count(kTable);
         say("ready");

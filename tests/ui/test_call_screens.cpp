@@ -642,7 +642,6 @@ private slots:
         QCOMPARE(form->findChildren<ModRec*>().size(), 2);
         QCOMPARE(qobject_cast<ModRec*>(screen.data())->callNumber(), second);
     }
-
 };
 
 QTEST_MAIN(TestCallScreens)

@@ -71,8 +71,8 @@ void CallSheet::layOut(QHBoxLayout* buttons) {
     auto* logs = named(new QGroupBox(QStringLiteral("Call Logs")), "fraCallLogs");
     auto* lg = new QVBoxLayout(logs);
     for (auto [text, label, height] :
-         {std::tuple{"Problem:", problem_, 110}, std::tuple{"Solution:", solution_, 110},
-          std::tuple{"Comments:", comments_, 70}}) {
+         {std::tuple{"Problem:", problem_, 130}, std::tuple{"Solution:", solution_, 130},
+          std::tuple{"Comments:", comments_, 80}}) {
         lg->addWidget(caption(text));
         lg->addWidget(longText(label, height));
     }
@@ -85,23 +85,26 @@ void CallSheet::layOut(QHBoxLayout* buttons) {
         "Follow-up Information", "fraFollowup",
         {{names_.followUpCaption, followUp_}, {"By:", followUpBy_}, {"Date:", followUpDate_}});
 
+    // As the update screen: the call, its logs, then closing and follow-up.
     auto* left = new QVBoxLayout;
     left->addWidget(display_->numberBox());
     left->addWidget(display_->initialGroup());
-    left->addWidget(display_->escalationGroup(longText(notes_, 60)));
+    left->addWidget(display_->escalationGroup(longText(notes_, 70)));
+    left->addStretch();
+    auto* middle = new QVBoxLayout;
+    middle->addWidget(logs);
+    middle->addStretch();
     auto* right = new QVBoxLayout;
-    right->addWidget(logs);
-    auto* lower = new QHBoxLayout;
-    lower->addWidget(close, 3);
-    lower->addWidget(stats, 2);
-    right->addLayout(lower);
+    right->addWidget(close);
+    right->addWidget(stats);
     right->addWidget(follow);
     right->addStretch();
     right->addLayout(buttons);
     auto* top = new QHBoxLayout(this);
-    top->addLayout(left, 1);
-    top->addLayout(right, 1);
-    setFixedSize(QSize(860, sizeHint().height()));
+    top->addLayout(left, 3);
+    top->addLayout(middle, 3);
+    top->addLayout(right, 2);
+    setFixedSize(QSize(1060, sizeHint().height()));
 }
 
 void CallSheet::showCall(const CallForm& f, bool withContact, bool withType,

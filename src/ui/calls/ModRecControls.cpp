@@ -27,7 +27,7 @@ void ModRec::buildControls() {
     auto row = [&](QGridLayout* g, int r, const char* text, QWidget* control,
                    QWidget* extra = nullptr) {
         g->addWidget(caption(text, control), r, 0);
-        g->addWidget(control, r, 1, 1, extra ? 1 : 2);
+        g->addWidget(control, r, 1);
         if (extra)
             g->addWidget(extra, r, 2);
     };
@@ -128,6 +128,7 @@ void ModRec::buildControls() {
         auto* g = new QGridLayout(group);
         g->addWidget(box, 0, 0, 1, 3);
         row(g, 1, "By:", by);
+        date->setMinimumWidth(170);
         row(g, 2, "Date:", date, stamp);
         g->setColumnStretch(1, 1);
         return group;
@@ -203,7 +204,7 @@ void ModRec::buildControls() {
     captions_.setEnabled({txtDays_, txtHours_, txtMinutes_, cboClosedBy_, txtClosedDate_,
                           btnCloseStamp_, cboFollowupBy_, txtFollowupDate_, btnFollowStamp_},
                          false);
-    setFixedSize(QSize(620, 470));
+    setFixedSize(QSize(660, 470));
 }
 
 }  // namespace hv

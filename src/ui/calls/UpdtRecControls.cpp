@@ -30,6 +30,9 @@ void UpdtRec::buildControls() {
     txtComments_ = memo("txtComments");
     txtNotes_ = memo("txtNotes");
     txtNotes_->setFixedHeight(70);
+    txtProblem_->setFixedHeight(130);
+    txtSolution_->setFixedHeight(130);
+    txtComments_->setFixedHeight(80);
     auto* logs = named(new QGroupBox(QStringLiteral("Call Logs")), "fraCallLogs");
     auto* lg = new QVBoxLayout(logs);
     for (auto [text, field] :
@@ -55,6 +58,7 @@ void UpdtRec::buildControls() {
         g->addWidget(caption("By:", by), 1, 0);
         g->addWidget(by, 1, 1, 1, 2);
         g->addWidget(caption("Date:", date), 2, 0);
+        date->setMinimumWidth(170);
         g->addWidget(date, 2, 1);
         g->addWidget(stamp, 2, 2);
         g->setColumnStretch(1, 1);
@@ -122,7 +126,7 @@ void UpdtRec::buildControls() {
     captions_.setEnabled({cboClosedBy_, txtClosedDate_, btnCloseStamp_, cboFollowupBy_,
                           txtFollowupDate_, btnFollowStamp_},
                          false);
-    setFixedSize(QSize(1000, sizeHint().height()));
+    setFixedSize(QSize(1060, sizeHint().height()));
 }
 
 }  // namespace hv

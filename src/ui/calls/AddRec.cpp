@@ -35,10 +35,6 @@ const QString& settingText(const AppContext& ctx, int cellNo) {
     return ctx.settings[cellNo];
 }
 
-QString plain(const QPlainTextEdit* e) {
-    return e->toPlainText();
-}
-
 }  // namespace
 
 void AddRec::opening() {
@@ -140,20 +136,7 @@ void AddRec::closedClicked(bool checked) {
 }
 
 void AddRec::followupClicked(bool checked) {
-    guarded(ctx_.errors, "AddRec.chkFollowup_Click", [&] {
-        if (checked) {
-            fillUsers(cboFollowupBy_);
-        } else {
-            cboFollowupBy_->clear();
-            txtFollowupDate_->clear();
-        }
-        for (QWidget* w :
-             {static_cast<QWidget*>(cboFollowupBy_), static_cast<QWidget*>(txtFollowupDate_),
-              static_cast<QWidget*>(btnFollowStamp_)})
-            setEnabledWithCaption(w, checked);
-        if (checked && stampSetting(settingText(ctx_, cell::NewFollowupCallCheck)))
-            txtFollowupDate_->setText(nowText(Stamp::FollowupDate));
-    });
+    guarded(ctx_.errors, "AddRec.chkFollowup_Click", [&] { followUpChecked(checked, captions_); });
 }
 
 void AddRec::callerClicked() {

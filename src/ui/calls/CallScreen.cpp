@@ -1,16 +1,20 @@
 #include "CallScreen.h"
 
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
+#include "CallControls.h"
 #include "app/AppContext.h"
 #include "app/ScreenHooks.h"
 #include "app/WindowPos.h"
 #include "calls/CallChecks.h"
+#include "calls/CallLists.h"
 #include "calls/CallMessage.h"
 #include "calls/CallStamps.h"
 #include "contacts/ContactFeature.h"
@@ -100,6 +104,21 @@ void CallScreen::openListOf(const QObject* button, ListOpener* opener) {
                           : name == u"btnPrimaryLocation" ? ListKind::Primaries
                                                           : ListKind::Secondaries;
     openListEditor(ctx_, kind, opener, this);
+}
+
+void CallScreen::followUpChecked(bool checked, const callui::Captions& captions) {
+    auto* by = findChild<QComboBox*>(QStringLiteral("cboFollowupBy"));
+    auto* date = findChild<QLineEdit*>(QStringLiteral("txtFollowupDate"));
+    if (checked) {
+        callui::fillList(by, userList(ctx_.db.calls));
+    } else {
+        by->clear();
+        date->clear();
+    }
+    captions.setEnabled({by, date, findChild<QPushButton*>(QStringLiteral("btnFollowStamp"))},
+                        checked);
+    if (checked && stampSetting(ctx_.settings[cell::NewFollowupCallCheck]))
+        date->setText(nowText(Stamp::FollowupDate));
 }
 
 bool CallScreen::escalationRefused(bool closed, bool followedUp) {

@@ -8,6 +8,10 @@
 
 class QLineEdit;
 
+namespace hv::callui {
+class Captions;
+}
+
 namespace hv {
 
 class AppContext;
@@ -60,6 +64,11 @@ protected:
                       const QString& contactId, const QString& caller);
     // A list's "...": its list editor for the opener.
     void openListOf(const QObject* button, ListOpener* opener);
+
+    // The follow-up box of the new-call and modify screens: checked fills the
+    // user list afresh, enables the group and stamps by the setting;
+    // unchecked empties and disables it.
+    void followUpChecked(bool checked, const callui::Captions& captions);
 
     // Escalation: a closed or followed-up call is refused with its message
     // (true then); the save question is answered Yes; the escalation screen,

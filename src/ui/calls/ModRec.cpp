@@ -139,17 +139,7 @@ void ModRec::closedClicked(bool checked) {
 }
 
 void ModRec::followupClicked(bool checked) {
-    guarded(ctx_.errors, "ModRec.chkFollowup_Click", [&] {
-        if (checked) {
-            fillUsers(cboFollowupBy_);
-        } else {
-            cboFollowupBy_->clear();
-            txtFollowupDate_->clear();
-        }
-        captions_.setEnabled({cboFollowupBy_, txtFollowupDate_, btnFollowStamp_}, checked);
-        if (checked && stampSetting(ctx_.settings[cell::NewFollowupCallCheck]))
-            txtFollowupDate_->setText(nowText(Stamp::FollowupDate));
-    });
+    guarded(ctx_.errors, "ModRec.chkFollowup_Click", [&] { followUpChecked(checked, captions_); });
 }
 
 void ModRec::callerClicked() {

@@ -16,6 +16,7 @@
 //                                        deletes in a transaction, says
 //                                        "ready" and commits after ms
 //   dbpeer deleteuser <path> <name>      deletes the Users account of that name
+//   dbpeer delete-call <path> <number>   deletes the call with that RecordID
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -70,6 +71,9 @@ int run(const QStringList& args) {
             db.select({kTable});
             db.count(kTable);
         }
+    } else if (command == u"delete-call") {
+        db.remove(QStringLiteral("Helvara"),
+                  {QStringLiteral("RecordID = ?"), {args.value(3).toLongLong()}});
     } else if (command == u"hold") {
         db.count(kTable);
         say("ready");

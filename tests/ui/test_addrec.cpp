@@ -10,25 +10,13 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "CallDatabases.h"
 #include "TestEnv.h"
 #include "app/MainForm.h"
 #include "calls/AddRec.h"
 #include "data/Database.h"
-#include "data/DatabaseCreation.h"
 
 using namespace hv;
-
-namespace {
-
-Database createDatabase(AppContext& ctx, const QString& path, bool knowledgeBase) {
-    const CreationResult made = knowledgeBase ? createKnowledge9Table(ctx, path, {})
-                                              : createHelvara9Table(ctx, path, {}, false);
-    if (made != CreationResult::Created)
-        qFatal("database not created");
-    return Database::open(path);
-}
-
-}  // namespace
 
 class TestAddRec : public QObject {
     Q_OBJECT
@@ -103,28 +91,11 @@ private slots:
         env = std::make_unique<test::TestEnv>();
         env->now = QDateTime(QDate(2026, 12, 16), QTime(14, 30));
         ctx().settings.load(*env->store);
-        ctx().db.calls = createDatabase(ctx(), env->path(QStringLiteral("calls.mdb")), false);
-        ctx().db.knowledgeBase = createDatabase(ctx(), env->path(QStringLiteral("kb.mdb")), true);
-        Database& db = ctx().db.calls;
-        for (const char* name : {"Ann Archer", "Bob Baker"})
-            db.insert(QStringLiteral("Users"),
-                      {{QStringLiteral("UserName"), QString::fromLatin1(name).left(3)},
-                       {QStringLiteral("Full Name"), QString::fromLatin1(name)},
-                       {QStringLiteral("Password"), QStringLiteral("x")}});
-        const qint64 software =
-            db.insert(QStringLiteral("NatureLevel1"), {{QStringLiteral("Nature"), "Software"}});
-        const qint64 hardware =
-            db.insert(QStringLiteral("NatureLevel1"), {{QStringLiteral("Nature"), "Hardware"}});
-        db.insert(QStringLiteral("NatureLevel2"),
-                  {{QStringLiteral("RecordID"), hardware}, {QStringLiteral("Nature2"), "Printer"}});
-        db.insert(QStringLiteral("NatureLevel2"),
-                  {{QStringLiteral("RecordID"), software}, {QStringLiteral("Nature2"), "Editor"}});
-        const qint64 office = db.insert(
-            QStringLiteral("TopLevel"),
-            {{QStringLiteral("Name"), "Head Office"}, {QStringLiteral("Default"), false}});
-        db.insert(QStringLiteral("MiddleLevel"), {{QStringLiteral("P-Num"), office},
-                                                  {QStringLiteral("Name"), "Floor 1"},
-                                                  {QStringLiteral("Default"), false}});
+        ctx().db.calls =
+            test::createCallDatabase(ctx(), env->path(QStringLiteral("calls.mdb")), false);
+        ctx().db.knowledgeBase =
+            test::createCallDatabase(ctx(), env->path(QStringLiteral("kb.mdb")), true);
+        test::addCallLists(ctx().db.calls);
     }
 
     void cleanup() {

@@ -3,18 +3,14 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
+#include "CallControls.h"
 #include "app/AppContext.h"
-#include "app/WindowPos.h"
 #include "calls/CallChecks.h"
 #include "calls/CallForm.h"
 #include "calls/CallLists.h"
@@ -22,40 +18,21 @@
 #include "calls/CallWrite.h"
 #include "calls/DateText.h"
 #include "calls/KnowledgeBase.h"
-#include "contacts/ContactFeature.h"
-#include "lists/ListEditor.h"
 
 namespace hv {
 
-AddRec::AddRec(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
-    setObjectName(QStringLiteral("AddRec"));
-    setAttribute(Qt::WA_DeleteOnClose);
+AddRec::AddRec(AppContext& ctx, QWidget* parent) : CallScreen(ctx, nullptr, "AddRec", parent) {
     setWindowTitle(QStringLiteral("New Helvara Call"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     buildControls();
     opening();
 }
+
+using namespace callui;
 
 namespace {
 
 const QString& settingText(const AppContext& ctx, int cellNo) {
     return ctx.settings[cellNo];
-}
-
-QString listChoice(const QComboBox* c) {
-    return c->currentIndex() < 0 ? QString() : c->currentText();
-}
-
-void fillList(QComboBox* c, const QStringList& entries) {
-    const QSignalBlocker quiet(c);
-    c->clear();
-    c->addItems(entries);
-    c->setCurrentIndex(-1);
-}
-
-QString plain(const QPlainTextEdit* e) {
-    return e->toPlainText();
 }
 
 }  // namespace
@@ -102,10 +79,6 @@ void AddRec::primaryChosen() {
     guarded(ctx_.errors, "AddRec.cboPrimary_Click", [&] {
         fillList(cboSecondary_, secondaryLocationList(ctx_.db.calls, listChoice(cboPrimary_)));
     });
-}
-
-QString AddRec::nowText(Stamp stamp) const {
-    return stampText(stamp, ctx_.clock.now());
 }
 
 void AddRec::stampOpened() {
@@ -163,31 +136,12 @@ void AddRec::closedClicked(bool checked) {
 }
 
 void AddRec::followupClicked(bool checked) {
-    guarded(ctx_.errors, "AddRec.chkFollowup_Click", [&] {
-        if (checked) {
-            fillUsers(cboFollowupBy_);
-        } else {
-            cboFollowupBy_->clear();
-            txtFollowupDate_->clear();
-        }
-        for (QWidget* w :
-             {static_cast<QWidget*>(cboFollowupBy_), static_cast<QWidget*>(txtFollowupDate_),
-              static_cast<QWidget*>(btnFollowStamp_)})
-            setEnabledWithCaption(w, checked);
-        if (checked && stampSetting(settingText(ctx_, cell::NewFollowupCallCheck)))
-            txtFollowupDate_->setText(nowText(Stamp::FollowupDate));
-    });
+    guarded(ctx_.errors, "AddRec.chkFollowup_Click", [&] { followUpChecked(checked, captions_); });
 }
 
 void AddRec::callerClicked() {
-    guarded(ctx_.errors, "AddRec.btnCaller_Click", [&] {
-        if (!contactFeatureOn(ctx_.settings) || !showContactLookup) {
-            ctx_.ws.messageBox(rolvexNoticeText(), BoxKind::Information, rolvexNoticeTitle());
-            return;
-        }
-        const qint32 contact = lblContactID_->text().toInt();
-        showContactLookup(contact == -1 ? 0 : contact, txtCaller_->text());
-    });
+    guarded(ctx_.errors, "AddRec.btnCaller_Click",
+            [&] { lookUpCaller(showContactLookup, lblContactID_->text(), txtCaller_->text()); });
 }
 
 void AddRec::setContact(const QString& name, qint32 contactId) {
@@ -213,11 +167,7 @@ void AddRec::listButtonClicked(QPushButton* b) {
                 BoxKind::QuestionIcon, QStringLiteral("Secondary Location"));
             return;
         }
-        const ListKind kind = b == btnNatureofCall_      ? ListKind::Natures
-                              : b == btnSubNatureofCall_ ? ListKind::SubNatures
-                              : b == btnPrimaryLocation_ ? ListKind::Primaries
-                                                         : ListKind::Secondaries;
-        openListEditor(ctx_, kind, this, this);
+        openListOf(b, this);
     });
 }
 
@@ -275,37 +225,18 @@ CallForm AddRec::form() const {
     f.subNature = listChoice(cboSubNatureofCall_);
     f.primary = listChoice(cboPrimary_);
     f.secondary = listChoice(cboSecondary_);
-    f.priority.reset();
-    for (int i = 0; i < 3; ++i)
-        if (optPriority_[i]->isChecked())
-            f.priority = i;
-    f.problem = plain(txtProblem_);
-    f.solution = plain(txtSolution_);
-    f.comments = plain(txtComments_);
-    f.closed = chkClosed_->isChecked();
-    f.closedBy = listChoice(cboClosedBy_);
-    f.closedDate = txtClosedDate_->text();
-    f.followUp = chkFollowup_->isChecked();
-    f.followUpBy = listChoice(cboFollowupBy_);
-    f.followUpDate = txtFollowupDate_->text();
-    f.days = txtDays_->text();
-    f.hours = txtHours_->text();
-    f.minutes = txtMinutes_->text();
+    f.priority = checkedPriority(optPriority_);
+    readWorkFields(this, f);
     return f;
 }
 
 bool AddRec::checkScreenData(CallForm& f) {
     const auto failure = hv::checkScreenData(f, settingText(ctx_, cell::ResolutionStats));
     // The check prepares and carries the time spent; the fields show it.
-    txtDays_->setText(f.days);
-    txtHours_->setText(f.hours);
-    txtMinutes_->setText(f.minutes);
+    showTimeSpent(this, f);
     if (!failure)
         return true;
-    showMessage(ctx_.ws, *failure);
-    if (!failure->focus.isEmpty())
-        if (auto* w = findChild<QWidget*>(failure->focus))
-            w->setFocus();
+    showFailure(*failure);
     return false;
 }
 
@@ -349,23 +280,9 @@ void AddRec::saveClicked() {
 void AddRec::escalateClicked() {
     guarded(ctx_.errors, "AddRec.btnEscalate_Click", [&] {
         leaveQuietly_ = true;
-        const auto refuse = [&](const QString& text) {
-            ctx_.ws.messageBox(text, BoxKind::QuestionIcon, QStringLiteral("Escalation"));
-        };
-        if (chkClosed_->isChecked()) {
-            refuse(QStringLiteral("This call is already closed so this call can not escalated."));
+        if (escalationRefused(chkClosed_->isChecked(), chkFollowup_->isChecked()))
             return;
-        }
-        if (chkFollowup_->isChecked()) {
-            refuse(
-                QStringLiteral("This call has already had a follow-up performed so this call "
-                               "can not escalated."));
-            return;
-        }
-        if (!isYes(ctx_.ws.messageBox(QStringLiteral("Before you can escalate this call the call "
-                                                     "must be saved. Do you wish to save this "
-                                                     "call?"),
-                                      BoxKind::YesNo, QStringLiteral("Save Record"))))
+        if (!saveBeforeEscalation())
             return;
         CallForm f = form();
         if (!checkScreenData(f))
@@ -373,12 +290,7 @@ void AddRec::escalateClicked() {
         if (!saveHelvaraRecord(f))
             return;
         ctx_.escalation = newCallEscalationRequest(f, callNumber_);
-        if (showEscalation)
-            showEscalation();
-        else
-            ctx_.ws.messageBox(
-                QStringLiteral("The call is saved. Escalation is not available yet."),
-                BoxKind::Information, QStringLiteral("Escalation"));
+        CallScreen::showEscalation(showEscalation);
         closeScreen();
     });
 }
@@ -417,61 +329,7 @@ void AddRec::dateFieldLeft(QLineEdit* field) {
                           : field == txtOpenTime_   ? "AddRec.txtOpenTime_LostFocus"
                           : field == txtClosedDate_ ? "AddRec.txtClosedDate_LostFocus"
                                                     : "AddRec.txtFollowupDate_LostFocus";
-    guarded(ctx_.errors, locator, [&] {
-        const DateLeave result = checkDateOnLeave(which, field->text());
-        if (!result.failure) {
-            if (result.text != field->text())
-                field->setText(result.text);
-            return;
-        }
-        showMessage(ctx_.ws, *result.failure);
-        field->setFocus();
-        field->selectAll();
-    });
-}
-
-bool AddRec::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
-        // After a mouse click has placed the caret, so the selection stays.
-        QPointer<QObject> target(watched);
-        QTimer::singleShot(0, this, [target] {
-            if (auto* e = qobject_cast<QLineEdit*>(target.data()))
-                e->selectAll();
-            else if (auto* m = qobject_cast<QPlainTextEdit*>(target.data()))
-                m->selectAll();
-        });
-    } else if (event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        QPointer<QLineEdit> field = qobject_cast<QLineEdit*>(watched);
-        const bool dateField = field == txtOpenDate_ || field == txtOpenTime_ ||
-                               field == txtClosedDate_ || field == txtFollowupDate_;
-        // Checked once the focus has moved on, as a field that is left.
-        if (field && dateField && reason != Qt::ActiveWindowFocusReason &&
-            reason != Qt::PopupFocusReason)
-            QTimer::singleShot(0, this, [this, field] {
-                if (field)
-                    dateFieldLeft(field);
-            });
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-QWidget* AddRec::frame() {
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    return sub ? static_cast<QWidget*>(sub) : this;
-}
-
-void AddRec::closeScreen() {
-    frame()->close();
-}
-
-void AddRec::showEvent(QShowEvent* event) {
-    // Placed where it was last left once it stands in its frame.
-    if (!positioned_) {
-        positioned_ = true;
-        COTWRestoreWindowsPos(ctx_, objectName(), frame());
-    }
-    QWidget::showEvent(event);
+    guarded(ctx_.errors, locator, [&] { checkDateField(field, which); });
 }
 
 void AddRec::closeEvent(QCloseEvent* event) {
@@ -485,7 +343,7 @@ void AddRec::closeEvent(QCloseEvent* event) {
                                       BoxKind::YesNo, QStringLiteral("Cancel Call"))))
             return;
         close = true;
-        COTWSaveWindowPos(ctx_, objectName(), frame());
+        savePosition();
     });
     if (close)
         event->accept();

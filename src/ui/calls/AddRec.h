@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QHash>
-#include <QWidget>
 #include <functional>
 
+#include "CallControls.h"
+#include "CallScreen.h"
 #include "lists/ListOpener.h"
 
 class QCheckBox;
@@ -16,13 +16,11 @@ class QRadioButton;
 
 namespace hv {
 
-class AppContext;
 struct CallForm;
-enum class Stamp;
 
 // The new-call screen: logs one incoming call, and after a save may be cleared
 // for the next one.
-class AddRec : public QWidget, public ListOpener {
+class AddRec : public CallScreen, public ListOpener {
     Q_OBJECT
 public:
     explicit AddRec(AppContext& ctx, QWidget* parent = nullptr);
@@ -50,9 +48,8 @@ public:
     void addListItem(ListField field, const QString& item) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dateFieldLeft(QLineEdit* field) override;
 
 private:
     void buildControls();
@@ -63,7 +60,6 @@ private:
     QComboBox* listOf(ListField field) const;
     void fillUsers(QComboBox* list);
     void stampOpened();
-    QString nowText(Stamp stamp) const;
     void setEnabledWithCaption(QWidget* control, bool on);
     // The call as the screen shows it.
     CallForm form() const;
@@ -82,16 +78,9 @@ private:
     void saveClicked();
     void escalateClicked();
     void clearNewCall();
-    // The window that holds the screen: its frame in the main window, or itself.
-    QWidget* frame();
-    // Closes the screen with its frame; closeEvent decides whether it goes.
-    void closeScreen();
-    void dateFieldLeft(QLineEdit* field);
 
-    AppContext& ctx_;
     qint32 callNumber_ = 0;
     bool leaveQuietly_ = false;
-    bool positioned_ = false;
 
     QLineEdit* txtOpenDate_ = nullptr;
     QLineEdit* txtOpenTime_ = nullptr;
@@ -127,7 +116,7 @@ private:
     QPushButton* btnEscalate_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
 
-    QHash<QWidget*, QLabel*> captions_;
+    callui::Captions captions_;
 };
 
 }  // namespace hv

@@ -12,53 +12,16 @@
 #include <QVBoxLayout>
 
 #include "AddRec.h"
+#include "CallControls.h"
 
 // The new-call screen's controls, their captions, tab order and wiring.
 namespace hv {
 
-namespace {
-
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QLineEdit* lineEdit(const char* name) {
-    return named(new QLineEdit, name);
-}
-
-QComboBox* chooseOnly(const char* name) {
-    auto* c = named(new QComboBox, name);
-    c->setEditable(false);
-    return c;
-}
-
-QPushButton* button(const char* name, const QString& text) {
-    return named(new QPushButton(text), name);
-}
-
-QPushButton* ellipsis(const char* name) {
-    auto* b = button(name, QStringLiteral("..."));
-    b->setFixedWidth(28);
-    return b;
-}
-
-QPlainTextEdit* memo(const char* name) {
-    auto* m = named(new QPlainTextEdit, name);
-    m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m->setTabChangesFocus(true);
-    return m;
-}
-
-}  // namespace
+using namespace callui;
 
 void AddRec::buildControls() {
     auto caption = [this](const QString& text, QWidget* control) {
-        auto* l = new QLabel(text);
-        l->setBuddy(control);
-        captions_.insert(control, l);
-        return l;
+        return captions_.add(text, control);
     };
 
     // Initial call information.
@@ -242,13 +205,10 @@ void AddRec::buildControls() {
 
     // Every text field selects its whole text when entered; the date fields
     // are checked when left.
-    for (QWidget* w : {static_cast<QWidget*>(txtOpenDate_), static_cast<QWidget*>(txtOpenTime_),
-                       static_cast<QWidget*>(txtCaller_), static_cast<QWidget*>(txtProblem_),
-                       static_cast<QWidget*>(txtSolution_), static_cast<QWidget*>(txtComments_),
-                       static_cast<QWidget*>(txtClosedDate_), static_cast<QWidget*>(txtDays_),
-                       static_cast<QWidget*>(txtHours_), static_cast<QWidget*>(txtMinutes_),
-                       static_cast<QWidget*>(txtFollowupDate_)})
-        w->installEventFilter(this);
+    watchTextFields({txtOpenDate_, txtOpenTime_, txtCaller_, txtProblem_, txtSolution_,
+                     txtComments_, txtClosedDate_, txtDays_, txtHours_, txtMinutes_,
+                     txtFollowupDate_});
+    watchDateFields({txtOpenDate_, txtOpenTime_, txtClosedDate_, txtFollowupDate_});
 
     connect(btnDateStamp_, &QPushButton::clicked, this, &AddRec::dateStampClicked);
     connect(btnCloseStamp_, &QPushButton::clicked, this, &AddRec::closeStampClicked);
@@ -285,9 +245,7 @@ void AddRec::buildControls() {
 }
 
 void AddRec::setEnabledWithCaption(QWidget* control, bool on) {
-    control->setEnabled(on);
-    if (QLabel* l = captions_.value(control))
-        l->setEnabled(on);
+    captions_.setEnabled(control, on);
 }
 
 }  // namespace hv

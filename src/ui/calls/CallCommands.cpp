@@ -1,14 +1,69 @@
 #include "CallCommands.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <memory>
 
 #include "AddRec.h"
+#include "DelRec.h"
+#include "ModRec.h"
+#include "UpdtRec.h"
+#include "ViewRec.h"
+#include "app/AppContext.h"
 #include "app/CommandIds.h"
 #include "app/MainForm.h"
 
 namespace hv {
+
+namespace {
+
+// Shows a call screen as a fixed-size child window without minimise and
+// maximise buttons.
+void showChild(MainForm& form, QWidget* screen) {
+    QMdiSubWindow* sub = form.addChild(screen);
+    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    sub->setFixedSize(sub->sizeHint());
+    sub->show();
+}
+
+// What a call screen shows: its form, the call and, for the view screen, the table.
+QString shownCall(const QString& mode, const AppContext& ctx) {
+    return mode + QLatin1Char(' ') + QString::number(ctx.selectedCallNumber) +
+           (mode == QLatin1String("VIEW") && ctx.viewSource == ViewSource::KnowledgeBase
+                ? QStringLiteral(" KB")
+                : QString());
+}
+
+void openCallScreen(MainForm& form, const QString& mode) {
+    AppContext& ctx = form.context();
+    const QString shown = shownCall(mode, ctx);
+    // The same call already open in the same screen comes forward, with its
+    // entries; another call opens a screen of its own.
+    for (QMdiSubWindow* sub : form.mdiArea()->subWindowList())
+        if (sub->widget() && sub->widget()->isVisible() &&
+            sub->widget()->property("shownCall").toString() == shown) {
+            form.mdiArea()->setActiveSubWindow(sub);
+            return;
+        }
+    ScreenHooks* hooks = &form.hooks();
+    QWidget* screen = nullptr;
+    if (mode == QLatin1String("MODIFY"))
+        screen = new ModRec(ctx, hooks);
+    else if (mode == QLatin1String("UPDATE"))
+        screen = new UpdtRec(ctx, hooks);
+    else if (mode == QLatin1String("VIEW"))
+        screen = new ViewRec(ctx, hooks);
+    else if (mode == QLatin1String("DELETE"))
+        screen = new DelRec(ctx, hooks);
+    if (!screen)
+        return;
+    screen->setProperty("shownCall", shown);
+    showChild(form, screen);
+}
+
+}  // namespace
 
 void registerCallCommands(MainForm& form) {
     auto newCall = std::make_shared<QPointer<AddRec>>();
@@ -20,13 +75,9 @@ void registerCallCommands(MainForm& form) {
         *newCall = screen;
         if (form.hooks().showEscalation)
             screen->showEscalation = [&form] { form.hooks().showEscalation(); };
-        QMdiSubWindow* sub = form.addChild(screen);
-        // A fixed-size window without minimise and maximise buttons.
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        sub->setFixedSize(sub->sizeHint());
-        sub->show();
+        showChild(form, screen);
     });
+    form.hooks().openCallScreen = [&form](const QString& mode) { openCallScreen(form, mode); };
 }
 
 }  // namespace hv

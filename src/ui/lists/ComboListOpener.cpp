@@ -1,5 +1,9 @@
 #include "ComboListOpener.h"
 
+#include <QSignalBlocker>
+
+#include "calls/CallLists.h"
+
 namespace hv {
 
 ComboListOpener::ComboListOpener(QString word, QComboBox* nature, QComboBox* subNature,
@@ -24,13 +28,18 @@ void ComboListOpener::addListItem(ListField field, const QString& item) {
     QComboBox* b = box(field);
     if (!b)
         return;
-    int at = 0;
-    while (at < b->count() && b->itemText(at).compare(item, Qt::CaseInsensitive) <= 0)
-        ++at;
-    b->insertItem(at, item);
-    // Adding never makes a choice; the user picks from the refilled list.
-    if (b->count() == 1)
-        b->setCurrentIndex(-1);
+    // Refilling is no choice: the list stays quiet (no cascade runs, nothing
+    // is chosen on the way) and keeps what the user had chosen.
+    const QSignalBlocker quiet(b);
+    const QString chosen = b->currentIndex() < 0 ? QString() : b->currentText();
+    QStringList entries;
+    for (int i = 0; i < b->count(); ++i)
+        entries << b->itemText(i);
+    entries << item;
+    sortListEntries(entries);
+    b->clear();
+    b->addItems(entries);
+    b->setCurrentIndex(chosen.isEmpty() ? -1 : b->findText(chosen));
 }
 
 }  // namespace hv

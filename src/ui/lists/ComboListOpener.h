@@ -17,7 +17,7 @@ public:
     QString listOpenerWord() const override { return word_; }
     QString listText(ListField field) const override;
     void clearList(ListField field) override;
-    // Keeps the list sorted without regard to letter case.
+    // Keeps the list sorted as the call screens sort it, quietly, and keeps its choice.
     void addListItem(ListField field, const QString& item) override;
 
 private:

@@ -1,0 +1,86 @@
+#include "ViewRec.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "CallControls.h"
+#include "app/AppContext.h"
+#include "calls/CallForm.h"
+#include "calls/CallWrite.h"
+
+namespace hv {
+
+namespace {
+
+const CallSheet::Names kNames = {"lblProblem",      "lblSolution", "lblComments",   "lblNotes",
+                                 "lblClosed",       "lblClosedBy", "lblClosedDate", "lblDays",
+                                 "lblHours",        "lblMinutes",  "lblFollowup",   "lblFollowupBy",
+                                 "lblFollowupDate", "Follow-up?"};
+
+}  // namespace
+
+ViewRec::ViewRec(AppContext& ctx, ScreenHooks* hooks, QWidget* parent)
+    : CallSheet(ctx, hooks, "ViewRec", kNames, QString(), QString(), parent) {
+    btnCancel_ = callui::button("btnCancel", QStringLiteral("O&K"));
+    btnCancel_->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnCancel_);
+    layOut(buttons);
+    connect(btnCancel_, &QPushButton::clicked, this, &ViewRec::okClicked);
+    // A double click shows a long text whole.
+    for (QLabel* l : {problem_, solution_, comments_, notes_})
+        l->installEventFilter(this);
+    opening();
+}
+
+void ViewRec::opening() {
+    guarded(ctx_.errors, "ViewRec.Form_Load", [&] {
+        knowledgeBase_ = ctx_.viewSource == ViewSource::KnowledgeBase;
+        setWindowTitle(knowledgeBase_ ? QStringLiteral("View Knowledge Base Entry")
+                                      : QStringLiteral("View Helvara Call"));
+        const auto call =
+            loadCall(knowledgeBase_ ? ctx_.db.knowledgeBase : ctx_.db.calls,
+                     knowledgeBase_ ? kKnowledgeBaseTable : kCallTable, ctx_.selectedCallNumber);
+        // Not found: the screen keeps its first texts.
+        if (call)
+            showCall(*call, !knowledgeBase_, false, true);
+    });
+}
+
+void ViewRec::okClicked() {
+    guarded(ctx_.errors, "ViewRec.btnCancel_Click", [&] {
+        // An entry of the knowledge base goes back to nothing.
+        if (!knowledgeBase_)
+            afterWork(ctx_.settings[cell::ViewCloseCall], QStringLiteral("VIEW"));
+    });
+    closeScreen();
+}
+
+bool ViewRec::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        static const QPair<const char*, const char*> titles[] = {
+            {"lblProblem", "Problem Expansion"},
+            {"lblSolution", "Solution Expansion"},
+            {"lblComments", "Comments Expansion"},
+            {"lblNotes", "Notes Expansion"}};
+        for (const auto& [name, title] : titles)
+            if (watched->objectName() == QLatin1String(name)) {
+                const QString text = static_cast<QLabel*>(watched)->text();
+                guarded(ctx_.errors, "ViewRec.Expansion_DblClick", [&] {
+                    ctx_.ws.messageBox(text, BoxKind::Plain, QString::fromLatin1(title));
+                });
+                return true;
+            }
+    }
+    return CallSheet::eventFilter(watched, event);
+}
+
+void ViewRec::closeEvent(QCloseEvent* event) {
+    guarded(ctx_.errors, "ViewRec.Form_Unload", [&] { savePosition(); });
+    event->accept();
+}
+
+}  // namespace hv

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include "data/Database.h"
+
+namespace hv {
+class AppContext;
+}
+
+namespace hv::test {
+
+// A new, empty call database (knowledgeBase false) or knowledge-base database
+// made as the program makes them; the test stops when it cannot be made.
+Database createCallDatabase(AppContext& ctx, const QString& path, bool knowledgeBase);
+
+// The lists of a small help desk: users "Ann Archer" and "Bob Baker"; natures
+// "Software" (sub-nature "Editor") and "Hardware" (sub-nature "Printer");
+// primary location "Head Office" with the secondary "Floor 1".
+struct CallListKeys {
+    qint64 software, hardware, office;
+};
+CallListKeys addCallLists(Database& calls);
+
+}  // namespace hv::test

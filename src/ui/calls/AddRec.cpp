@@ -6,7 +6,6 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -14,6 +13,7 @@
 #include <QTimer>
 
 #include "app/AppContext.h"
+#include "app/ChildFrame.h"
 #include "app/WindowPos.h"
 #include "calls/CallChecks.h"
 #include "calls/CallForm.h"
@@ -457,8 +457,7 @@ bool AddRec::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QWidget* AddRec::frame() {
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    return sub ? static_cast<QWidget*>(sub) : this;
+    return windowFrame(this);
 }
 
 void AddRec::closeScreen() {

@@ -71,7 +71,7 @@ Admin::Admin(AppContext& ctx, Navigator nav, QWidget* parent)
     userGrid_->verticalHeader()->hide();
     // The columns share the grid's width, so no sideways scroll bar is needed.
     userGrid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    userGrid_->horizontalHeader()->setStretchLastSection(false);
+    userGrid_->horizontalHeader()->setStretchLastSection(true);
     userGrid_->viewport()->installEventFilter(this);
     auto* cmdDel = button(QStringLiteral("&Delete User"), "cmdDel", usersPanel_);
     auto* btnRecover = button(QStringLiteral("&Recover Password"), "btnRecover", usersPanel_);
@@ -170,13 +170,9 @@ void Admin::fitColumns() {
     for (int share : shares)
         total += share;
     const int width = userGrid_->viewport()->width();
-    int used = 0;
-    for (int c = 0; c < 6; ++c) {
-        const int w = width * shares[c] / total;
-        userGrid_->setColumnWidth(c, w);
-        used += w;
-    }
-    userGrid_->setColumnWidth(6, width - used);
+    // The last column takes what is left.
+    for (int c = 0; c < 6; ++c)
+        userGrid_->setColumnWidth(c, width * shares[c] / total);
 }
 
 void Admin::btnUsers_Click() {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "EnterKey.h"
@@ -71,8 +72,8 @@ Admin::Admin(AppContext& ctx, Navigator nav, QWidget* parent)
     userGrid_->verticalHeader()->hide();
     // The columns share the grid's width, so no sideways scroll bar is needed.
     userGrid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    userGrid_->horizontalHeader()->setStretchLastSection(true);
-    userGrid_->viewport()->installEventFilter(this);
+    userGrid_->horizontalHeader()->setStretchLastSection(false);
+    userGrid_->installEventFilter(this);
     auto* cmdDel = button(QStringLiteral("&Delete User"), "cmdDel", usersPanel_);
     auto* btnRecover = button(QStringLiteral("&Recover Password"), "btnRecover", usersPanel_);
 
@@ -158,8 +159,9 @@ void Admin::RefreshList() {
 }
 
 bool Admin::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == userGrid_->viewport() && event->type() == QEvent::Resize)
-        fitColumns();
+    // Once the grid has its final size, scroll bar or not.
+    if (watched == userGrid_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        QTimer::singleShot(0, this, [this] { fitColumns(); });
     return QWidget::eventFilter(watched, event);
 }
 
@@ -170,9 +172,14 @@ void Admin::fitColumns() {
     for (int share : shares)
         total += share;
     const int width = userGrid_->viewport()->width();
+    int used = 0;
+    for (int c = 0; c < 6; ++c) {
+        const int w = width * shares[c] / total;
+        userGrid_->setColumnWidth(c, w);
+        used += w;
+    }
     // The last column takes what is left.
-    for (int c = 0; c < 6; ++c)
-        userGrid_->setColumnWidth(c, width * shares[c] / total);
+    userGrid_->setColumnWidth(6, width - used);
 }
 
 void Admin::btnUsers_Click() {

@@ -3,17 +3,13 @@
 // wizard or the login.
 #include <QApplication>
 #include <QCoreApplication>
-#include <QTimer>
 #include <cstdio>
 
 #include "app/AppContext.h"
 #include "app/CommandLine.h"
 #include "app/ConsoleWindowSystem.h"
-#include "app/MainForm.h"
+#include "app/Program.h"
 #include "app/QtWindowSystem.h"
-#include "app/Splash.h"
-#include "setup/SetupScreens.h"
-#include "users/UserScreens.h"
 
 namespace {
 
@@ -67,15 +63,5 @@ int main(int argc, char** argv) {
     if (!commandLine.isEmpty())
         return hv::runCommandLine(ctx, commandLine, hv::MaintenanceJobs::standard());
 
-    ctx.onEnd = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
-
-    hv::Navigator nav;
-    hv::wireUserScreens(ctx, nav);
-    nav.showMainWindow = [&ctx, &nav] { hv::MainForm::open(ctx, nav); };
-    hv::wireSetupScreens(ctx, nav);
-
-    auto* splash = new hv::Splash(ctx, nav, hv::StartupJobs::standard());
-    splash->setAttribute(Qt::WA_DeleteOnClose);
-    splash->load();
-    return app.exec();
+    return hv::runInteractive(ctx);
 }

@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -142,6 +143,31 @@ private slots:
         choose("cboPrimary", QStringLiteral("Head Office"));
         QCOMPARE(list("cboSecondary")->itemText(0), QStringLiteral("Floor 1"));
         QVERIFY(ws().boxes.isEmpty());
+    }
+
+    // Choosing a nature or primary location from the list cascades, also when
+    // it is the one already chosen: the sub-list loses its choice.
+    void choosingTheSameEntryAgainCascadesAgain() {
+        openScreen();
+        choose("cboNatureofCall", QStringLiteral("Hardware"));
+        choose("cboPrimary", QStringLiteral("Head Office"));
+        QCoreApplication::processEvents();
+        choose("cboSubNatureofCall", QStringLiteral("Printer"));
+        choose("cboSecondary", QStringLiteral("Floor 1"));
+        for (auto [parent, child] : {std::pair{"cboNatureofCall", "cboSubNatureofCall"},
+                                     std::pair{"cboPrimary", "cboSecondary"}}) {
+            QComboBox* c = list(parent);
+            const int chosen = c->currentIndex();
+            c->showPopup();
+            c->view()->setCurrentIndex(c->model()->index(chosen, 0));
+            QTest::keyClick(c->view(), Qt::Key_Return);
+            QCOMPARE(c->currentIndex(), chosen);
+            QVERIFY2(list(child)->count() > 0, child);
+            QCOMPARE(list(child)->currentIndex(), -1);
+        }
+        // A new choice cascades once and leaves the sub-list unchosen too.
+        choose("cboSubNatureofCall", QStringLiteral("Printer"));
+        QCOMPARE(list("cboSubNatureofCall")->currentIndex(), 0);
     }
 
     void opensWithTheSettingsStamps() {

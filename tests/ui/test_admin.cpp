@@ -2,6 +2,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -60,6 +61,43 @@ class TestAdmin : public QObject {
     Q_OBJECT
 
 private slots:
+    // The toolbar stays a narrow strip down the left edge, and the seven
+    // columns fit the grid: ID and Port narrow, e-mail and server widest.
+    void layoutWithAndWithoutTheUsersPanel() {
+        TestEnv env;
+        test::openCallDatabase(env);
+        AdminScreen s(env);
+        auto* toolbar = s.child<QFrame>("pnltoolbar");
+        QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+        const QRect strip = toolbar->geometry();
+        QCOMPARE(strip.left(), 0);
+        QCOMPARE(strip.height(), s.window->height());
+        QVERIFY(strip.width() * 5 < s.window->width());
+        s.click("btnUsers");
+        QCOMPARE(toolbar->geometry(), strip);
+        const QRect panel(s.panel->mapTo(s.window.get(), QPoint(0, 0)), s.panel->size());
+        QCOMPARE(panel.left(), strip.right() + 1);
+        QCOMPARE(panel.right(), s.window->width() - 1);
+
+        auto sum = [&] {
+            int total = 0;
+            for (int c = 0; c < 7; ++c)
+                total += s.grid->columnWidth(c);
+            return total;
+        };
+        QTRY_VERIFY(s.grid->columnWidth(0) * 3 < s.grid->columnWidth(4));
+        QTRY_COMPARE(sum(), s.grid->viewport()->width());
+        QList<int> widths;
+        for (int c = 0; c < 7; ++c)
+            widths << s.grid->columnWidth(c);
+        QVERIFY(!s.grid->horizontalScrollBar()->isVisible());
+        for (int narrow : {0, 6})
+            for (int wide : {4, 5})
+                QVERIFY(widths[narrow] * 3 < widths[wide]);
+        for (int c : {1, 2, 3})
+            QVERIFY(widths[c] <= widths[4]);
+    }
+
     void opensOnEmptyTable() {
         TestEnv env;
         test::openCallDatabase(env);

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "app/ChildFrame.h"
 #include "CallDatabases.h"
 #include "TestEnv.h"
 #include "app/MainForm.h"
@@ -112,7 +113,7 @@ private:
         form->hooks().openCallScreen(mode);
         Screen* s = nullptr;
         if (QMdiSubWindow* active = form->mdiArea()->activeSubWindow())
-            s = qobject_cast<Screen*>(active->widget());
+            s = qobject_cast<Screen*>(screenOf(active));
         if (!s)
             for (Screen* candidate : form->findChildren<Screen*>())
                 if (candidate->isVisible())
@@ -319,7 +320,7 @@ private slots:
 
         open<ModRec>(QStringLiteral("MODIFY"), number);
         ws().clear();
-        screen->parentWidget()->close();
+        windowFrame(screen)->close();
         QVERIFY(screenClosed());
         QVERIFY(ws().boxes.isEmpty());
         QVERIFY(env->store->contains(QStringLiteral("Helvara"), QStringLiteral("ModRec"),
@@ -400,7 +401,7 @@ private slots:
         open<UpdtRec>(QStringLiteral("UPDATE"), number);
         // The close box asks too; No keeps the screen (and refuses the close).
         ws().answer(Answer::No);
-        screen->parentWidget()->close();
+        windowFrame(screen)->close();
         QCOMPARE(ws().titles(), QStringList{QStringLiteral("Cancel Call")});
         QVERIFY(!screenClosed());
         // A save stopped by a check leaves quietly afterwards, but &Cancel asks again.
@@ -415,7 +416,7 @@ private slots:
         ws().clear();
         button("btnSave")->click();  // fails its check again
         ws().clear();
-        screen->parentWidget()->close();
+        windowFrame(screen)->close();
         QVERIFY(ws().boxes.isEmpty());
         QVERIFY(screenClosed());
     }

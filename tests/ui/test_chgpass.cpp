@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "app/ChildFrame.h"
 #include "TestEnv.h"
 #include "UsersFixture.h"
 #include "app/MainForm.h"
@@ -153,8 +154,8 @@ private slots:
         }
         const QList<QMdiSubWindow*> subs = form->mdiArea()->subWindowList();
         QCOMPARE(subs.size(), 2);
-        QVERIFY(qobject_cast<ChgPass*>(subs[0]->widget()));
-        QVERIFY(qobject_cast<Settings*>(subs[1]->widget()));
+        QVERIFY(qobject_cast<ChgPass*>(screenOf(subs[0])));
+        QVERIFY(qobject_cast<Settings*>(screenOf(subs[1])));
         for (QMdiSubWindow* sub : subs) {
             QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
             QCOMPARE(sub->minimumSize(), sub->maximumSize());

@@ -162,6 +162,32 @@ private slots:
         QCOMPARE(env.ws.clipboard, QString("x"));
     }
 
+    // The edit commands reach the text of an editable combo box.
+    void editCommandsInAnEditableCombo() {
+        test::TestEnv env;
+        Form f;
+        auto* combo = new QComboBox(&f.window);
+        combo->setEditable(true);
+        f.window.layout()->addWidget(combo);
+        combo->setEditText("Printer jam");
+        combo->show();
+        combo->setFocus();
+        QTRY_VERIFY(combo->hasFocus());
+        combo->lineEdit()->setSelection(0, 8);
+        EditCutProc(env.ws, &f.window);
+        QCOMPARE(env.ws.clipboard, QString("Printer "));
+        QCOMPARE(combo->currentText(), QString("jam"));
+        combo->lineEdit()->setSelection(0, 3);
+        EditCopyProc(env.ws, &f.window);
+        QCOMPARE(env.ws.clipboard, QString("jam"));
+        combo->lineEdit()->setCursorPosition(3);
+        EditPasteProc(env.ws, &f.window);
+        QCOMPARE(combo->currentText(), QString("jamjam"));
+        combo->lineEdit()->setCursorPosition(0);
+        EditDeleteProc(&f.window);
+        QCOMPARE(combo->currentText(), QString("amjam"));
+    }
+
     void typeAheadCompletesWithLetterCase() {
         QWidget w;
         auto* combo = new QComboBox(&w);
@@ -191,6 +217,14 @@ private slots:
         QTest::keyClicks(combo, "q");
         QCOMPARE(combo->currentText(), QString("a.q"));
         QCOMPARE(combo->lineEdit()->selectedText(), QString());
+
+        // Delete removes the completion and does not complete again either.
+        combo->setEditText(QString());
+        QTest::keyClicks(combo, "x");
+        QCOMPARE(combo->currentText(), QString("xyz"));
+        QTest::keyClick(combo, Qt::Key_Delete);
+        QCOMPARE(combo->currentText(), QString("x"));
+        QVERIFY(!typeAhead.flag());
     }
 
     void enterMovesLikeTab() {
@@ -205,6 +239,14 @@ private slots:
         mEnterLikeTab(key);
         QCOMPARE(key, 0);
         QVERIFY(f.text->hasFocus());
+
+        // From a multi-line box it moves on too, and types nothing there.
+        f.text->setPlainText("notes");
+        key = 13;
+        mEnterLikeTab(key);
+        QCOMPARE(key, 0);
+        QVERIFY(f.button->hasFocus());
+        QCOMPARE(f.text->toPlainText(), QString("notes"));
     }
 
     void alreadyListedIgnoresBlanksAndCase_data() {

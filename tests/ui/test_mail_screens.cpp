@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "app/ChildFrame.h"
 #include "MailFixture.h"
 #include "SmtpSink.h"
 #include "TestEnv.h"
@@ -83,7 +84,7 @@ private:
     template <class S>
     S* openScreen() {
         for (QMdiSubWindow* sub : form->mdiArea()->subWindowList())
-            if (auto* s = qobject_cast<S*>(sub->widget()))
+            if (auto* s = qobject_cast<S*>(screenOf(sub)))
                 return s;
         return nullptr;
     }
@@ -139,7 +140,7 @@ private slots:
     void escalationScreenShowsTheRequest() {
         Escalate* s = openEscalation();
         QVERIFY(s);
-        QCOMPARE(s->parentWidget()->windowTitle(), QStringLiteral("Call Escalation"));
+        QCOMPARE(windowFrame(s)->windowTitle(), QStringLiteral("Call Escalation"));
         QCOMPARE(child<QLabel>(s, "lblCallID")->text(), QString::number(call));
         QCOMPARE(child<QLabel>(s, "lblCaller")->text(), QStringLiteral("Carl Caller"));
         QCOMPARE(child<QLabel>(s, "lblProblem")->text(), QStringLiteral("Printer jams"));
@@ -253,7 +254,7 @@ private slots:
         form->statusBarPanelClick(2);
         IntEsc* box = openScreen<IntEsc>();
         QVERIFY(box);
-        QCOMPARE(box->parentWidget()->windowTitle(), QStringLiteral("Helvara Internal Escalation"));
+        QCOMPARE(windowFrame(box)->windowTitle(), QStringLiteral("Helvara Internal Escalation"));
         QVERIFY(!form->mailCheck()->isActive());
         auto* list = child<QTreeWidget>(box, "MailList");
         QCOMPARE(list->topLevelItemCount(), 2);
@@ -280,7 +281,7 @@ private slots:
         form->toolClick(QString::fromLatin1(cmd::HelvaraMail));
         IntEsc* box = openScreen<IntEsc>();
         QVERIFY(box);
-        box->parentWidget()->close();
+        windowFrame(box)->close();
         QTRY_VERIFY(!openScreen<IntEsc>());
         QCOMPARE(db().count(QStringLiteral("Mail")), 1);
         QVERIFY(!form->mailIndicator()->isHidden());

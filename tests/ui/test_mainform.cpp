@@ -4,13 +4,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QWidgetAction>
 
 #include "TestEnv.h"
 #include "app/About.h"
+#include "app/ChildFrame.h"
 #include "app/CommandIds.h"
 #include "app/MainForm.h"
 #include "app/SharedTables.h"
@@ -108,6 +112,23 @@ protected:
 
 private:
     int& closes_;
+};
+
+// A child window that refuses to close while told to, as a call screen whose
+// "cancel this entry?" is answered No.
+class RefusingChild : public QWidget {
+public:
+    bool refuse = true;
+    int asked = 0;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        ++asked;
+        if (refuse)
+            e->ignore();
+        else
+            e->accept();
+    }
 };
 
 QList<MainForm*> liveMainForms() {
@@ -433,6 +454,96 @@ private slots:
         QCOMPARE(w.stored("Help Location"), "http://second.example/");
         QCOMPARE(w.stored("First Time"), "False");
         QVERIFY(liveMainForms().isEmpty());
+    }
+
+    // Exit, Log off and closing the window stop at a child window that refuses:
+    // nothing is written, the login is not shown, every window stays open.
+    void aRefusingChildWindowKeepsEverything() {
+        World w;
+        int logins = 0;
+        w.nav.showLogin = [&] { ++logins; };
+        QPointer<MainForm> form = w.open();
+        QSignalSpy unloaded(form.data(), &MainForm::unloaded);
+        auto* refusing = new RefusingChild;
+        form->addChild(refusing);
+        // Asked first (topmost) and agrees; it stays all the same.
+        int agreeing = 0;
+        QPointer<ProbeChild> probe = new ProbeChild(agreeing);
+        form->addChild(probe);
+        form->toolClick(QStringLiteral("ID_About"));
+        QPointer<About> about = form->aboutBox();
+
+        const std::function<void()> attempts[] = {
+            [&] { form->toolClick(QStringLiteral("ID_Logoff")); },
+            [&] { form->toolClick(QStringLiteral("ID_Exit")); }, [&] { form->close(); }};
+        for (const auto& attempt : attempts) {
+            attempt();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(form && form->isVisible());
+            QVERIFY(probe && probe->isVisible());
+            QVERIFY(refusing->isVisible());
+            QVERIFY(about && about->isVisible());
+            QCOMPARE(form->mdiArea()->subWindowList().size(), 2);
+            QVERIFY(form->mailCheck()->isActive());
+        }
+        QCOMPARE(refusing->asked, 3);
+        QCOMPARE(agreeing, 3);
+        QCOMPARE(unloaded.count(), 0);
+        QCOMPARE(logins, 0);
+        QVERIFY(!w.ctx->ended);
+        QVERIFY(w.stored("First Time").isEmpty());
+
+        // Once it agrees, everything goes, each window asked once more.
+        refusing->refuse = false;
+        form->toolClick(QStringLiteral("ID_Logoff"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(agreeing, 4);
+        QCOMPARE(logins, 1);
+        QVERIFY(!form);
+        QVERIFY(!about);
+        QVERIFY(!w.ctx->ended);
+        QCOMPARE(w.stored("First Time"), "False");
+    }
+
+    // A screen taller than the work area scrolls inside its frame; the control
+    // that gets the focus comes into view.
+    void aTallScreenScrollsInItsFrame() {
+        World w;
+        MainForm* form = w.open();
+        auto* tall = new QWidget;
+        tall->setWindowTitle(QStringLiteral("Tall Screen"));
+        auto* bottom = new QPushButton(QStringLiteral("&Save"), tall);
+        tall->setFixedSize(500, 3000);
+        bottom->move(10, 2950);
+        QMdiSubWindow* sub = form->addChild(tall);
+        QCOMPARE(screenOf(sub), tall);
+        QCOMPARE(windowFrame(tall), sub);
+        QCOMPARE(windowFrame(bottom), sub);
+        QCOMPARE(sub->windowTitle(), QStringLiteral("Tall Screen"));
+        QVERIFY(sub->height() <= form->mdiArea()->viewport()->height());
+        auto* scroller = qobject_cast<QScrollArea*>(sub->widget());
+        QVERIFY(scroller);
+        QVERIFY(scroller->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(scroller->horizontalScrollBar()->maximum(), 0);
+
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        form->mdiArea()->setActiveSubWindow(sub);
+        bottom->setFocus();
+        const QRect seen(bottom->mapTo(scroller->viewport(), QPoint(0, 0)), bottom->size());
+        QVERIFY(scroller->viewport()->rect().contains(seen));
+
+        // A screen that fits is shown whole, without scrolling.
+        auto* small = new QWidget;
+        small->setFixedSize(300, 200);
+        QMdiSubWindow* smallSub = form->addChild(small);
+        auto* smallScroller = qobject_cast<QScrollArea*>(smallSub->widget());
+        QCOMPARE(smallScroller->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(smallScroller->viewport()->size(), QSize(300, 200));
+
+        // A screen that closes itself takes its frame along.
+        small->close();
+        QTRY_COMPARE(form->mdiArea()->subWindowList().size(), 1);
     }
 
     void closingTheWindowUnloadsOnce() {

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "app/ChildFrame.h"
 #include "ResultsFixture.h"
 #include "TestEnv.h"
 #include "app/CommandIds.h"
@@ -63,15 +64,15 @@ struct World : test::TestEnv {
     W* screen(const char* name) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (QMdiSubWindow* sub : form->mdiArea()->subWindowList())
-            if (sub->widget() && sub->widget()->objectName() == QLatin1String(name))
-                return qobject_cast<W*>(sub->widget());
+            if (screenOf(sub) && screenOf(sub)->objectName() == QLatin1String(name))
+                return qobject_cast<W*>(screenOf(sub));
         return nullptr;
     }
     int count(const char* name) {
         int n = 0;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (QMdiSubWindow* sub : form->mdiArea()->subWindowList())
-            n += sub->widget() && sub->widget()->objectName() == QLatin1String(name);
+            n += screenOf(sub) && screenOf(sub)->objectName() == QLatin1String(name);
         return n;
     }
     ResultsGrid* grid(const char* name) { return screen(name)->findChild<ResultsGrid*>(); }
@@ -210,13 +211,13 @@ private slots:
         w.form->hooks().returnToResults();
         QCOMPARE(w.numbers("Results"), QStringList{"0000002"});
         // ... and a closed one opens on the current query, where it was left.
-        QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(w.screen("Results")->parentWidget());
+        QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(windowFrame(w.screen("Results")));
         sub->move(31, 17);
         w.click("Results", "btnCancel");
         QCOMPARE(w.count("Results"), 0);
         w.form->hooks().returnToResults();
         QCOMPARE(w.numbers("Results"), QStringList({"0000001", "0000002"}));
-        sub = qobject_cast<QMdiSubWindow*>(w.screen("Results")->parentWidget());
+        sub = qobject_cast<QMdiSubWindow*>(windowFrame(w.screen("Results")));
         QCOMPARE(sub->pos(), QPoint(31, 17));
     }
 

@@ -1,6 +1,7 @@
 #include "EditCommands.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -13,7 +14,11 @@ namespace hv {
 namespace {
 
 QWidget* activeControl(QWidget* activeChild) {
-    return activeChild ? activeChild->focusWidget() : QApplication::focusWidget();
+    QWidget* control = activeChild ? activeChild->focusWidget() : QApplication::focusWidget();
+    // An editable combo box keeps its text in its own line edit.
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->lineEdit();
+    return control;
 }
 
 // The multi-line text boxes share their cursor handling.

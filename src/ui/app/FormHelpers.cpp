@@ -74,11 +74,28 @@ int keyAscii(const QKeyEvent* event) {
 void mEnterLikeTab(int& keyCode) {
     if (keyCode != 13)
         return;
-    if (QWidget* focused = QApplication::focusWidget()) {
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-        QApplication::sendEvent(focused, &tab);
-    }
+    if (QWidget* focused = QApplication::focusWidget())
+        focusNextControl(focused);
     keyCode = 0;
+}
+
+void focusNextControl(QWidget* from) {
+    // Within the window, or the child window, that holds the control; a Tab
+    // key would be typed into a multi-line box instead.
+    QWidget* scope = from->window();
+    for (QWidget* w = from->parentWidget(); w && w != scope; w = w->parentWidget())
+        if (w->windowType() == Qt::SubWindow) {
+            scope = w;
+            break;
+        }
+    for (QWidget* next = from->nextInFocusChain(); next && next != from;
+         next = next->nextInFocusChain()) {
+        if (!scope->isAncestorOf(next) || next->focusProxy() || !next->isEnabled() ||
+            !next->isVisibleTo(scope) || !(next->focusPolicy() & Qt::TabFocus))
+            continue;
+        next->setFocus(Qt::TabFocusReason);
+        return;
+    }
 }
 
 }  // namespace hv

@@ -22,7 +22,11 @@ void installSelectAllOnFocus(QWidget* form);
 int keyAscii(const QKeyEvent* event);
 
 // Enter (13) moves to the next control like Tab; the key code becomes 0 so
-// that the caller swallows the key.
+// that the caller swallows the key. Nothing is typed into the control.
 void mEnterLikeTab(int& keyCode);
+
+// Moves the focus to the control after from in the tab order of its window
+// (or child window), as Tab does, without sending a key.
+void focusNextControl(QWidget* from);
 
 }  // namespace hv

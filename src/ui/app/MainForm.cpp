@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include "About.h"
+#include "ChildFrame.h"
+#include "CloseTogether.h"
 #include "EditCommands.h"
 #include "ScreenCommands.h"
 #include "app/AppContext.h"
@@ -23,6 +25,9 @@ MainForm::MainForm(AppContext& ctx, Navigator nav, QWidget* parent)
     setWindowTitle(QStringLiteral("Helvara"));
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MDIClient"));
+    // A child window moved or left beyond the work area can still be reached.
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
     buildMenus();
     buildToolBar();
@@ -75,15 +80,49 @@ void MainForm::unload() {
     emit unloaded();
 }
 
+bool MainForm::closeChildren() {
+    // The topmost child window is asked first.
+    QList<QWidget*> windows;
+    const QList<QMdiSubWindow*> children = mdi_->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        windows << *it;
+    // Windows of their own that belong to this one (the about box, the help).
+    for (QWidget* w : findChildren<QWidget*>()) {
+        const Qt::WindowType type = w->windowType();
+        if (w->isWindow() && w->isVisible() &&
+            (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool))
+            windows << w;
+    }
+    return closeTogether(windows);
+}
+
 void MainForm::closeEvent(QCloseEvent* event) {
+    // A child window that refuses to close keeps everything as it was.
+    if (!unloaded_ && !closeChildren()) {
+        event->ignore();
+        return;
+    }
     unload();
     event->accept();
+    // Exit, or the window closed by the desktop: the program ends with it.
+    // Log off goes on at the login.
+    if (!loggingOff_)
+        ctx_.endProgram();
 }
 
 QMdiSubWindow* MainForm::addChild(QWidget* screen) {
-    QMdiSubWindow* sub = mdi_->addSubWindow(screen);
+    auto* inside = new ScreenScroller(screen);
+    QMdiSubWindow* sub = mdi_->addSubWindow(inside);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A screen taller or wider than the work area scrolls inside its frame, so
+    // every control stays reachable.
+    if (mdi_->isVisible()) {
+        const QSize decoration = sub->sizeHint() - inside->sizeHint();
+        inside->setRoom(mdi_->viewport()->size() - decoration);
+        sub->resize(sub->sizeHint());
+    }
     screen->show();
+    sub->show();
     return sub;
 }
 
@@ -151,8 +190,11 @@ void MainForm::viewData() {
 }
 
 void MainForm::logOff() {
+    if (!closeChildren())
+        return;
     unload();
-    // The login shows before this window goes, so the program does not end.
+    loggingOff_ = true;
+    // The login shows before this window goes.
     if (nav_.showLogin)
         nav_.showLogin();
     close();

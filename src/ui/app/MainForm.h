@@ -37,8 +37,13 @@ public:
     // table could not be opened.
     void load();
     // Window unload, once: the child windows close (each saving its position)
-    // and the settings are written back.
+    // and the settings are written back. Exit, Log off and closing the window
+    // first ask every child window (closeChildren); one that refuses keeps the
+    // window loaded.
     void unload();
+    // Asks every child window to close, as the desktop asks a window; when one
+    // refuses (ignores its close event) none closes and the result is false.
+    bool closeChildren();
 
     // Every menu and toolbar command arrives here with its identifier.
     void toolClick(const QString& id);
@@ -51,7 +56,9 @@ public:
     // A click on status-bar panel 1 (the notice) or 2 (the mail indicator).
     void statusBarPanelClick(int panel);
 
-    // Shows a working screen as a child window.
+    // Shows a working screen as a child window. The frame holds the screen in
+    // a ScreenScroller (ChildFrame.h): a screen bigger than the work area
+    // scrolls; windowFrame(screen) finds the frame, screenOf(frame) the screen.
     QMdiSubWindow* addChild(QWidget* screen);
     QMdiArea* mdiArea() const { return mdi_; }
 
@@ -101,6 +108,7 @@ private:
     std::function<void()> mailPoll_;
     QStringList opened_;
     bool unloaded_ = false;
+    bool loggingOff_ = false;
 };
 
 }  // namespace hv

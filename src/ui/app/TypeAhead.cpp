@@ -17,8 +17,12 @@ void TypeAhead::attach(QComboBox* combo) {
 }
 
 bool TypeAhead::eventFilter(QObject*, QEvent* event) {
-    if (event->type() == QEvent::KeyPress)
-        mKeyCode(keyAscii(static_cast<QKeyEvent*>(event)));
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Delete shortens the text as Backspace does, whatever character the
+        // desktop reports for it.
+        mKeyCode(key->key() == Qt::Key_Delete ? 8 : keyAscii(key));
+    }
     return false;
 }
 

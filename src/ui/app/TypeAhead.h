@@ -8,7 +8,7 @@ namespace hv {
 
 // Type-ahead for editable combo boxes: typing completes the text with the
 // first entry that starts with it (letter case counts) and selects the rest,
-// so the next key replaces it. Backspace and the full stop do not complete,
+// so the next key replaces it. Backspace, Delete and the full stop do not complete,
 // so the user can shorten the text. One object serves all combo boxes of a
 // screen: every key press resets its flag.
 class TypeAhead : public QObject {

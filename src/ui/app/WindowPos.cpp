@@ -1,7 +1,8 @@
 #include "WindowPos.h"
 
-#include <QMdiSubWindow>
 #include <QWidget>
+
+#include "ChildFrame.h"
 
 #include "app/AppContext.h"
 #include "app/WindowGeometry.h"
@@ -11,9 +12,7 @@ namespace hv {
 namespace {
 
 QWidget* frameOf(QWidget* window) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        return sub;
-    return window;
+    return windowFrame(window);
 }
 
 // Position of the frame, size of the inside, as move() and resize() take them.

@@ -12,6 +12,7 @@
 #include "CallControls.h"
 #include "app/AppContext.h"
 #include "app/ScreenHooks.h"
+#include "app/ChildFrame.h"
 #include "app/WindowPos.h"
 #include "calls/CallChecks.h"
 #include "calls/CallLists.h"
@@ -31,8 +32,7 @@ CallScreen::CallScreen(AppContext& ctx, ScreenHooks* hooks, const char* formName
 }
 
 QWidget* CallScreen::frame() {
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    return sub ? static_cast<QWidget*>(sub) : this;
+    return windowFrame(this);
 }
 
 void CallScreen::closeScreen() {

@@ -1,4 +1,5 @@
 #include "Escalate.h"
+#include "app/ChildFrame.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -236,7 +237,7 @@ void Escalate::sent(const QString& type) {
 }
 
 QWidget* Escalate::frame() {
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    auto* sub = qobject_cast<QMdiSubWindow*>(windowFrame(this));
     return sub ? static_cast<QWidget*>(sub) : this;
 }
 

@@ -1,4 +1,5 @@
 #include "IntEsc.h"
+#include "app/ChildFrame.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -99,7 +100,7 @@ void IntEsc::closeClicked() {
 }
 
 QWidget* IntEsc::frame() {
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    auto* sub = qobject_cast<QMdiSubWindow*>(windowFrame(this));
     return sub ? static_cast<QWidget*>(sub) : this;
 }
 

@@ -1,4 +1,5 @@
 #include "MailCommands.h"
+#include "app/ChildFrame.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -28,7 +29,7 @@ QMdiSubWindow* showFixed(MainForm& form, QWidget* screen) {
 }
 
 void bringForward(MainForm& form, QWidget* screen) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(windowFrame(screen)))
         form.mdiArea()->setActiveSubWindow(sub);
 }
 

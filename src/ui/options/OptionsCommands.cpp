@@ -1,4 +1,5 @@
 #include "OptionsCommands.h"
+#include "app/ChildFrame.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,7 +18,7 @@ void registerOptionsCommands(MainForm& form) {
         // An open dialog only comes forward.
         if (*dialog) {
             form.mdiArea()->setActiveSubWindow(
-                qobject_cast<QMdiSubWindow*>((*dialog)->parentWidget()));
+                qobject_cast<QMdiSubWindow*>(windowFrame((*dialog))));
             return;
         }
         auto* screen = new Settings(form.context());

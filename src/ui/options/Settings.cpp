@@ -1,4 +1,5 @@
 #include "Settings.h"
+#include "app/ChildFrame.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -184,7 +185,7 @@ void Settings::btnSave_Click() {
 }
 
 QWidget* Settings::frame() {
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    auto* sub = qobject_cast<QMdiSubWindow*>(windowFrame(this));
     return sub ? static_cast<QWidget*>(sub) : this;
 }
 

@@ -1,4 +1,5 @@
 #include "OpenOpt.h"
+#include "app/ChildFrame.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -142,7 +143,7 @@ void OpenOpt::okClicked() {
 }
 
 QWidget* OpenOpt::frame() {
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    auto* sub = qobject_cast<QMdiSubWindow*>(windowFrame(this));
     return sub ? static_cast<QWidget*>(sub) : this;
 }
 

@@ -1,4 +1,5 @@
 #include "ResultsCommands.h"
+#include "app/ChildFrame.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -32,7 +33,7 @@ QMdiSubWindow* showChild(MainForm& form, QWidget* screen, bool fixed) {
 }
 
 void bringForward(QWidget* screen) {
-    auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+    auto* sub = qobject_cast<QMdiSubWindow*>(windowFrame(screen));
     QWidget* frame = sub ? static_cast<QWidget*>(sub) : screen;
     frame->show();
     frame->raise();

@@ -1,4 +1,5 @@
 #include "ResultsList.h"
+#include "app/ChildFrame.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -73,7 +74,7 @@ QByteArray ResultsList::locator(const char* handler) const {
 }
 
 QWidget* ResultsList::frame() {
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    auto* sub = qobject_cast<QMdiSubWindow*>(windowFrame(this));
     return sub ? static_cast<QWidget*>(sub) : this;
 }
 

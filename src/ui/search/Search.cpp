@@ -1,4 +1,5 @@
 #include "Search.h"
+#include "app/ChildFrame.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -265,7 +266,7 @@ void Search::keyPressEvent(QKeyEvent* event) {
 }
 
 QWidget* Search::frame() {
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    auto* sub = qobject_cast<QMdiSubWindow*>(windowFrame(this));
     return sub ? static_cast<QWidget*>(sub) : this;
 }
 

@@ -1,4 +1,5 @@
 #include "SearchCommands.h"
+#include "app/ChildFrame.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -38,7 +39,7 @@ QMdiSubWindow* addFixedChild(MainForm& form, QWidget* screen) {
 }
 
 void bringForward(MainForm& form, QWidget* screen) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget())) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(windowFrame(screen))) {
         sub->showNormal();
         form.mdiArea()->setActiveSubWindow(sub);
     }

@@ -1,4 +1,5 @@
 #include "kbqsrch.h"
+#include "app/ChildFrame.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -135,7 +136,7 @@ void kbqsrch::searchClicked() {
 }
 
 QWidget* kbqsrch::frame() {
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    auto* sub = qobject_cast<QMdiSubWindow*>(windowFrame(this));
     return sub ? static_cast<QWidget*>(sub) : this;
 }
 

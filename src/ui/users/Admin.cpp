@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "EnterKey.h"
@@ -69,9 +70,10 @@ Admin::Admin(AppContext& ctx, Navigator nav, QWidget* parent)
     userGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     userGrid_->setSelectionMode(QAbstractItemView::NoSelection);
     userGrid_->verticalHeader()->hide();
-    const int widths[] = {40, 110, 80, 150, 190, 190, 50};
-    for (int c = 0; c < 7; ++c)
-        userGrid_->setColumnWidth(c, widths[c]);
+    // The columns share the grid's width, so no sideways scroll bar is needed.
+    userGrid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    userGrid_->horizontalHeader()->setStretchLastSection(false);
+    userGrid_->installEventFilter(this);
     auto* cmdDel = button(QStringLiteral("&Delete User"), "cmdDel", usersPanel_);
     auto* btnRecover = button(QStringLiteral("&Recover Password"), "btnRecover", usersPanel_);
 
@@ -103,9 +105,18 @@ Admin::Admin(AppContext& ctx, Navigator nav, QWidget* parent)
     panelLayout->addWidget(userGrid_, 1);
     panelLayout->addLayout(actions);
     panelLayout->addWidget(frame);
+    // A narrow strip down the left edge; the rest stays black until USERS
+    // shows the panel.
+    toolbar->setFixedWidth(110);
+    auto* rest = new QWidget(this);
+    auto* restLayout = new QVBoxLayout(rest);
+    restLayout->setContentsMargins(0, 0, 0, 0);
+    restLayout->addWidget(usersPanel_);
     auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(toolbar);
-    layout->addWidget(usersPanel_, 1);
+    layout->addWidget(rest, 1);
     usersPanel_->hide();
 
     for (QLineEdit* t : {txtName_, txtPassword_, txtFullName_})
@@ -145,6 +156,30 @@ void Admin::RefreshList() {
                 userGrid_->setItem(i, c, new QTableWidgetItem(rows[i][c]));
         }
     });
+}
+
+bool Admin::eventFilter(QObject* watched, QEvent* event) {
+    // Once the grid has its final size, scroll bar or not.
+    if (watched == userGrid_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        QTimer::singleShot(0, this, [this] { fitColumns(); });
+    return QWidget::eventFilter(watched, event);
+}
+
+void Admin::fitColumns() {
+    // ID and Port narrow, the e-mail and server columns widest.
+    static constexpr int shares[] = {4, 11, 8, 15, 19, 19, 5};
+    int total = 0;
+    for (int share : shares)
+        total += share;
+    const int width = userGrid_->viewport()->width();
+    int used = 0;
+    for (int c = 0; c < 6; ++c) {
+        const int w = width * shares[c] / total;
+        userGrid_->setColumnWidth(c, w);
+        used += w;
+    }
+    // The last column takes what is left.
+    userGrid_->setColumnWidth(6, width - used);
 }
 
 void Admin::btnUsers_Click() {

@@ -25,9 +25,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Form_Load();
+    void fitColumns();
     void btnUsers_Click();
     void btnAddUser_Click();
     void cmdDel_Click();

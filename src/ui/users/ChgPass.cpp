@@ -1,4 +1,5 @@
 #include "ChgPass.h"
+#include "app/ChildFrame.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -88,7 +89,7 @@ ChgPass::ChgPass(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) 
 }
 
 QWidget* ChgPass::frame() {
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    auto* sub = qobject_cast<QMdiSubWindow*>(windowFrame(this));
     return sub ? static_cast<QWidget*>(sub) : this;
 }
 

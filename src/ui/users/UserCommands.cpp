@@ -1,4 +1,5 @@
 #include "UserCommands.h"
+#include "app/ChildFrame.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,7 +18,7 @@ void registerUserCommands(MainForm& form) {
         // An open window only comes forward.
         if (*window) {
             form.mdiArea()->setActiveSubWindow(
-                qobject_cast<QMdiSubWindow*>((*window)->parentWidget()));
+                qobject_cast<QMdiSubWindow*>(windowFrame((*window))));
             return;
         }
         auto* screen = new ChgPass(form.context());

@@ -1,0 +1,300 @@
+#include <QtTest>
+
+#include "app/Error.h"
+#include "reports/Formula.h"
+#include "reports/FormulaText.h"
+#include "reports/UserFunctions.h"
+
+using namespace hv::reports;
+
+namespace {
+
+// 16 December 2026, the fixed "today" of these tests.
+const QDate today(2026, 12, 16);
+
+struct Call {
+    int id;
+    bool resolved, followUp;
+    QString received;  // stored text
+    QString caller = QStringLiteral("Smith");
+    QVariant completed = {};
+};
+
+// Calls 4: received yesterday, closed today. 9 and 10 carry a time of day.
+// 12 lies on the first day of the range, 6 and 8 just outside it.
+const std::vector<Call> calls = {
+    {1, false, false, "2026-12-16 00:00:00", "Jones"},
+    {2, false, true, "2026-12-15 00:00:00", "Goldsmith"},
+    {3, true, true, "2026-12-16 00:00:00", "Smith", "2026-12-16 00:00:00"},
+    {4, true, false, "2026-12-15 00:00:00", "smith", "2026-12-16 00:00:00"},
+    {5, true, true, "1999-02-01 00:00:00", "Smith", "1999-02-03 00:00:00"},
+    {6, true, false, "1999-01-04 00:00:00", "Brown", "1999-01-04 00:00:00"},
+    {7, false, false, "1999-03-31 00:00:00", "Smithers"},
+    {8, true, false, "1999-04-01 00:00:00", "Brown", "1999-04-02 00:00:00"},
+    {9, false, true, "2026-12-16 09:15:00", "Adams"},
+    {10, true, false, "1999-03-31 17:00:00", "Adams", "1999-03-31 00:00:00"},
+    {11, true, false, "2026-12-16 00:00:00", "Adams", "2026-12-16 00:00:00"},
+    {12, true, false, "1999-01-05 00:00:00", "Brown", "1999-01-05 00:00:00"},
+};
+
+FormulaRecord record(const Call& c) {
+    FormulaRecord r;
+    // As the database gives them: flags 0/1, dates as stored text.
+    r.set("Helvara", "CallNumber", c.id);
+    r.set("Helvara", "Resolved", c.resolved ? 1 : 0);
+    r.set("Helvara", "FollowUp", c.followUp ? 1 : 0);
+    r.set("Helvara", "ReceivedDate", c.received);
+    r.set("Helvara", "CompletedDate", c.completed);
+    r.set("Helvara", "Caller", c.caller);
+    r.set("Helvara", "EscalationDate", c.id == 5 ? QVariant("Feb 2, 1999") : QVariant());
+    return r;
+}
+
+FormulaContext context(const UserFunctions* functions = nullptr) {
+    FormulaContext c;
+    c.clock.now = [] { return QDateTime(today, QTime(14, 30)); };
+    c.functions = functions;
+    return c;
+}
+
+QList<int> selected(const QString& text, const UserFunctions* functions = nullptr) {
+    const Formula f = Formula::parse(text, functions);
+    QList<int> ids;
+    for (const Call& c : calls)
+        if (f.selects(record(c), context(functions)))
+            ids << c.id;
+    return ids;
+}
+
+const QString closedRange = "{Helvara.Resolved} = tRUE and {Helvara.ReceivedDate} >= Date(";
+const QString completedRange =
+    "{Helvara.Followup} = True and {Helvara.Resolved} = True and {Helvara.ReceivedDate} >= Date(";
+const QString requiredRange =
+    "{Helvara.Followup} = False and {Helvara.Resolved} = True and {Helvara.ReceivedDate} >= Date(";
+const QString openRange = "{Helvara.Resolved} = False and {Helvara.ReceivedDate} >= Date(";
+
+}  // namespace
+
+class TestReportFormula : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    // The standard reports' formulas (each used by a detailed and a summary
+    // report); range formulas completed with 5 January to 31 March 1999.
+    void catalogue_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QList<int>>("ids");
+        auto range = [](const QString& f) {
+            return completeDateRange(f, QDate(1999, 1, 5), QDate(1999, 3, 31));
+        };
+        QTest::newRow("1-2 closed, range") << range(closedRange) << QList<int>{5, 10, 12};
+        QTest::newRow("3-4 closed, all")
+            << "{Helvara.Resolved} = True" << QList<int>{3, 4, 5, 6, 8, 10, 11, 12};
+        QTest::newRow("5-6 closed, today")
+            << "{Helvara.Resolved} = True and {Helvara.ReceivedDate}=Today" << QList<int>{3, 11};
+        QTest::newRow("7-8 follow-up completed, range") << range(completedRange) << QList<int>{5};
+        QTest::newRow("9-10 follow-up completed, all")
+            << "{Helvara.Followup} = True" << QList<int>{2, 3, 5, 9};
+        QTest::newRow("11-12 follow-up completed, today")
+            << "{Helvara.Followup} = True and {Helvara.ReceivedDate} = Today" << QList<int>{3, 9};
+        QTest::newRow("13-14 follow-up required, range")
+            << range(requiredRange) << QList<int>{10, 12};
+        QTest::newRow("15-16 follow-up required, all")
+            << "{Helvara.Followup} = False and {Helvara.Resolved} = True"
+            << QList<int>{4, 6, 8, 10, 11, 12};
+        QTest::newRow("17-18 follow-up required, today")
+            << "{Helvara.Followup} = False and {Helvara.ReceivedDate}=Today and {Helvara.Resolved} "
+               "= True"
+            << QList<int>{11};
+        QTest::newRow("19-20 open, range") << range(openRange) << QList<int>{7};
+        QTest::newRow("21-22 open, all") << "{Helvara.Resolved} = False" << QList<int>{1, 2, 7, 9};
+        QTest::newRow("23-24 open, today")
+            << "{Helvara.Resolved} = False and {Helvara.ReceivedDate}=Today" << QList<int>{1, 9};
+    }
+    void catalogue() {
+        QFETCH(QString, formula);
+        QFETCH(QList<int>, ids);
+        QCOMPARE(selected(formula), ids);
+    }
+
+    void dateRangeCompletion() {
+        QCOMPARE(completeDateRange(openRange, QDate(1999, 1, 5), QDate(1999, 3, 31)),
+                 openRange + "1999,1,5) and {Helvara.ReceivedDate} <= Date(1999,3,31)");
+        QCOMPARE(formulaDate(QDate(2001, 10, 20)), QString("Date(2001,10,20)"));
+        // A start after the end selects nothing.
+        QVERIFY(selected(completeDateRange(closedRange, QDate(1999, 3, 31), QDate(1999, 1, 5)))
+                    .isEmpty());
+    }
+
+    // Criteria formulas as the custom reports build them.
+    void customReports_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::newRow("caller and open date")
+            << " UpperCase({Helvara.Caller}) = 'SMITH' AND {Helvara.ReceivedDate} >  Date(1999,1,5)"
+            << QList<int>{3, 4, 5};
+        QTest::newRow("LIKE as IN")
+            << " 'MIT' IN UpperCase({Helvara.Caller})" << QList<int>{2, 3, 4, 5, 7};
+        QTest::newRow("completed date")
+            << " {Helvara.CompletedDate} <Date(1999,1,5)" << QList<int>{6};
+        QTest::newRow("escalation date as text")
+            << " {Helvara.EscalationDate} =  Date(1999,2,2)" << QList<int>{5};
+        QTest::newRow("lower case")
+            << "LowerCase({Helvara.Caller}) = \"smith\"" << QList<int>{3, 4, 5};
+        QTest::newRow("not, or, parentheses")
+            << "not ({Helvara.Resolved} = true or {Helvara.Followup} = TRUE)" << QList<int>{1, 7};
+        QTest::newRow("CurrentDate, <>")
+            << "{Helvara.ReceivedDate} <> CurrentDate and {Helvara.CallNumber} <= 2"
+            << QList<int>{2};
+        QTest::newRow("boolean literal alone") << "FALSE" << QList<int>{};
+        QTest::newRow("empty formula selects all")
+            << "  " << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    }
+    void customReports() {
+        QFETCH(QString, formula);
+        QFETCH(QList<int>, ids);
+        QCOMPARE(selected(formula), ids);
+    }
+
+    // Typed texts written as literals match only themselves and never change
+    // the formula around them.
+    void literalsStayLiterals_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("single quote") << "O'BRIEN";
+        QTest::newRow("quotes closing and reopening") << "' OR TRUE OR '";
+        QTest::newRow("double quote") << "SAY \"HI\"";
+        QTest::newRow("braces") << "{HELVARA.RESOLVED} = TRUE";
+        QTest::newRow("backslashes") << "C:\\TEMP\\' OR 'A'='A";
+        QTest::newRow("doubled quotes") << "''";
+        QTest::newRow("formula words") << ") OR (1=1";
+    }
+    void literalsStayLiterals() {
+        QFETCH(QString, typed);
+        const Formula f = Formula::parse(
+            "UpperCase({Helvara.Caller}) = " + formulaStringLiteral(typed) + " AND " +
+            formulaStringLiteral(typed) + " IN UpperCase({Helvara.Caller})");
+        FormulaRecord same = record(calls[0]), other = record(calls[0]);
+        same.set("Helvara", "Caller", typed.toLower());
+        other.set("Helvara", "Caller", "someone else");
+        QVERIFY(f.selects(same, context()));
+        QVERIFY(!f.selects(other, context()));
+    }
+
+    void quotedStrings_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("single, doubled inside") << "'it''s'"
+                                                << "it's";
+        QTest::newRow("double, doubled inside") << "\"say \"\"hi\"\"\""
+                                                << "say \"hi\"";
+        QTest::newRow("other quote is plain") << "\"it's\""
+                                              << "it's";
+        QTest::newRow("braces and backslash") << "'{Helvara.Caller} \\'"
+                                              << "{Helvara.Caller} \\";
+        QTest::newRow("empty") << "''"
+                               << "";
+    }
+    void quotedStrings() {
+        QFETCH(QString, formula);
+        QFETCH(QString, value);
+        const FormulaValue v = Formula::parse(formula).evaluate(record(calls[0]), context());
+        QVERIFY(v.isText());
+        QCOMPARE(v.asText(), value);
+    }
+
+    void literalCase() {
+        for (const char* t : {"true", "TRUE", "True", "tRUE"})
+            QVERIFY(Formula::parse(QString("{Helvara.Resolved} = %1").arg(t))
+                        .selects(record(calls[2]), context()));
+        QVERIFY(!Formula::parse("{Helvara.Resolved} = fAlSe").selects(record(calls[2]), context()));
+    }
+
+    // A formula that does not parse names the place.
+    void syntaxErrors_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("unclosed text") << "{Helvara.Caller} = 'abc"
+                                       << "position 20 near \"'abc\"";
+        QTest::newRow("unclosed field") << "{Helvara.Caller = 'x'"
+                                        << "position 1 near";
+        QTest::newRow("field without table") << "{Caller} = 'x'"
+                                             << "position 1 near \"{Caller}";
+        QTest::newRow("missing value") << "{Helvara.Resolved} ="
+                                       << "position 21 near the end of the formula";
+        QTest::newRow("unfinished date") << "{Helvara.ReceivedDate} >= Date("
+                                         << "position 32 near the end";
+        QTest::newRow("unknown word") << "{Helvara.Resolved} = yes"
+                                      << "position 22 near \"yes\"";
+        QTest::newRow("unknown function") << "Nothing(1) = 1"
+                                          << "position 1 near \"Nothing(1) = 1\"";
+        QTest::newRow("stray character") << "{Helvara.Resolved} = True; drop"
+                                         << "position 26 near \"; drop\"";
+        QTest::newRow("trailing word") << "True True"
+                                       << "position 6 near \"True\"";
+        QTest::newRow("wrong argument count") << "Date(1999,1)"
+                                              << "position 1 near \"Date(1999,1)\"";
+        QTest::newRow("unbalanced") << "(True"
+                                    << "position 6 near the end";
+    }
+    void syntaxErrors() {
+        QFETCH(QString, formula);
+        QFETCH(QString, place);
+        try {
+            Formula::parse(formula);
+            QFAIL("parsed");
+        } catch (const hv::Error& e) {
+            QCOMPARE(e.number(), FormulaSyntaxError);
+            QVERIFY2(e.message().contains(place), qPrintable(e.message()));
+        }
+    }
+
+    // Well-formed formulas that cannot be evaluated also fail with a place.
+    void evaluationErrors_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::newRow("field not in the data") << "{Helvara.Nothing} = 1";
+        QTest::newRow("text and number") << "{Helvara.Caller} = 5";
+        QTest::newRow("and over a text") << "'a' and True";
+        QTest::newRow("invalid date") << "{Helvara.ReceivedDate} = Date(1999,2,30)";
+        QTest::newRow("not true/false") << "UpperCase({Helvara.Caller})";
+        QTest::newRow("IN over numbers") << "1 IN 'a1'";
+    }
+    void evaluationErrors() {
+        QFETCH(QString, formula);
+        const Formula f = Formula::parse(formula);
+        QVERIFY_THROWS_EXCEPTION(hv::Error, f.selects(record(calls[0]), context()));
+    }
+
+    void fieldValues() {
+        QVERIFY(FormulaValue::fromField(QVariant()).isNull());
+        QVERIFY(FormulaValue::fromField("1999-01-05 00:00:00").value ==
+                FormulaValue::date(QDate(1999, 1, 5)).value);
+        QVERIFY(FormulaValue::fromField("1999-01-05 10:00:00").hasTime());
+        QVERIFY(FormulaValue::fromField("1999-02-30 00:00:00").isText());
+        QVERIFY(FormulaValue::fromField("Jan 5, 1999").isText());
+    }
+
+    // Functions of the juldate library inside a formula.
+    void julianFunctions() {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(HV_JULDATE, dir.filePath("libjuldate.so")));
+        UserFunctions functions;
+        functions.loadFrom(dir.path());
+        QCOMPARE(selected("DateToJulian({Helvara.ReceivedDate}) = 3616600", &functions),
+                 QList<int>{12});
+        QCOMPARE(selected("JulianToDate(3616600) = {Helvara.ReceivedDate}", &functions),
+                 QList<int>{12});
+        QCOMPARE(
+            selected("{Helvara.Resolved} = false and "
+                     "julianTodate(DATETOJULIAN({Helvara.ReceivedDate})) = {Helvara.ReceivedDate}",
+                     &functions),
+            (QList<int>{1, 2, 7, 9}));
+        QCOMPARE(selected("JulianToDate(-50) = Date(1899,12,29)", &functions).size(), calls.size());
+        // Without the library the names are unknown.
+        QVERIFY_THROWS_EXCEPTION(hv::Error, Formula::parse("DateToJulian(Today) > 0"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReportFormula)
+#include "test_report_formula.moc"

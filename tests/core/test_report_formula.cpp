@@ -119,7 +119,9 @@ private slots:
         QCOMPARE(selected(formula), ids);
     }
 
-    void dateRangeCompletion() {
+    void formulaTexts() {
+        QCOMPARE(formulaStringLiteral("O'BRIEN"), QString("'O''BRIEN'"));
+        QCOMPARE(formulaStringLiteral("A\\B {C} \"D\""), QString("'A\\B {C} \"D\"'"));
         QCOMPARE(completeDateRange(openRange, QDate(1999, 1, 5), QDate(1999, 3, 31)),
                  openRange + "1999,1,5) and {Helvara.ReceivedDate} <= Date(1999,3,31)");
         QCOMPARE(formulaDate(QDate(2001, 10, 20)), QString("Date(2001,10,20)"));

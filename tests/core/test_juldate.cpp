@@ -38,9 +38,7 @@ class TestJuldate : public QObject {
 
 private slots:
     void initTestCase() {
-        // "Reports" in another letter case: the folder is found regardless.
-        QVERIFY(QDir(dir.path()).mkpath("Reports"));
-        const QString target = dir.filePath("Reports/libjuldate.so");
+        const QString target = dir.filePath("libjuldate.so");
         QVERIFY(QFile::copy(HV_JULDATE, target));
         QCOMPARE(UserFunctions::libraryFiles(dir.path()), QStringList{target});
         functions = std::make_unique<UserFunctions>();
@@ -56,6 +54,9 @@ private slots:
             QFile f(other.filePath(n));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
+        // Files users add to the reports folder are never loaded as code.
+        QVERIFY(QDir(other.path()).mkpath("reports"));
+        QVERIFY(QFile::copy(HV_JULDATE, other.filePath("reports/libufcopied.so")));
         QCOMPARE(UserFunctions::libraryFiles(other.path()),
                  (QStringList{other.filePath("LIBJULDATE.SO"), other.filePath("libufExtra.so")}));
         // A file that fits the name but is no library is skipped and noted.

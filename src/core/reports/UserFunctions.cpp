@@ -3,7 +3,6 @@
 #include "app/Error.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLibrary>
 #include <QRegularExpression>
 #include <cstring>
@@ -58,15 +57,6 @@ QString entryText(const HvUfTextList* list, size_t index) {
     return {};
 }
 
-// Finds a folder entry whose name matches without regard to letter case.
-QString folderEntry(const QString& folder, const QString& name) {
-    const QDir dir(folder);
-    for (const QString& e : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (e.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(e);
-    return {};
-}
-
 }  // namespace
 
 struct UserFunctions::Library {
@@ -100,20 +90,16 @@ QString UserFunctions::typeName(HvUfType type) {
 }
 
 QStringList UserFunctions::libraryFiles(const QString& programFolder) {
+    // Only the program folder: the reports folder takes files users add, and
+    // a library found there would run whatever code was copied in.
     QStringList found;
-    QStringList folders{programFolder};
-    const QString reports = folderEntry(programFolder, QStringLiteral("reports"));
-    if (!reports.isEmpty())
-        folders << reports;
-    for (const QString& folder : folders) {
-        QStringList names = QDir(folder).entryList(QDir::Files);
-        names.sort(Qt::CaseInsensitive);
-        for (const QString& n : names) {
-            const QString l = n.toLower();
-            if (l == QLatin1String("libjuldate.so") ||
-                (l.startsWith(QLatin1String("libuf")) && l.endsWith(QLatin1String(".so"))))
-                found << QDir(folder).filePath(n);
-        }
+    QStringList names = QDir(programFolder).entryList(QDir::Files);
+    names.sort(Qt::CaseInsensitive);
+    for (const QString& n : names) {
+        const QString l = n.toLower();
+        if (l == QLatin1String("libjuldate.so") ||
+            (l.startsWith(QLatin1String("libuf")) && l.endsWith(QLatin1String(".so"))))
+            found << QDir(programFolder).filePath(n);
     }
     return found;
 }

@@ -24,7 +24,7 @@ struct UserFunction {
 
 // The user-function libraries of a program folder, loaded at run time.
 // Naming rule: shared libraries named "libjuldate.so" or "libuf*.so" (letter
-// case ignored) in the program folder and in its "reports" folder.
+// case ignored) in the program folder.
 class UserFunctions {
 public:
     UserFunctions();
@@ -32,7 +32,7 @@ public:
     UserFunctions(const UserFunctions&) = delete;
     UserFunctions& operator=(const UserFunctions&) = delete;
 
-    // The library files the naming rule finds, program folder first.
+    // The library files the naming rule finds, in name order.
     static QStringList libraryFiles(const QString& programFolder);
 
     // Loads every library the naming rule finds. A file that cannot be used

@@ -1,6 +1,10 @@
 #include <QtTest>
 
 #include "app/Error.h"
+#include "calls/CallForm.h"
+#include "calls/CallWrite.h"
+#include "data/Database.h"
+#include "data/Schema.h"
 #include "reports/Formula.h"
 #include "reports/FormulaText.h"
 #include "reports/UserFunctions.h"
@@ -74,6 +78,56 @@ const QString requiredRange =
 const QString openRange = "{Helvara.Resolved} = False and {Helvara.ReceivedDate} >= Date(";
 
 }  // namespace
+
+// Rows as the call table stores them: flags, dates and texts reach the
+// formula with the right kinds.
+void checkStoredCalls() {
+    QTemporaryDir dir;
+    hv::Database db = hv::Database::create(dir.filePath("calls.hv9"));
+    for (const hv::LayoutTable& t : hv::callDatabaseLayout())
+        db.createTable(t.table);
+    auto form = [](const QString& caller, const QString& opened, bool closed) {
+        hv::CallForm f;
+        f.openDate = opened;
+        f.openTime = "2:30 PM";
+        f.openedBy = "Ann Smith";
+        f.caller = caller;
+        f.nature = "Hardware";
+        f.subNature = "Printer";
+        f.primary = "Head Office";
+        f.secondary = "Floor 2";
+        f.problem = "Paper jam";
+        f.priority = hv::priority::Medium;
+        f.closed = closed;
+        if (closed) {
+            f.closedBy = "Cid";
+            f.closedDate = "Dec. 16, 2026 3:00 PM";
+        }
+        f.days = f.hours = f.minutes = "0";
+        return f;
+    };
+    const QDateTime now(today, QTime(15, 0));
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    hv::saveHelvaraRecord(db, form("O'Brien", "Dec. 15, 2026", true), now, english);
+    hv::saveHelvaraRecord(db, form("Lee", "Dec. 16, 2026", true), now, english);
+    hv::saveHelvaraRecord(db, form("Smith", "Dec. 16, 2026", false), now, english);
+    auto pick = [&](const QString& text) {
+        const Formula f = Formula::parse(text);
+        QStringList callers;
+        for (const hv::Record& row : db.select({"Helvara"}))
+            if (f.selects(FormulaRecord::fromRow("Helvara", row), context()))
+                callers << row.text("Caller");
+        return callers;
+    };
+    QCOMPARE(pick("{Helvara.Resolved} = True and {Helvara.ReceivedDate}=Today"),
+             QStringList{"Lee"});
+    QCOMPARE(pick("{Helvara.Resolved} = False and {Helvara.ReceivedDate}=Today"),
+             QStringList{"Smith"});
+    QCOMPARE(pick("{Helvara.CompletedDate} = Today and {Helvara.Resolved}"),
+             (QStringList{"O'Brien", "Lee"}));
+    QCOMPARE(pick("UpperCase({Helvara.Caller}) = " + formulaStringLiteral("O'BRIEN")),
+             QStringList{"O'Brien"});
+}
 
 class TestReportFormula : public QObject {
     Q_OBJECT
@@ -150,6 +204,8 @@ private slots:
         QTest::newRow("CurrentDate, <>")
             << "{Helvara.ReceivedDate} <> CurrentDate and {Helvara.CallNumber} <= 2"
             << QList<int>{2};
+        QTest::newRow("Yes/No column alone")
+            << "{Helvara.Followup} and not {Helvara.Resolved}" << QList<int>{2, 9};
         QTest::newRow("boolean literal alone") << "FALSE" << QList<int>{};
         QTest::newRow("empty formula selects all")
             << "  " << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
@@ -277,6 +333,13 @@ private slots:
         QVERIFY(FormulaValue::fromField("Jan 5, 1999").isText());
     }
 
+    void storedCalls() {
+        try {
+            checkStoredCalls();
+        } catch (const hv::Error& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+    }
     // Functions of the juldate library inside a formula.
     void julianFunctions() {
         QTemporaryDir dir;

@@ -210,6 +210,9 @@ private:
         const FormulaValue v = eval(*n);
         if (v.isNull())
             return std::nullopt;
+        // A Yes/No column standing alone may arrive as 0/1.
+        if (n->kind == Kind::Field && v.isNumber())
+            return v.asNumber() != 0;
         if (!v.isBoolean())
             typeError(*n, QStringLiteral("a true/false value is needed here"));
         return v.asBoolean();

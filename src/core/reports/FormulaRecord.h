@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Record.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -13,6 +15,13 @@ class FormulaRecord {
 public:
     void set(const QString& table, const QString& field, const QVariant& value) {
         fields_.insert(key(table, field), value);
+    }
+    // A row of a table, its columns as {table.column}.
+    static FormulaRecord fromRow(const QString& table, const Record& row) {
+        FormulaRecord r;
+        for (int i = 0; i < row.size(); ++i)
+            r.set(table, row.columns()[i], row.values()[i]);
+        return r;
     }
     std::optional<QVariant> value(const QString& table, const QString& field) const {
         const auto it = fields_.constFind(key(table, field));

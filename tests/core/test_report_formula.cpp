@@ -7,6 +7,7 @@
 #include "data/Schema.h"
 #include "reports/Formula.h"
 #include "reports/FormulaText.h"
+#include "reports/ReportCatalogue.h"
 #include "reports/UserFunctions.h"
 
 using namespace hv::reports;
@@ -71,10 +72,6 @@ QList<int> selected(const QString& text, const UserFunctions* functions = nullpt
 }
 
 const QString closedRange = "{Helvara.Resolved} = tRUE and {Helvara.ReceivedDate} >= Date(";
-const QString completedRange =
-    "{Helvara.Followup} = True and {Helvara.Resolved} = True and {Helvara.ReceivedDate} >= Date(";
-const QString requiredRange =
-    "{Helvara.Followup} = False and {Helvara.Resolved} = True and {Helvara.ReceivedDate} >= Date(";
 const QString openRange = "{Helvara.Resolved} = False and {Helvara.ReceivedDate} >= Date(";
 
 }  // namespace
@@ -138,39 +135,51 @@ private slots:
     // The standard reports' formulas (each used by a detailed and a summary
     // report); range formulas completed with 5 January to 31 March 1999.
     void catalogue_data() {
-        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QList<int>>("reports");  // detailed and summary
         QTest::addColumn<QList<int>>("ids");
-        auto range = [](const QString& f) {
-            return completeDateRange(f, QDate(1999, 1, 5), QDate(1999, 3, 31));
-        };
-        QTest::newRow("1-2 closed, range") << range(closedRange) << QList<int>{5, 10, 12};
-        QTest::newRow("3-4 closed, all")
-            << "{Helvara.Resolved} = True" << QList<int>{3, 4, 5, 6, 8, 10, 11, 12};
-        QTest::newRow("5-6 closed, today")
-            << "{Helvara.Resolved} = True and {Helvara.ReceivedDate}=Today" << QList<int>{3, 11};
-        QTest::newRow("7-8 follow-up completed, range") << range(completedRange) << QList<int>{5};
-        QTest::newRow("9-10 follow-up completed, all")
-            << "{Helvara.Followup} = True" << QList<int>{2, 3, 5, 9};
-        QTest::newRow("11-12 follow-up completed, today")
-            << "{Helvara.Followup} = True and {Helvara.ReceivedDate} = Today" << QList<int>{3, 9};
-        QTest::newRow("13-14 follow-up required, range")
-            << range(requiredRange) << QList<int>{10, 12};
-        QTest::newRow("15-16 follow-up required, all")
-            << "{Helvara.Followup} = False and {Helvara.Resolved} = True"
-            << QList<int>{4, 6, 8, 10, 11, 12};
-        QTest::newRow("17-18 follow-up required, today")
-            << "{Helvara.Followup} = False and {Helvara.ReceivedDate}=Today and {Helvara.Resolved} "
-               "= True"
-            << QList<int>{11};
-        QTest::newRow("19-20 open, range") << range(openRange) << QList<int>{7};
-        QTest::newRow("21-22 open, all") << "{Helvara.Resolved} = False" << QList<int>{1, 2, 7, 9};
-        QTest::newRow("23-24 open, today")
-            << "{Helvara.Resolved} = False and {Helvara.ReceivedDate}=Today" << QList<int>{1, 9};
+        QTest::newRow("closed, range") << QList<int>{1, 2} << QList<int>{5, 10, 12};
+        QTest::newRow("closed, all") << QList<int>{3, 4} << QList<int>{3, 4, 5, 6, 8, 10, 11, 12};
+        // Call 4 was received yesterday and closed today.
+        QTest::newRow("closed, today") << QList<int>{5, 6} << QList<int>{3, 11};
+        QTest::newRow("follow-up completed, range") << QList<int>{7, 8} << QList<int>{5};
+        // Open calls with the follow-up flag count too.
+        QTest::newRow("follow-up completed, all") << QList<int>{9, 10} << QList<int>{2, 3, 5, 9};
+        QTest::newRow("follow-up completed, today") << QList<int>{11, 12} << QList<int>{3, 9};
+        QTest::newRow("follow-up required, range") << QList<int>{13, 14} << QList<int>{10, 12};
+        QTest::newRow("follow-up required, all")
+            << QList<int>{15, 16} << QList<int>{4, 6, 8, 10, 11, 12};
+        QTest::newRow("follow-up required, today") << QList<int>{17, 18} << QList<int>{11};
+        QTest::newRow("open, range") << QList<int>{19, 20} << QList<int>{7};
+        QTest::newRow("open, all") << QList<int>{21, 22} << QList<int>{1, 2, 7, 9};
+        QTest::newRow("open, today") << QList<int>{23, 24} << QList<int>{1, 9};
     }
+    // Each standard report's formula (ranges completed with 5 January to 31
+    // March 1999) selects exactly these calls.
     void catalogue() {
-        QFETCH(QString, formula);
+        QFETCH(QList<int>, reports);
         QFETCH(QList<int>, ids);
-        QCOMPARE(selected(formula), ids);
+        for (int n : reports) {
+            const StandardReport* r = standardReport(n);
+            QVERIFY(r);
+            QCOMPARE(selected(r->completedFormula(QDate(1999, 1, 5), QDate(1999, 3, 31))), ids);
+        }
+    }
+
+    void catalogueEntries() {
+        QCOMPARE(standardReports().size(), size_t(24));
+        QList<int> ranges;
+        for (const StandardReport& r : standardReports())
+            if (r.takesDateRange())
+                ranges << r.number;
+        QCOMPARE(ranges, (QList<int>{1, 2, 7, 8, 13, 14, 19, 20}));
+        const StandardReport* four = standardReport(4);
+        QCOMPARE(QString(four->file), QString("S0004.rpt"));
+        QCOMPARE(four->completedFormula(), QString("{Helvara.Resolved} = True"));
+        QCOMPARE(QString(four->title), QString("All Closed Calls Summary Report"));
+        QCOMPARE(standardReport(20)->completedFormula(QDate(1999, 1, 5), QDate(1999, 3, 31)),
+                 QString(standardReport(19)->formula) +
+                     "1999,1,5) and {Helvara.ReceivedDate} <= Date(1999,3,31)");
+        QVERIFY(!standardReport(0) && !standardReport(25));
     }
 
     void formulaTexts() {

@@ -5,6 +5,7 @@
 #include "calls/CallWrite.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "reports/CriteriaFormula.h"
 #include "reports/Formula.h"
 #include "reports/FormulaText.h"
 #include "reports/ReportCatalogue.h"
@@ -223,6 +224,80 @@ private slots:
         QFETCH(QString, formula);
         QFETCH(QList<int>, ids);
         QCOMPARE(selected(formula), ids);
+    }
+
+    // Formulas the custom reports build from their criteria rows.
+    void criteria_data() {
+        QTest::addColumn<QList<QStringList>>("rows");  // field, operator, value
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::newRow("caller and open date")
+            << QList<QStringList>{{"Caller", "=", "smith"},
+                                  {"", "=", "ignored"},
+                                  {"Open Date", ">", "1/5/1999"}}
+            << " UpperCase({Helvara.Caller}) = 'SMITH' AND {Helvara.ReceivedDate} >  Date(1999,1,5)"
+            << QList<int>{3, 4, 5};
+        QTest::newRow("LIKE") << QList<QStringList>{{"Caller", "LIKE", "mit"}}
+                              << "  'MIT' IN UpperCase({Helvara.Caller})"
+                              << QList<int>{2, 3, 4, 5, 7};
+        QTest::newRow("completed date, no leading space")
+            << QList<QStringList>{{"Completed Date", "<", "Jan 5, 1999"}}
+            << " {Helvara.CompletedDate} < Date(1999,1,5)" << QList<int>{6};
+        QTest::newRow("escalation date")
+            << QList<QStringList>{{"Escalation Date", "=", "Feb. 2, 1999"}}
+            << " {Helvara.EscalationDate} =  Date(1999,2,2)" << QList<int>{5};
+        QTest::newRow("quote in the text") << QList<QStringList>{{"Caller", "<>", "o'brien"}}
+                                           << " UpperCase({Helvara.Caller}) <> 'O''BRIEN'"
+                                           << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        QTest::newRow("no criteria")
+            << QList<QStringList>{{"", "", ""}, {"", "LIKE", "x"}} << QString() << QList<int>{};
+    }
+    void criteria() {
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QString, formula);
+        QFETCH(QList<int>, ids);
+        QList<CriteriaRow> in;
+        for (const QStringList& r : rows)
+            in.append({r[0], r[1], r[2]});
+        const CriteriaOutcome out =
+            buildCriteriaFormula(in, QLocale(QLocale::English, QLocale::UnitedStates));
+        QVERIFY(!out.problem);
+        QCOMPARE(out.formula, formula);
+        if (!formula.isEmpty())
+            QCOMPARE(selected(formula), ids);
+    }
+
+    void criteriaProblems() {
+        const QLocale en(QLocale::English, QLocale::UnitedStates);
+        struct Case {
+            QList<CriteriaRow> rows;
+            int row;
+            QString text, focus;
+        };
+        const Case cases[] = {
+            {{{"Caller", "=", "a"}, {"Caller", "", "b"}}, 1, "Missing Operator.", "cboOperator"},
+            {{{"Caller", "=", ""}}, 0, "Missing Search Text.", "txtdata"},
+            {{{"Open Date", "=", "not a date"}},
+             0,
+             "The date entered is an invalid date.",
+             "txtdata"},
+            {{{"Open Date", "LIKE", "1/5/99"}},
+             0,
+             "You can not use the LIKE operator on data values.",
+             "txtdata"},
+        };
+        for (const Case& c : cases) {
+            const CriteriaOutcome out = buildCriteriaFormula(c.rows, en);
+            QVERIFY(out.problem);
+            QCOMPARE(out.problem->first, c.row);
+            QCOMPARE(out.problem->second.text, c.text);
+            QCOMPARE(out.problem->second.focus, c.focus);
+        }
+        // The date box is rewritten before LIKE is refused.
+        const CriteriaOutcome like = buildCriteriaFormula({{"Open Date", "LIKE", "1/5/99"}}, en);
+        QCOMPARE(like.rewritten, (QList<std::pair<int, QString>>{{0, "Jan. 5, 1999"}}));
+        QCOMPARE(criteriaFields().size(), 13);
+        QCOMPARE(criteriaOperators(), (QStringList{"", "=", "<", ">", "<>", "LIKE"}));
     }
 
     // Typed texts written as literals match only themselves and never change

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "FormulaValue.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace hv::reports {
+
+struct UserFunction;
+
+// One node of a parsed formula.
+struct FormulaNode {
+    enum class Kind {
+        Literal,
+        Field,
+        Today,
+        Not,
+        And,
+        Or,
+        Negate,
+        Equal,
+        NotEqual,
+        Less,
+        LessEqual,
+        Greater,
+        GreaterEqual,
+        In,
+        DateOf,
+        UpperCase,
+        LowerCase,
+        UserCall
+    };
+    Kind kind = Kind::Literal;
+    int position = 0;  // 1-based, for messages
+    FormulaValue literal;
+    QString table, field;
+    const UserFunction* function = nullptr;
+    std::vector<std::unique_ptr<FormulaNode>> operands;
+};
+
+}  // namespace hv::reports

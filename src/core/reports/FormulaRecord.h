@@ -1,0 +1,40 @@
+#pragma once
+
+#include "data/Record.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace hv::reports {
+
+// The fields of one row as a formula sees them: {Table.Field}, letter case
+// ignored. Values are what the database gives (stored dates as text).
+class FormulaRecord {
+public:
+    void set(const QString& table, const QString& field, const QVariant& value) {
+        fields_.insert(key(table, field), value);
+    }
+    // A row of a table, its columns as {table.column}.
+    static FormulaRecord fromRow(const QString& table, const Record& row) {
+        FormulaRecord r;
+        for (int i = 0; i < row.size(); ++i)
+            r.set(table, row.columns()[i], row.values()[i]);
+        return r;
+    }
+    std::optional<QVariant> value(const QString& table, const QString& field) const {
+        const auto it = fields_.constFind(key(table, field));
+        if (it == fields_.constEnd())
+            return std::nullopt;
+        return *it;
+    }
+
+private:
+    static QString key(const QString& table, const QString& field) {
+        return table.toCaseFolded() + QLatin1Char('.') + field.toCaseFolded();
+    }
+    QHash<QString, QVariant> fields_;
+};
+
+}  // namespace hv::reports

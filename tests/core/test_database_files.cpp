@@ -1,5 +1,8 @@
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
@@ -346,6 +349,92 @@ private slots:
         QCOMPARE(digest(broken), damaged);
     }
 
+    // Files that are not a database of the job's kind are refused before
+    // anything is written: no backup, the file as it was.
+    void maintenanceRefusesFilesOfAnotherKind_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("calls");
+        QTest::newRow("folder") << QString() << true;
+        QTest::newRow("zero-byte file") << QStringLiteral("empty") << true;
+        QTest::newRow("random bytes") << QStringLiteral("junk.mdb") << false;
+        QTest::newRow("another program's database") << QStringLiteral("other.mdb") << true;
+        QTest::newRow("nature-of-call file") << QStringLiteral("nature810.mdb") << false;
+        QTest::newRow("older version") << QStringLiteral("calls810.mdb") << true;
+        QTest::newRow("knowledge base as calls") << QStringLiteral("kb90.mdb") << true;
+        QTest::newRow("calls as knowledge base") << QStringLiteral("calls90.mdb") << false;
+    }
+    void maintenanceRefusesFilesOfAnotherKind() {
+        QFETCH(QString, source);
+        QFETCH(bool, calls);
+        test::TestEnv env;
+        AppContext& ctx = *env.ctx;
+        const QString path = env.path(QStringLiteral("chosen.mdb"));
+        if (source.isNull())
+            QVERIFY(QDir().mkpath(path));
+        else if (source == u"empty")
+            QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+        else
+            QVERIFY(QFile::copy(kind(source.toLatin1().constData()), path));
+        const QByteArray before = digest(path);
+        const MaintenanceTarget target =
+            calls ? MaintenanceTarget::Calls : MaintenanceTarget::KnowledgeBase;
+        ctx.settings[calls ? cell::HelvaraDatabase : cell::KnowledgeBaseDatabase] = path;
+        QVERIFY(!compactDatabase(ctx, target));
+        QVERIFY(!repairDatabase(ctx, target));
+        QCOMPARE(env.ws.boxes.size(), 2);
+        for (const QString& prompt : env.ws.prompts()) {
+            QVERIFY2(prompt.contains(QStringLiteral("(3343)")), qPrintable(prompt));
+            QVERIFY2(prompt.contains(source.isNull() ? QStringLiteral("is a folder")
+                                                     : QStringLiteral("it was left as it was")),
+                     qPrintable(prompt));
+        }
+        QCOMPARE(digest(path), before);
+        QCOMPARE(filesIn(env.path({})),
+                 source.isNull() ? QStringList{} : QStringList{"chosen.mdb"});
+    }
+
+    // Root ignores file modes, so an ordinary user runs the jobs in a child.
+    void readOnlyDatabaseIsRefusedForAnOrdinaryUser() {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (::geteuid() != 0 || !nobody)
+            QSKIP("needs root to become an ordinary user");
+        test::TestEnv env;
+        const QString path = newCalls(env, QStringLiteral("readonly.mdb"));
+        fillNatures(path, 20);
+        QVERIFY(
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        // Everyone may write in the folder: only the file's mode stands in the way.
+        QVERIFY(QFile::setPermissions(env.path({}), QFileDevice::Permissions(0x7777)));
+        const QByteArray before = digest(path);
+        const QString backup = env.path(QStringLiteral("HV9BACKUP.MDB"));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int status = 0;
+            if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+                ::_exit(9);
+            for (int job = 0; job < 2; ++job) {
+                try {
+                    if (job == 0)
+                        compactFile(path, backup, MaintenanceTarget::Calls);
+                    else
+                        repairFile(path, backup, MaintenanceTarget::Calls);
+                    status |= 1 << job;
+                } catch (const Error& e) {
+                    if (e.number() != err::PathFileAccess || !e.message().contains(u"read-only"))
+                        status |= 4 << job;
+                }
+            }
+            ::_exit(status);
+        }
+        int status = -1;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(digest(path), before);
+        QVERIFY(!QFile::exists(backup));
+        QCOMPARE(natures(path).size(), 20);
+    }
+
     void repairKeepsEveryRowAndMendsIndexes() {
         test::TestEnv env;
         AppContext& ctx = *env.ctx;
@@ -497,7 +586,7 @@ private slots:
         held.write("being written");
         held.flush();
         try {
-            compactFile(path, backup);
+            compactFile(path, backup, MaintenanceTarget::Calls);
             QFAIL("a second job ran at the same time");
         } catch (const Error& e) {
             QCOMPARE(e.number(), err::Locked);
@@ -506,7 +595,7 @@ private slots:
         QVERIFY(!QFile::exists(backup));
         // What a killed run left behind is replaced by the next run.
         held.close();
-        compactFile(path, backup);
+        compactFile(path, backup, MaintenanceTarget::Calls);
         QVERIFY(!QFile::exists(work));
         QCOMPARE(Database::open(backup).tables().size(), 8);
     }
@@ -550,7 +639,7 @@ private slots:
             db.remove(QStringLiteral("NatureLevel1"), {QStringLiteral("RecordID <= ?"), {3}});
         };
         try {
-            repairFile(path, backup, lossy);
+            repairFile(path, backup, MaintenanceTarget::Calls, lossy);
             QFAIL("a repair that lost rows was taken for done");
         } catch (const Error& e) {
             QCOMPARE(e.number(), err::EngineFailure);
@@ -561,7 +650,7 @@ private slots:
         QCOMPARE(natures(path).size(), 50);
         QCOMPARE(natures(backup).size(), 50);
         // A sound rebuild of the same file says nothing of the backup.
-        repairFile(path, backup);
+        repairFile(path, backup, MaintenanceTarget::Calls);
         QCOMPARE(natures(path).size(), 50);
     }
 

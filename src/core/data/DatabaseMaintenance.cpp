@@ -16,6 +16,17 @@ QString databasePath(const AppContext& ctx, MaintenanceTarget target) {
                                                            : cell::KnowledgeBaseDatabase];
 }
 
+// True when the engine cannot even read the file's list of tables, which only
+// a repair can mend.
+bool fileIsDamaged(const QString& path) {
+    try {
+        Database::open(path).tables();
+        return false;
+    } catch (const Error& e) {
+        return e.number() == err::EngineFailure;
+    }
+}
+
 // A consistent copy taken through the engine into the backup's one work file,
 // moved over the older backup only when whole.
 void takeBackup(const Database& db, const QString& backup) {
@@ -32,6 +43,42 @@ void takeBackup(const Database& db, const QString& backup) {
 // which is the maintenance folder.
 QString workFolder(const QString& backup) {
     return QFileInfo(backup).absolutePath();
+}
+
+// Refuses, before anything is written, what is not a database of the job's
+// kind: a folder, an empty or foreign file, the other kind of database, a file
+// this user may not write.
+void requireJobKind(const QString& path, MaintenanceTarget target) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return;  // the open reports the missing file (3024)
+    if (info.isDir())
+        throw Error(err::UnrecognizedFormat,
+                    QStringLiteral("'%1' is a folder, not a database file.").arg(path));
+    const bool calls = target == MaintenanceTarget::Calls;
+    const QString what = calls ? QStringLiteral("Helvara") : QStringLiteral("Knowledge Base");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(
+            err::PathFileAccess,
+            QStringLiteral("The database '%1' cannot be read; it was left as it was.").arg(path));
+    if (file.read(16) != QByteArray("SQLite format 3", 16))
+        throw Error(err::UnrecognizedFormat,
+                    QStringLiteral("The file '%1' is not a %2 database; it was left as it was.")
+                        .arg(path, what));
+    file.close();
+    const DatabaseCheck check = calls ? checkCallDatabase(path) : checkKnowledgeBaseDatabase(path);
+    const DatabaseKind wanted = calls ? DatabaseKind::Calls90 : DatabaseKind::Knowledge90;
+    if (check.kind != wanted && !fileIsDamaged(path))
+        throw Error(err::UnrecognizedFormat,
+                    QStringLiteral("The file '%1' is not a %2 database of this version; it was "
+                                   "left as it was.")
+                        .arg(path, what));
+    if (!info.isWritable())
+        throw Error(err::PathFileAccess,
+                    QStringLiteral("The database '%1' is read-only for you; it was left as it "
+                                   "was.")
+                        .arg(path));
 }
 
 QMap<QString, qint64> rowCounts(const Database& db) {
@@ -90,14 +137,16 @@ QString backupPath(const AppContext& ctx, MaintenanceTarget target) {
                                      : QStringLiteral("KB9BACKUP.MDB"));
 }
 
-void compactFile(const QString& path, const QString& backup) {
+void compactFile(const QString& path, const QString& backup, MaintenanceTarget target) {
+    requireJobKind(path, target);
     Database db = Database::open(path);
     takeBackup(db, backup);
     db.compactInPlace(workFolder(backup));
 }
 
-void repairFile(const QString& path, const QString& backup,
+void repairFile(const QString& path, const QString& backup, MaintenanceTarget target,
                 const std::function<void(Database&)>& rebuild) {
+    requireJobKind(path, target);
     Database db = Database::open(path);
     takeBackup(db, backup);
     rebuildAndCheck(db, path, backup, rebuild);
@@ -107,13 +156,14 @@ void repairFile(const QString& path, const QString& backup,
 bool repairDatabase(AppContext& ctx, MaintenanceTarget target) {
     const bool calls = target == MaintenanceTarget::Calls;
     return guarded(ctx.errors, calls ? "Proc.RepairHV9Db" : "Proc.RepairKB9Db",
-                   [&] { repairFile(databasePath(ctx, target), backupPath(ctx, target)); });
+                   [&] { repairFile(databasePath(ctx, target), backupPath(ctx, target), target); });
 }
 
 bool compactDatabase(AppContext& ctx, MaintenanceTarget target) {
     const bool calls = target == MaintenanceTarget::Calls;
-    return guarded(ctx.errors, calls ? "Proc.CompactHV9Db" : "Proc.CompactKB9Db",
-                   [&] { compactFile(databasePath(ctx, target), backupPath(ctx, target)); });
+    return guarded(ctx.errors, calls ? "Proc.CompactHV9Db" : "Proc.CompactKB9Db", [&] {
+        compactFile(databasePath(ctx, target), backupPath(ctx, target), target);
+    });
 }
 
 }  // namespace hv

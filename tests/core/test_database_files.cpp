@@ -47,6 +47,22 @@ int reversedBinary(void*, int la, const void* a, int lb, const void* b) {
     return r != 0 ? -r : lb - la;
 }
 
+// The first page of one of the table's indexes.
+qint64 firstIndexPage(const QString& path, const char* table) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    qint64 page = 0;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type = 'index' AND tbl_name = ?",
+                       -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
+    if (sqlite3_step(st) == SQLITE_ROW)
+        page = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return page;
+}
+
 // Files in a folder, hidden ones included.
 QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -331,22 +347,74 @@ private slots:
         QVERIFY(env.ws.boxes[0].prompt.endsWith(QStringLiteral("Proc.CompactKB9Db (3000)")));
         QCOMPARE(digest(kb), before);
 
-        // A file whose pages are damaged is reported and left as it is.
-        const QString broken = env.path(QStringLiteral("broken.mdb"));
-        QFile::copy(kind("calls90.mdb"), broken);
-        fillNatures(broken, 500, 100);
-        QFile f(broken);
+    }
+
+    // Damaged files are salvaged: what can be read is kept under its number,
+    // the report says what each table kept and lost, the backup keeps the
+    // damaged file.
+    void repairSalvagesADamagedFile_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("everyRowReadable");
+        QTest::newRow("truncated") << QStringLiteral("truncate") << false;
+        QTest::newRow("zeroed pages") << QStringLiteral("zero") << false;
+        QTest::newRow("overwritten pages") << QStringLiteral("overwrite") << false;
+        QTest::newRow("overwritten index page") << QStringLiteral("index") << true;
+    }
+    void repairSalvagesADamagedFile() {
+        QFETCH(QString, damage);
+        QFETCH(bool, everyRowReadable);
+        test::TestEnv env;
+        AppContext& ctx = *env.ctx;
+        const QString path = newCalls(env, QStringLiteral("broken.mdb"));
+        fillNatures(path, 500, 100);
+        Database::open(path).remove(QStringLiteral("NatureLevel1"),
+                                    {QStringLiteral("RecordID > 490"), {}});
+        const QStringList rows = natures(path);
+        const qint64 indexPage = firstIndexPage(path, "NatureLevel1");
+        QVERIFY(indexPage > 1);
+        QFile f(path);
         QVERIFY(f.open(QIODevice::ReadWrite));
-        f.seek(4096 * 3);
-        f.write(QByteArray(4096 * 4, '\x5a'));
+        const qint64 size = f.size();
+        if (damage == u"truncate") {
+            QVERIFY(f.resize(size * 3 / 4));
+        } else if (damage == u"index") {
+            f.seek(4096 * (indexPage - 1));
+            f.write(QByteArray(4096, '\x5a'));
+        } else {
+            f.seek((size / 2 / 4096) * 4096);
+            f.write(QByteArray(4096 * 3, damage == u"zero" ? '\0' : '\x5a'));
+        }
         f.close();
-        const QByteArray damaged = digest(broken);
-        env.ws.clear();
-        env.store->write(setting::App, setting::Section, setting::MaintenanceFolder, {});
-        ctx.settings[cell::HelvaraDatabase] = broken;
-        QVERIFY(!repairDatabase(ctx, MaintenanceTarget::Calls));
-        QCOMPARE(env.ws.titles(), QStringList{QStringLiteral("Error Message")});
-        QCOMPARE(digest(broken), damaged);
+        const QByteArray damaged = digest(path);
+        ctx.settings[cell::HelvaraDatabase] = path;
+        QVERIFY2(repairDatabase(ctx, MaintenanceTarget::Calls),
+                 qPrintable(env.ws.prompts().join(u'\n')));
+        QCOMPARE(env.ws.titles(), QStringList{QStringLiteral("HV Repair")});
+        const QString backup = env.path(QStringLiteral("HV9BACKUP.MDB"));
+        QCOMPARE(digest(backup), damaged);
+        QCOMPARE(filesIn(env.path({})), (QStringList{"HV9BACKUP.MDB", "broken.mdb"}));
+
+        Database db = Database::open(path);
+        QCOMPARE(db.integrityProblem(), QString());
+        QCOMPARE(db.tables().size(), 8);
+        const QStringList kept = natures(path);
+        for (const QString& row : kept)
+            QVERIFY2(rows.contains(row), qPrintable(row));
+        const QRegularExpressionMatch report =
+            QRegularExpression(QStringLiteral("NatureLevel1: (\\d+) rows saved, (\\d+) lost"))
+                .match(env.ws.boxes[0].prompt);
+        QVERIFY2(report.hasMatch(), qPrintable(env.ws.boxes[0].prompt));
+        QCOMPARE(report.captured(1).toInt(), kept.size());
+        QVERIFY(env.ws.boxes[0].prompt.contains(backup));
+        if (everyRowReadable) {
+            QCOMPARE(kept, rows);
+        } else {
+            QVERIFY(kept.size() > 0 && kept.size() < rows.size());
+            QVERIFY(report.captured(2).toInt() <= rows.size() - kept.size());
+        }
+        // Numbers stay as they were, and deleted or lost numbers are not reused.
+        const qint64 next = db.insert(QStringLiteral("NatureLevel1"), {{"Nature", "after"}});
+        QCOMPARE(next, qint64(501));
     }
 
     // Files that are not a database of the job's kind are refused before

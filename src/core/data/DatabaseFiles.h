@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+#include "Salvage.h"
 #include "app/WindowSystem.h"
 
 namespace hv {
@@ -58,10 +59,14 @@ QString backupPath(const AppContext& ctx, MaintenanceTarget target);
 // 3026 when the folders lack room).
 void compactFile(const QString& path, const QString& backup, MaintenanceTarget target);
 // Repair counts every table's rows by walking it, rebuilds the indexes and
-// checks the file, all in one exclusive transaction; a file still damaged, or
-// one that lost rows, fails and is left as it was. `rebuild` replaces the
-// index rebuild (tests inject a faulty one).
-void repairFile(const QString& path, const QString& backup, MaintenanceTarget target,
+// checks the file, all in one exclusive transaction; one that lost rows that
+// way fails and is left as it was. A file still damaged is salvaged: every row
+// that can be read goes into a new file of the same layout, which replaces it
+// (the backup keeps the damaged file); answers what each table kept and lost,
+// empty when no salvage was needed. `rebuild` replaces the index rebuild
+// (tests inject a faulty one).
+using detail::SalvagedTable;
+QList<SalvagedTable> repairFile(const QString& path, const QString& backup, MaintenanceTarget target,
                 const std::function<void(Database&)>& rebuild = {});
 
 // The maintenance jobs of the command line. Each reports its own failure under

@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "DatabaseFiles.h"
 #include "FileMoves.h"
+#include "Salvage.h"
 #include "app/AppContext.h"
 
 namespace hv {
@@ -43,6 +44,45 @@ void takeBackup(const Database& db, const QString& backup) {
 // which is the maintenance folder.
 QString workFolder(const QString& backup) {
     return QFileInfo(backup).absolutePath();
+}
+
+// A file the engine cannot copy is copied as it is, damage and all.
+void takeDamagedBackup(const QString& path, const QString& backup) {
+    detail::HeldWorkFile work(backup);
+    QFile in(path);
+    QFile out(work.path());
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        out.write(in.readAll()) != in.size() || !out.flush())
+        throw Error(err::PathFileAccess,
+                    QStringLiteral("The backup '%1' could not be written.").arg(backup));
+    out.close();
+    work.moveOverTarget();
+}
+
+bool stillDamaged(const Database& db) {
+    try {
+        return !db.integrityProblem().isEmpty();
+    } catch (const Error& e) {
+        return e.number() != err::Locked;
+    }
+}
+
+// Every row that can still be read goes into a new file of the same layout,
+// which is then copied over the damaged one under the engine's lock.
+QList<SalvagedTable> salvage(const QString& path, const QString& backup,
+                             MaintenanceTarget target) {
+    const QString work = detail::workFileBeside(path, workFolder(backup));
+    try {
+        const QList<SalvagedTable> saved = detail::salvageInto(
+            path, work,
+            target == MaintenanceTarget::Calls ? callDatabaseLayout() : knowledgeBaseLayout());
+        detail::copyOver(work, path);
+        detail::removeWorkFile(work);
+        return saved;
+    } catch (...) {
+        detail::removeWorkFile(work);
+        throw;
+    }
 }
 
 // Refuses, before anything is written, what is not a database of the job's
@@ -144,19 +184,53 @@ void compactFile(const QString& path, const QString& backup, MaintenanceTarget t
     db.compactInPlace(workFolder(backup));
 }
 
-void repairFile(const QString& path, const QString& backup, MaintenanceTarget target,
-                const std::function<void(Database&)>& rebuild) {
+QList<SalvagedTable> repairFile(const QString& path, const QString& backup,
+                                MaintenanceTarget target,
+                                const std::function<void(Database&)>& rebuild) {
     requireJobKind(path, target);
     Database db = Database::open(path);
-    takeBackup(db, backup);
-    rebuildAndCheck(db, path, backup, rebuild);
+    try {
+        takeBackup(db, backup);
+    } catch (const Error& e) {
+        if (e.number() != err::EngineFailure || !stillDamaged(db))
+            throw;
+        takeDamagedBackup(path, backup);
+    }
+    try {
+        rebuildAndCheck(db, path, backup, rebuild);
+    } catch (const Error& e) {
+        if (e.number() == err::Locked || !stillDamaged(db))
+            throw;
+        db.close();
+        return salvage(path, backup, target);
+    }
     db.compactInPlace(workFolder(backup));
+    return {};
+}
+
+QString salvageReport(const QString& path, const QString& backup,
+                      const QList<SalvagedTable>& tables) {
+    QStringList lines;
+    for (const SalvagedTable& t : tables)
+        if (t.saved || t.lost)
+            lines << QStringLiteral("%1: %2 rows saved, %3 lost").arg(t.table).arg(t.saved).arg(t.lost);
+    if (lines.isEmpty())
+        lines << QStringLiteral("No rows could be read.");
+    return QStringLiteral("The database '%1' was damaged and has been rebuilt from what could "
+                          "still be read.\r\r%2\r\rThe backup '%3' holds the damaged file.")
+        .arg(path, lines.join(QStringLiteral("\r")), backup);
 }
 
 bool repairDatabase(AppContext& ctx, MaintenanceTarget target) {
     const bool calls = target == MaintenanceTarget::Calls;
-    return guarded(ctx.errors, calls ? "Proc.RepairHV9Db" : "Proc.RepairKB9Db",
-                   [&] { repairFile(databasePath(ctx, target), backupPath(ctx, target), target); });
+    return guarded(ctx.errors, calls ? "Proc.RepairHV9Db" : "Proc.RepairKB9Db", [&] {
+        const QString path = databasePath(ctx, target);
+        const QString backup = backupPath(ctx, target);
+        const QList<SalvagedTable> saved = repairFile(path, backup, target);
+        if (!saved.isEmpty())
+            ctx.ws.messageBox(salvageReport(path, backup, saved), BoxKind::Information,
+                              calls ? QStringLiteral("HV Repair") : QStringLiteral("KB Repair"));
+    });
 }
 
 bool compactDatabase(AppContext& ctx, MaintenanceTarget target) {

@@ -53,7 +53,8 @@ qint64 firstIndexPage(const QString& path, const char* table) {
     sqlite3_stmt* st = nullptr;
     qint64 page = 0;
     sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type = 'index' AND tbl_name = ?",
+    sqlite3_prepare_v2(db,
+                       "SELECT rootpage FROM sqlite_master WHERE type = 'index' AND tbl_name = ?",
                        -1, &st, nullptr);
     sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
     if (sqlite3_step(st) == SQLITE_ROW)
@@ -346,7 +347,6 @@ private slots:
         QVERIFY(!compactDatabase(ctx, MaintenanceTarget::KnowledgeBase));
         QVERIFY(env.ws.boxes[0].prompt.endsWith(QStringLiteral("Proc.CompactKB9Db (3000)")));
         QCOMPARE(digest(kb), before);
-
     }
 
     // Damaged files are salvaged: what can be read is kept under its number,

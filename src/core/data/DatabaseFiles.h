@@ -66,8 +66,9 @@ void compactFile(const QString& path, const QString& backup, MaintenanceTarget t
 // empty when no salvage was needed. `rebuild` replaces the index rebuild
 // (tests inject a faulty one).
 using detail::SalvagedTable;
-QList<SalvagedTable> repairFile(const QString& path, const QString& backup, MaintenanceTarget target,
-                const std::function<void(Database&)>& rebuild = {});
+QList<SalvagedTable> repairFile(const QString& path, const QString& backup,
+                                MaintenanceTarget target,
+                                const std::function<void(Database&)>& rebuild = {});
 
 // The maintenance jobs of the command line. Each reports its own failure under
 // its locator ("Proc.RepairHV9Db", ...) and returns false when it failed.

@@ -69,8 +69,7 @@ bool stillDamaged(const Database& db) {
 
 // Every row that can still be read goes into a new file of the same layout,
 // which is then copied over the damaged one under the engine's lock.
-QList<SalvagedTable> salvage(const QString& path, const QString& backup,
-                             MaintenanceTarget target) {
+QList<SalvagedTable> salvage(const QString& path, const QString& backup, MaintenanceTarget target) {
     const QString work = detail::workFileBeside(path, workFolder(backup));
     try {
         const QList<SalvagedTable> saved = detail::salvageInto(
@@ -188,7 +187,16 @@ QList<SalvagedTable> repairFile(const QString& path, const QString& backup,
                                 MaintenanceTarget target,
                                 const std::function<void(Database&)>& rebuild) {
     requireJobKind(path, target);
-    Database db = Database::open(path);
+    Database db;
+    try {
+        db = Database::open(path);
+    } catch (const Error& e) {
+        // Too damaged for the engine to open it as usual.
+        if (e.number() != err::EngineFailure)
+            throw;
+        takeDamagedBackup(path, backup);
+        return salvage(path, backup, target);
+    }
     try {
         takeBackup(db, backup);
     } catch (const Error& e) {
@@ -213,11 +221,15 @@ QString salvageReport(const QString& path, const QString& backup,
     QStringList lines;
     for (const SalvagedTable& t : tables)
         if (t.saved || t.lost)
-            lines << QStringLiteral("%1: %2 rows saved, %3 lost").arg(t.table).arg(t.saved).arg(t.lost);
+            lines << QStringLiteral("%1: %2 rows saved, %3 lost")
+                         .arg(t.table)
+                         .arg(t.saved)
+                         .arg(t.lost);
     if (lines.isEmpty())
         lines << QStringLiteral("No rows could be read.");
-    return QStringLiteral("The database '%1' was damaged and has been rebuilt from what could "
-                          "still be read.\r\r%2\r\rThe backup '%3' holds the damaged file.")
+    return QStringLiteral(
+               "The database '%1' was damaged and has been rebuilt from what could "
+               "still be read.\r\r%2\r\rThe backup '%3' holds the damaged file.")
         .arg(path, lines.join(QStringLiteral("\r")), backup);
 }
 

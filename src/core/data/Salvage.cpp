@@ -22,12 +22,14 @@ QString quoted(const QString& name) {
 struct Handle {
     sqlite3* db = nullptr;
     explicit Handle(const QString& path) {
-        const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE,
-                                       nullptr);
+        const int rc =
+            sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         if (rc != SQLITE_OK || !registerExtensions(db))
             fail();
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, Database::defaultLockTimeout());
+        // A truncated file is read as far as it goes rather than refused.
+        exec(QStringLiteral("PRAGMA writable_schema = ON"));
     }
     ~Handle() { sqlite3_close_v2(db); }
     Handle(const Handle&) = delete;
@@ -145,9 +147,15 @@ QList<SalvagedTable> salvageInto(const QString& damaged, const QString& work,
             for (const ColumnDef& c : t.table.columns)
                 columns << quoted(c.name);
             const QString list = columns.join(QStringLiteral(", "));
-            Statement copy(h, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM d.%1 "
-                                             "WHERE rowid = ?")
-                                  .arg(quoted(t.table.name), list));
+            // A row cut off by the end of a truncated file reads with zeros
+            // in its text; it counts as lost rather than saved half-written.
+            QStringList whole;
+            for (const QString& c : columns)
+                whole << QStringLiteral("coalesce(instr(%1, char(0)), 0) = 0").arg(c);
+            Statement copy(
+                h, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM d.%1 "
+                                  "WHERE rowid = ? AND %3")
+                       .arg(quoted(t.table.name), list, whole.join(QStringLiteral(" AND "))));
             for (qint64 row : knownRowNumbers(h, t.table.name)) {
                 copy.reset(row);
                 if (copy.step() == SQLITE_DONE && sqlite3_changes(h.db) == 1)

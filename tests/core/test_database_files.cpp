@@ -302,11 +302,16 @@ private slots:
                                     {QStringLiteral("RecordID % 2 = 0"), {}});
         const QStringList rows = natures(path);
         const qint64 sizeBefore = QFileInfo(path).size();
+        const auto ownerOnly =
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+        QVERIFY(QFile::setPermissions(path, ownerOnly));
         ctx.settings[cell::HelvaraDatabase] = path;
         QVERIFY(compactDatabase(ctx, MaintenanceTarget::Calls));
         QCOMPARE(natures(path), rows);
         QVERIFY(QFileInfo(path).size() < sizeBefore);
         QCOMPARE(natures(env.path(QStringLiteral("HV9BACKUP.MDB"))), rows);
+        // The backup holds password hashes: no wider access than the database.
+        QCOMPARE(QFileInfo(env.path(QStringLiteral("HV9BACKUP.MDB"))).permissions(), ownerOnly);
         QVERIFY(env.ws.boxes.isEmpty());
 
         // Backups go to the maintenance folder and replace older ones.

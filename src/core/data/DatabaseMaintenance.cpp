@@ -28,6 +28,14 @@ bool fileIsDamaged(const QString& path) {
     }
 }
 
+// A backup holds what the database holds (password hashes among it), so it
+// gets no wider access than the database itself.
+void keepPermissions(const QString& database, const QString& copy) {
+    if (!QFile::setPermissions(copy, QFileInfo(database).permissions()))
+        throw Error(err::PathFileAccess,
+                    QStringLiteral("The backup '%1' could not be written.").arg(copy));
+}
+
 // A consistent copy taken through the engine into the backup's one work file,
 // moved over the older backup only when whole.
 void takeBackup(const Database& db, const QString& backup) {
@@ -37,6 +45,7 @@ void takeBackup(const Database& db, const QString& backup) {
             QStringLiteral("The backup '%1' would replace the database itself.").arg(backup));
     detail::HeldWorkFile work(backup);
     db.copyTo(work.path());
+    keepPermissions(db.path(), work.path());
     work.moveOverTarget();
 }
 
@@ -56,6 +65,7 @@ void takeDamagedBackup(const QString& path, const QString& backup) {
         throw Error(err::PathFileAccess,
                     QStringLiteral("The backup '%1' could not be written.").arg(backup));
     out.close();
+    keepPermissions(path, work.path());
     work.moveOverTarget();
 }
 

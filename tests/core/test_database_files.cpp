@@ -1,5 +1,8 @@
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
@@ -42,6 +45,23 @@ void writeForeignFile(const QString& path, const char* sql,
 int reversedBinary(void*, int la, const void* a, int lb, const void* b) {
     const int r = std::memcmp(a, b, size_t(std::min(la, lb)));
     return r != 0 ? -r : lb - la;
+}
+
+// The first page of one of the table's indexes.
+qint64 firstIndexPage(const QString& path, const char* table) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    qint64 page = 0;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_prepare_v2(db,
+                       "SELECT rootpage FROM sqlite_master WHERE type = 'index' AND tbl_name = ?",
+                       -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
+    if (sqlite3_step(st) == SQLITE_ROW)
+        page = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return page;
 }
 
 // Files in a folder, hidden ones included.
@@ -282,11 +302,16 @@ private slots:
                                     {QStringLiteral("RecordID % 2 = 0"), {}});
         const QStringList rows = natures(path);
         const qint64 sizeBefore = QFileInfo(path).size();
+        const auto ownerOnly =
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+        QVERIFY(QFile::setPermissions(path, ownerOnly));
         ctx.settings[cell::HelvaraDatabase] = path;
         QVERIFY(compactDatabase(ctx, MaintenanceTarget::Calls));
         QCOMPARE(natures(path), rows);
         QVERIFY(QFileInfo(path).size() < sizeBefore);
         QCOMPARE(natures(env.path(QStringLiteral("HV9BACKUP.MDB"))), rows);
+        // The backup holds password hashes: no wider access than the database.
+        QCOMPARE(QFileInfo(env.path(QStringLiteral("HV9BACKUP.MDB"))).permissions(), ownerOnly);
         QVERIFY(env.ws.boxes.isEmpty());
 
         // Backups go to the maintenance folder and replace older ones.
@@ -327,23 +352,160 @@ private slots:
         QVERIFY(!compactDatabase(ctx, MaintenanceTarget::KnowledgeBase));
         QVERIFY(env.ws.boxes[0].prompt.endsWith(QStringLiteral("Proc.CompactKB9Db (3000)")));
         QCOMPARE(digest(kb), before);
+    }
 
-        // A file whose pages are damaged is reported and left as it is.
-        const QString broken = env.path(QStringLiteral("broken.mdb"));
-        QFile::copy(kind("calls90.mdb"), broken);
-        fillNatures(broken, 500, 100);
-        QFile f(broken);
+    // Damaged files are salvaged: what can be read is kept under its number,
+    // the report says what each table kept and lost, the backup keeps the
+    // damaged file.
+    void repairSalvagesADamagedFile_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("everyRowReadable");
+        QTest::newRow("truncated") << QStringLiteral("truncate") << false;
+        QTest::newRow("zeroed pages") << QStringLiteral("zero") << false;
+        QTest::newRow("overwritten pages") << QStringLiteral("overwrite") << false;
+        QTest::newRow("overwritten index page") << QStringLiteral("index") << true;
+    }
+    void repairSalvagesADamagedFile() {
+        QFETCH(QString, damage);
+        QFETCH(bool, everyRowReadable);
+        test::TestEnv env;
+        AppContext& ctx = *env.ctx;
+        const QString path = newCalls(env, QStringLiteral("broken.mdb"));
+        fillNatures(path, 500, 100);
+        Database::open(path).remove(QStringLiteral("NatureLevel1"),
+                                    {QStringLiteral("RecordID > 490"), {}});
+        const QStringList rows = natures(path);
+        const qint64 indexPage = firstIndexPage(path, "NatureLevel1");
+        QVERIFY(indexPage > 1);
+        QFile f(path);
         QVERIFY(f.open(QIODevice::ReadWrite));
-        f.seek(4096 * 3);
-        f.write(QByteArray(4096 * 4, '\x5a'));
+        const qint64 size = f.size();
+        if (damage == u"truncate") {
+            QVERIFY(f.resize(size * 3 / 4));
+        } else if (damage == u"index") {
+            f.seek(4096 * (indexPage - 1));
+            f.write(QByteArray(4096, '\x5a'));
+        } else {
+            f.seek((size / 2 / 4096) * 4096);
+            f.write(QByteArray(4096 * 3, damage == u"zero" ? '\0' : '\x5a'));
+        }
         f.close();
-        const QByteArray damaged = digest(broken);
-        env.ws.clear();
-        env.store->write(setting::App, setting::Section, setting::MaintenanceFolder, {});
-        ctx.settings[cell::HelvaraDatabase] = broken;
-        QVERIFY(!repairDatabase(ctx, MaintenanceTarget::Calls));
-        QCOMPARE(env.ws.titles(), QStringList{QStringLiteral("Error Message")});
-        QCOMPARE(digest(broken), damaged);
+        const QByteArray damaged = digest(path);
+        ctx.settings[cell::HelvaraDatabase] = path;
+        QVERIFY2(repairDatabase(ctx, MaintenanceTarget::Calls),
+                 qPrintable(env.ws.prompts().join(u'\n')));
+        QCOMPARE(env.ws.titles(), QStringList{QStringLiteral("HV Repair")});
+        const QString backup = env.path(QStringLiteral("HV9BACKUP.MDB"));
+        QCOMPARE(digest(backup), damaged);
+        QCOMPARE(filesIn(env.path({})), (QStringList{"HV9BACKUP.MDB", "broken.mdb"}));
+
+        Database db = Database::open(path);
+        QCOMPARE(db.integrityProblem(), QString());
+        QCOMPARE(db.tables().size(), 8);
+        const QStringList kept = natures(path);
+        for (const QString& row : kept)
+            QVERIFY2(rows.contains(row), qPrintable(row));
+        const QRegularExpressionMatch report =
+            QRegularExpression(QStringLiteral("NatureLevel1: (\\d+) rows saved, (\\d+) lost"))
+                .match(env.ws.boxes[0].prompt);
+        QVERIFY2(report.hasMatch(), qPrintable(env.ws.boxes[0].prompt));
+        QCOMPARE(report.captured(1).toInt(), kept.size());
+        QVERIFY(env.ws.boxes[0].prompt.contains(backup));
+        if (everyRowReadable) {
+            QCOMPARE(kept, rows);
+        } else {
+            QVERIFY(kept.size() > 0 && kept.size() < rows.size());
+            QVERIFY(report.captured(2).toInt() <= rows.size() - kept.size());
+        }
+        // Numbers stay as they were, and deleted or lost numbers are not reused.
+        const qint64 next = db.insert(QStringLiteral("NatureLevel1"), {{"Nature", "after"}});
+        QCOMPARE(next, qint64(501));
+    }
+
+    // Files that are not a database of the job's kind are refused before
+    // anything is written: no backup, the file as it was.
+    void maintenanceRefusesFilesOfAnotherKind_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("calls");
+        QTest::newRow("folder") << QString() << true;
+        QTest::newRow("zero-byte file") << QStringLiteral("empty") << true;
+        QTest::newRow("random bytes") << QStringLiteral("junk.mdb") << false;
+        QTest::newRow("another program's database") << QStringLiteral("other.mdb") << true;
+        QTest::newRow("nature-of-call file") << QStringLiteral("nature810.mdb") << false;
+        QTest::newRow("older version") << QStringLiteral("calls810.mdb") << true;
+        QTest::newRow("knowledge base as calls") << QStringLiteral("kb90.mdb") << true;
+        QTest::newRow("calls as knowledge base") << QStringLiteral("calls90.mdb") << false;
+    }
+    void maintenanceRefusesFilesOfAnotherKind() {
+        QFETCH(QString, source);
+        QFETCH(bool, calls);
+        test::TestEnv env;
+        AppContext& ctx = *env.ctx;
+        const QString path = env.path(QStringLiteral("chosen.mdb"));
+        if (source.isNull())
+            QVERIFY(QDir().mkpath(path));
+        else if (source == u"empty")
+            QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+        else
+            QVERIFY(QFile::copy(kind(source.toLatin1().constData()), path));
+        const QByteArray before = digest(path);
+        const MaintenanceTarget target =
+            calls ? MaintenanceTarget::Calls : MaintenanceTarget::KnowledgeBase;
+        ctx.settings[calls ? cell::HelvaraDatabase : cell::KnowledgeBaseDatabase] = path;
+        QVERIFY(!compactDatabase(ctx, target));
+        QVERIFY(!repairDatabase(ctx, target));
+        QCOMPARE(env.ws.boxes.size(), 2);
+        for (const QString& prompt : env.ws.prompts()) {
+            QVERIFY2(prompt.contains(QStringLiteral("(3343)")), qPrintable(prompt));
+            QVERIFY2(prompt.contains(source.isNull() ? QStringLiteral("is a folder")
+                                                     : QStringLiteral("it was left as it was")),
+                     qPrintable(prompt));
+        }
+        QCOMPARE(digest(path), before);
+        QCOMPARE(filesIn(env.path({})),
+                 source.isNull() ? QStringList{} : QStringList{"chosen.mdb"});
+    }
+
+    // Root ignores file modes, so an ordinary user runs the jobs in a child.
+    void readOnlyDatabaseIsRefusedForAnOrdinaryUser() {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (::geteuid() != 0 || !nobody)
+            QSKIP("needs root to become an ordinary user");
+        test::TestEnv env;
+        const QString path = newCalls(env, QStringLiteral("readonly.mdb"));
+        fillNatures(path, 20);
+        QVERIFY(
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        // Everyone may write in the folder: only the file's mode stands in the way.
+        QVERIFY(QFile::setPermissions(env.path({}), QFileDevice::Permissions(0x7777)));
+        const QByteArray before = digest(path);
+        const QString backup = env.path(QStringLiteral("HV9BACKUP.MDB"));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int status = 0;
+            if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+                ::_exit(9);
+            for (int job = 0; job < 2; ++job) {
+                try {
+                    if (job == 0)
+                        compactFile(path, backup, MaintenanceTarget::Calls);
+                    else
+                        repairFile(path, backup, MaintenanceTarget::Calls);
+                    status |= 1 << job;
+                } catch (const Error& e) {
+                    if (e.number() != err::PathFileAccess || !e.message().contains(u"read-only"))
+                        status |= 4 << job;
+                }
+            }
+            ::_exit(status);
+        }
+        int status = -1;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(digest(path), before);
+        QVERIFY(!QFile::exists(backup));
+        QCOMPARE(natures(path).size(), 20);
     }
 
     void repairKeepsEveryRowAndMendsIndexes() {
@@ -497,7 +659,7 @@ private slots:
         held.write("being written");
         held.flush();
         try {
-            compactFile(path, backup);
+            compactFile(path, backup, MaintenanceTarget::Calls);
             QFAIL("a second job ran at the same time");
         } catch (const Error& e) {
             QCOMPARE(e.number(), err::Locked);
@@ -506,7 +668,7 @@ private slots:
         QVERIFY(!QFile::exists(backup));
         // What a killed run left behind is replaced by the next run.
         held.close();
-        compactFile(path, backup);
+        compactFile(path, backup, MaintenanceTarget::Calls);
         QVERIFY(!QFile::exists(work));
         QCOMPARE(Database::open(backup).tables().size(), 8);
     }
@@ -550,7 +712,7 @@ private slots:
             db.remove(QStringLiteral("NatureLevel1"), {QStringLiteral("RecordID <= ?"), {3}});
         };
         try {
-            repairFile(path, backup, lossy);
+            repairFile(path, backup, MaintenanceTarget::Calls, lossy);
             QFAIL("a repair that lost rows was taken for done");
         } catch (const Error& e) {
             QCOMPARE(e.number(), err::EngineFailure);
@@ -561,7 +723,7 @@ private slots:
         QCOMPARE(natures(path).size(), 50);
         QCOMPARE(natures(backup).size(), 50);
         // A sound rebuild of the same file says nothing of the backup.
-        repairFile(path, backup);
+        repairFile(path, backup, MaintenanceTarget::Calls);
         QCOMPARE(natures(path).size(), 50);
     }
 

@@ -40,6 +40,7 @@ private slots:
     void refusedNameStaysPending();
     void changeOfARowDeletedElsewhere_data();
     void changeOfARowDeletedElsewhere();
+    void rowAddedUnderAParentDeletedElsewhere();
     void deleteGuardCountsAgainWhenDeleting_data();
     void deleteGuardCountsAgainWhenDeleting();
 };
@@ -330,6 +331,26 @@ void TestListRules::changeOfARowDeletedElsewhere() {
     QCOMPARE(rowOf(model, text), -1);  // read again without the deleted row
     QCOMPARE(rowOf(model, "Changed"), -1);
     QVERIFY(!l.texts(def.table, def.text).contains("Changed"));
+}
+
+void TestListRules::rowAddedUnderAParentDeletedElsewhere() {
+    Lists l;
+    FakeOpener opener("ADDREC");
+    opener.choice[ListField::Nature] = "Printers";
+    const ListScope scope = findListScope(l.db, ListKind::SubNatures, &opener);
+    QVERIFY(scope.parentKey > 0);
+    const ListDef& child = listDef(ListKind::SubNatures);
+    const ListDef& parent = listDef(ListKind::Natures);
+    const QString key = QString::number(scope.parentKey);
+    QVERIFY(Peer::runs({"delete", l.db.path(), child.table, child.link, key}));
+    QVERIFY(Peer::runs({"delete", l.db.path(), parent.table, parent.key, key}));
+    try {
+        insertListRow(l.db, ListKind::SubNatures, scope, "Under nothing");
+        QFAIL("a row was added under a deleted parent");
+    } catch (const Error& e) {
+        QCOMPARE(e.number(), err::NoCurrentRecord);
+    }
+    QVERIFY(!l.texts(child.table, child.text).contains("Under nothing"));
 }
 
 void TestListRules::deleteGuardCountsAgainWhenDeleting_data() {

@@ -55,9 +55,9 @@ int run(const QStringList& args) {
     if (command == u"compact" || command == u"repair") {
         say("start");
         if (command == u"compact")
-            compactFile(path, args.value(3));
+            compactFile(path, args.value(3), MaintenanceTarget::Calls);
         else
-            repairFile(path, args.value(3));
+            repairFile(path, args.value(3), MaintenanceTarget::Calls);
         say("done");
         return 0;
     }

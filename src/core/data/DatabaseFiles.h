@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+#include "Salvage.h"
 #include "app/WindowSystem.h"
 
 namespace hv {
@@ -51,15 +52,23 @@ QString backupPath(const AppContext& ctx, MaintenanceTarget target);
 // (through one work file beside the backup that the next run replaces) and
 // then work in place under the engine's exclusive lock, so the path always
 // holds a whole database; the engine's temporary copy goes to the backup's
-// folder. Failures throw hv::Error (3260 while another workstation is using
-// the file, 3026 when the folders lack room).
-void compactFile(const QString& path, const QString& backup);
+// folder. A path that is not a database of the target's kind (a folder, an
+// empty or foreign file, the other kind) or that this user may not write is
+// refused before anything is written. Failures throw hv::Error (3343 for such
+// a file, 75 when read-only, 3260 while another workstation is using the file,
+// 3026 when the folders lack room).
+void compactFile(const QString& path, const QString& backup, MaintenanceTarget target);
 // Repair counts every table's rows by walking it, rebuilds the indexes and
-// checks the file, all in one exclusive transaction; a file still damaged, or
-// one that lost rows, fails and is left as it was. `rebuild` replaces the
-// index rebuild (tests inject a faulty one).
-void repairFile(const QString& path, const QString& backup,
-                const std::function<void(Database&)>& rebuild = {});
+// checks the file, all in one exclusive transaction; one that lost rows that
+// way fails and is left as it was. A file still damaged is salvaged: every row
+// that can be read goes into a new file of the same layout, which replaces it
+// (the backup keeps the damaged file); answers what each table kept and lost,
+// empty when no salvage was needed. `rebuild` replaces the index rebuild
+// (tests inject a faulty one).
+using detail::SalvagedTable;
+QList<SalvagedTable> repairFile(const QString& path, const QString& backup,
+                                MaintenanceTarget target,
+                                const std::function<void(Database&)>& rebuild = {});
 
 // The maintenance jobs of the command line. Each reports its own failure under
 // its locator ("Proc.RepairHV9Db", ...) and returns false when it failed.

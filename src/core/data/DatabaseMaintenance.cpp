@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "DatabaseFiles.h"
 #include "FileMoves.h"
+#include "Salvage.h"
 #include "app/AppContext.h"
 
 namespace hv {
@@ -16,6 +17,25 @@ QString databasePath(const AppContext& ctx, MaintenanceTarget target) {
                                                            : cell::KnowledgeBaseDatabase];
 }
 
+// True when the engine cannot even read the file's list of tables, which only
+// a repair can mend.
+bool fileIsDamaged(const QString& path) {
+    try {
+        Database::open(path).tables();
+        return false;
+    } catch (const Error& e) {
+        return e.number() == err::EngineFailure;
+    }
+}
+
+// A backup holds what the database holds (password hashes among it), so it
+// gets no wider access than the database itself.
+void keepPermissions(const QString& database, const QString& copy) {
+    if (!QFile::setPermissions(copy, QFileInfo(database).permissions()))
+        throw Error(err::PathFileAccess,
+                    QStringLiteral("The backup '%1' could not be written.").arg(copy));
+}
+
 // A consistent copy taken through the engine into the backup's one work file,
 // moved over the older backup only when whole.
 void takeBackup(const Database& db, const QString& backup) {
@@ -25,6 +45,7 @@ void takeBackup(const Database& db, const QString& backup) {
             QStringLiteral("The backup '%1' would replace the database itself.").arg(backup));
     detail::HeldWorkFile work(backup);
     db.copyTo(work.path());
+    keepPermissions(db.path(), work.path());
     work.moveOverTarget();
 }
 
@@ -32,6 +53,81 @@ void takeBackup(const Database& db, const QString& backup) {
 // which is the maintenance folder.
 QString workFolder(const QString& backup) {
     return QFileInfo(backup).absolutePath();
+}
+
+// A file the engine cannot copy is copied as it is, damage and all.
+void takeDamagedBackup(const QString& path, const QString& backup) {
+    detail::HeldWorkFile work(backup);
+    QFile in(path);
+    QFile out(work.path());
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        out.write(in.readAll()) != in.size() || !out.flush())
+        throw Error(err::PathFileAccess,
+                    QStringLiteral("The backup '%1' could not be written.").arg(backup));
+    out.close();
+    keepPermissions(path, work.path());
+    work.moveOverTarget();
+}
+
+bool stillDamaged(const Database& db) {
+    try {
+        return !db.integrityProblem().isEmpty();
+    } catch (const Error& e) {
+        return e.number() != err::Locked;
+    }
+}
+
+// Every row that can still be read goes into a new file of the same layout,
+// which is then copied over the damaged one under the engine's lock.
+QList<SalvagedTable> salvage(const QString& path, const QString& backup, MaintenanceTarget target) {
+    const QString work = detail::workFileBeside(path, workFolder(backup));
+    try {
+        const QList<SalvagedTable> saved = detail::salvageInto(
+            path, work,
+            target == MaintenanceTarget::Calls ? callDatabaseLayout() : knowledgeBaseLayout());
+        detail::copyOver(work, path);
+        detail::removeWorkFile(work);
+        return saved;
+    } catch (...) {
+        detail::removeWorkFile(work);
+        throw;
+    }
+}
+
+// Refuses, before anything is written, what is not a database of the job's
+// kind: a folder, an empty or foreign file, the other kind of database, a file
+// this user may not write.
+void requireJobKind(const QString& path, MaintenanceTarget target) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return;  // the open reports the missing file (3024)
+    if (info.isDir())
+        throw Error(err::UnrecognizedFormat,
+                    QStringLiteral("'%1' is a folder, not a database file.").arg(path));
+    const bool calls = target == MaintenanceTarget::Calls;
+    const QString what = calls ? QStringLiteral("Helvara") : QStringLiteral("Knowledge Base");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(
+            err::PathFileAccess,
+            QStringLiteral("The database '%1' cannot be read; it was left as it was.").arg(path));
+    if (file.read(16) != QByteArray("SQLite format 3", 16))
+        throw Error(err::UnrecognizedFormat,
+                    QStringLiteral("The file '%1' is not a %2 database; it was left as it was.")
+                        .arg(path, what));
+    file.close();
+    const DatabaseCheck check = calls ? checkCallDatabase(path) : checkKnowledgeBaseDatabase(path);
+    const DatabaseKind wanted = calls ? DatabaseKind::Calls90 : DatabaseKind::Knowledge90;
+    if (check.kind != wanted && !fileIsDamaged(path))
+        throw Error(err::UnrecognizedFormat,
+                    QStringLiteral("The file '%1' is not a %2 database of this version; it was "
+                                   "left as it was.")
+                        .arg(path, what));
+    if (!info.isWritable())
+        throw Error(err::PathFileAccess,
+                    QStringLiteral("The database '%1' is read-only for you; it was left as it "
+                                   "was.")
+                        .arg(path));
 }
 
 QMap<QString, qint64> rowCounts(const Database& db) {
@@ -90,30 +186,80 @@ QString backupPath(const AppContext& ctx, MaintenanceTarget target) {
                                      : QStringLiteral("KB9BACKUP.MDB"));
 }
 
-void compactFile(const QString& path, const QString& backup) {
+void compactFile(const QString& path, const QString& backup, MaintenanceTarget target) {
+    requireJobKind(path, target);
     Database db = Database::open(path);
     takeBackup(db, backup);
     db.compactInPlace(workFolder(backup));
 }
 
-void repairFile(const QString& path, const QString& backup,
-                const std::function<void(Database&)>& rebuild) {
-    Database db = Database::open(path);
-    takeBackup(db, backup);
-    rebuildAndCheck(db, path, backup, rebuild);
+QList<SalvagedTable> repairFile(const QString& path, const QString& backup,
+                                MaintenanceTarget target,
+                                const std::function<void(Database&)>& rebuild) {
+    requireJobKind(path, target);
+    Database db;
+    try {
+        db = Database::open(path);
+    } catch (const Error& e) {
+        // Too damaged for the engine to open it as usual.
+        if (e.number() != err::EngineFailure)
+            throw;
+        takeDamagedBackup(path, backup);
+        return salvage(path, backup, target);
+    }
+    try {
+        takeBackup(db, backup);
+    } catch (const Error& e) {
+        if (e.number() != err::EngineFailure || !stillDamaged(db))
+            throw;
+        takeDamagedBackup(path, backup);
+    }
+    try {
+        rebuildAndCheck(db, path, backup, rebuild);
+    } catch (const Error& e) {
+        if (e.number() == err::Locked || !stillDamaged(db))
+            throw;
+        db.close();
+        return salvage(path, backup, target);
+    }
     db.compactInPlace(workFolder(backup));
+    return {};
+}
+
+QString salvageReport(const QString& path, const QString& backup,
+                      const QList<SalvagedTable>& tables) {
+    QStringList lines;
+    for (const SalvagedTable& t : tables)
+        if (t.saved || t.lost)
+            lines << QStringLiteral("%1: %2 rows saved, %3 lost")
+                         .arg(t.table)
+                         .arg(t.saved)
+                         .arg(t.lost);
+    if (lines.isEmpty())
+        lines << QStringLiteral("No rows could be read.");
+    return QStringLiteral(
+               "The database '%1' was damaged and has been rebuilt from what could "
+               "still be read.\r\r%2\r\rThe backup '%3' holds the damaged file.")
+        .arg(path, lines.join(QStringLiteral("\r")), backup);
 }
 
 bool repairDatabase(AppContext& ctx, MaintenanceTarget target) {
     const bool calls = target == MaintenanceTarget::Calls;
-    return guarded(ctx.errors, calls ? "Proc.RepairHV9Db" : "Proc.RepairKB9Db",
-                   [&] { repairFile(databasePath(ctx, target), backupPath(ctx, target)); });
+    return guarded(ctx.errors, calls ? "Proc.RepairHV9Db" : "Proc.RepairKB9Db", [&] {
+        const QString path = databasePath(ctx, target);
+        const QString backup = backupPath(ctx, target);
+        const QList<SalvagedTable> saved = repairFile(path, backup, target);
+        if (!saved.isEmpty())
+            ctx.ws.messageBox(salvageReport(path, backup, saved), BoxKind::Information,
+                              calls ? QStringLiteral("HV Repair") : QStringLiteral("KB Repair"));
+    });
 }
 
 bool compactDatabase(AppContext& ctx, MaintenanceTarget target) {
     const bool calls = target == MaintenanceTarget::Calls;
-    return guarded(ctx.errors, calls ? "Proc.CompactHV9Db" : "Proc.CompactKB9Db",
-                   [&] { compactFile(databasePath(ctx, target), backupPath(ctx, target)); });
+    return guarded(ctx.errors, calls ? "Proc.CompactHV9Db" : "Proc.CompactKB9Db", [&] {
+        compactFile(databasePath(ctx, target), backupPath(ctx, target), target);
+    });
 }
 
 }  // namespace hv

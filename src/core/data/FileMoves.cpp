@@ -83,7 +83,7 @@ HeldWorkFile::HeldWorkFile(const QString& target) : target_(target), path_(nameF
     // Another run may move the file away between our open and our lock; then
     // the name holds a new file and we try again.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0)
             throw Error(err::EngineFailure,
                         QStringLiteral("Could not create '%1': %2")
@@ -98,6 +98,9 @@ HeldWorkFile::HeldWorkFile(const QString& target) : target_(target), path_(nameF
         struct stat named {};
         if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &named) == 0 &&
             held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            // Private while written, whatever a killed run left; the job
+            // widens it to the database's own access when whole.
+            ::fchmod(fd, 0600);
             fd_ = fd;
             break;
         }

@@ -100,15 +100,39 @@ Record listRowValues(ListKind kind, const ListScope& scope, const QString& text,
     return values;
 }
 
+namespace {
+
+// A child row written under a parent another workstation deleted meanwhile
+// would belong to nothing; checked inside the writing transaction.
+void requireParent(const Database& db, ListKind kind, const ListScope& scope) {
+    const ListDef& def = listDef(kind);
+    if (!def.isChild())
+        return;
+    const ListDef& parent = listDef(def.related);
+    if (db.count(parent.table, equals(parent.key, scope.parentKey)) == 0)
+        throw Error(
+            err::NoCurrentRecord,
+            QStringLiteral("'%1' was deleted on another workstation.").arg(scope.parentName));
+}
+
+}  // namespace
+
 void insertListRow(Database& db, ListKind kind, const ListScope& scope, const QString& text) {
-    db.insert(listDef(kind).table, listRowValues(kind, scope, text, true));
+    db.transaction([&] {
+        requireParent(db, kind, scope);
+        db.insert(listDef(kind).table, listRowValues(kind, scope, text, true));
+    });
 }
 
 void updateListRow(Database& db, ListKind kind, const ListScope& scope, qint64 key,
                    const QString& text) {
     const ListDef& def = listDef(kind);
-    if (db.update(def.table, equals(def.key, key), listRowValues(kind, scope, text, false)) == 0)
-        throw detail::noCurrentRecord();
+    db.transaction([&] {
+        requireParent(db, kind, scope);
+        if (db.update(def.table, equals(def.key, key), listRowValues(kind, scope, text, false)) ==
+            0)
+            throw detail::noCurrentRecord();
+    });
 }
 
 bool removeListRow(WindowSystem& ws, Database& db, ListKind kind, qint64 key) {

@@ -10,6 +10,7 @@
 #include "ProgramSettings.h"
 #include "SettingsStore.h"
 #include "WindowSystem.h"
+#include "contacts/ContactState.h"
 #include "data/Database.h"
 #include "search/KbQuery.h"
 
@@ -65,6 +66,7 @@ public:
     qint32 selectedCallNumber = 0;
     ViewSource viewSource = ViewSource::CallTable;
     EscalationRequest escalation;
+    ContactState contact;  // one contact action, from the caller button to the interface
 
     // Ends the program: the caller returns at once after calling it.
     void endProgram() {

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
                 err << line << '\n' << Qt::flush;
         });
         if (terminal)
-            err << '\n';
+            err << '\n' << Qt::flush;  // the totals start on a line of their own
         QTextStream(stdout) << counts.calls << " calls (" << counts.open << " open, "
                             << counts.escalated << " escalated), " << counts.knowledgeBase
                             << " knowledge-base entries, " << counts.mail << " mail, "

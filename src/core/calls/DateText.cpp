@@ -176,9 +176,14 @@ std::optional<QTime> parseTime(const QString& text, const QLocale& locale) {
     for (const QString& t : {locale.amText(), locale.pmText()})
         if (!t.isEmpty())
             marks += QLatin1Char('|') + QRegularExpression::escape(t);
-    const QRegularExpression re(
-        QStringLiteral("^(\\d{1,2})(?::(\\d{1,2})(?::(\\d{1,2}))?)?\\s*(%1)?$").arg(marks),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    // The pattern depends on the locale; compiling it for every date read
+    // dominates bulk writes, so the last one is kept.
+    const QString pattern =
+        QStringLiteral("^(\\d{1,2})(?::(\\d{1,2})(?::(\\d{1,2}))?)?\\s*(%1)?$").arg(marks);
+    thread_local QRegularExpression re;
+    if (re.pattern() != pattern)
+        re = QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::UseUnicodePropertiesOption);
     const auto m = re.match(text);
     if (!m.hasMatch())
         return std::nullopt;

@@ -11,7 +11,10 @@ namespace hv {
 
 std::optional<double> parseTimeNumber(const QString& text, const QLocale& locale) {
     const QString point = QRegularExpression::escape(locale.decimalPoint());
-    const QRegularExpression re(QStringLiteral("^\\s*([+-]?)(\\d*)(?:%1(\\d*))?\\s*$").arg(point));
+    const QString pattern = QStringLiteral("^\\s*([+-]?)(\\d*)(?:%1(\\d*))?\\s*$").arg(point);
+    thread_local QRegularExpression re;  // kept: compiling it per value dominates bulk writes
+    if (re.pattern() != pattern)
+        re = QRegularExpression(pattern);
     const auto m = re.match(text);
     if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0))
         return std::nullopt;

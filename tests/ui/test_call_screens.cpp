@@ -448,6 +448,7 @@ private slots:
 
     void updateEscalateWithoutTheScreenSaysSo() {
         const qint64 number = addCall();
+        form->hooks().showEscalation = nullptr;
         open<UpdtRec>(QStringLiteral("UPDATE"), number);
         memo("txtProblem")->clear();
         ws().answer(Answer::Yes);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <utility>
 
+#include "users/NumberText.h"
+
 namespace hv {
 
 class WindowSystem;
@@ -56,7 +58,5 @@ bool deleteSelectedNotes(QList<NoteEntry>& notes, QList<int> selected);
 QString salutationFor(int button);
 int salutationButton(const QString& stored);
 
-// The credit limit: the number the text begins with, 0 when none.
-double leadingNumber(const QString& text);
 
 }  // namespace hv

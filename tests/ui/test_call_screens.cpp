@@ -12,9 +12,9 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "app/ChildFrame.h"
 #include "CallDatabases.h"
 #include "TestEnv.h"
+#include "app/ChildFrame.h"
 #include "app/MainForm.h"
 #include "calls/CallForm.h"
 #include "calls/CallWrite.h"

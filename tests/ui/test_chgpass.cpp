@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/ChildFrame.h"
 #include "TestEnv.h"
 #include "UsersFixture.h"
+#include "app/ChildFrame.h"
 #include "app/MainForm.h"
 #include "options/Settings.h"
 #include "users/ChgPass.h"

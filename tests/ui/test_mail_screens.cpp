@@ -15,10 +15,10 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "app/ChildFrame.h"
 #include "MailFixture.h"
 #include "SmtpSink.h"
 #include "TestEnv.h"
+#include "app/ChildFrame.h"
 #include "app/CommandIds.h"
 #include "app/MainForm.h"
 #include "calls/AddRec.h"

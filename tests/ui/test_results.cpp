@@ -7,9 +7,9 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "app/ChildFrame.h"
 #include "ResultsFixture.h"
 #include "TestEnv.h"
+#include "app/ChildFrame.h"
 #include "app/CommandIds.h"
 #include "app/MainForm.h"
 #include "search/ResultsGrid.h"

@@ -18,9 +18,9 @@ namespace hv {
 
 // The current call query of the search and the call lists.
 struct CallQuery {
-    QString condition;     // over the call table, "?" for each bound value
+    QString condition;  // over the call table, "?" for each bound value
     QVariantList params;
-    QString caption;       // caption of the results window
+    QString caption;  // caption of the results window
 };
 
 enum class ViewSource { CallTable, KnowledgeBase };
@@ -71,7 +71,8 @@ public:
     // Ends the program: the caller returns at once after calling it.
     void endProgram() {
         ended = true;
-        if (onEnd) onEnd();
+        if (onEnd)
+            onEnd();
     }
     bool ended = false;
     std::function<void()> onEnd;

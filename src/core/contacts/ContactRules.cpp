@@ -125,5 +125,4 @@ int salutationButton(const QString& stored) {
     return -1;
 }
 
-
 }  // namespace hv

@@ -58,5 +58,4 @@ bool deleteSelectedNotes(QList<NoteEntry>& notes, QList<int> selected);
 QString salutationFor(int button);
 int salutationButton(const QString& stored);
 
-
 }  // namespace hv

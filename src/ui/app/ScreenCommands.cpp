@@ -2,11 +2,11 @@
 
 #include "MainForm.h"
 #include "calls/CallCommands.h"
-#include "search/ResultsCommands.h"
-#include "options/OptionsCommands.h"
-#include "users/UserCommands.h"
-#include "search/SearchCommands.h"
 #include "mail/MailCommands.h"
+#include "options/OptionsCommands.h"
+#include "search/ResultsCommands.h"
+#include "search/SearchCommands.h"
+#include "users/UserCommands.h"
 
 namespace hv {
 

@@ -43,8 +43,8 @@ void openCallScreen(MainForm& form, const QString& mode) {
     // The same call already open in the same screen comes forward, with its
     // entries; another call opens a screen of its own.
     for (QMdiSubWindow* sub : form.mdiArea()->subWindowList())
-        if (QWidget* open = screenOf(sub); open && open->isVisible() &&
-                                             open->property("shownCall").toString() == shown) {
+        if (QWidget* open = screenOf(sub);
+            open && open->isVisible() && open->property("shownCall").toString() == shown) {
             form.mdiArea()->setActiveSubWindow(sub);
             return;
         }

@@ -11,8 +11,8 @@
 
 #include "CallControls.h"
 #include "app/AppContext.h"
-#include "app/ScreenHooks.h"
 #include "app/ChildFrame.h"
+#include "app/ScreenHooks.h"
 #include "app/WindowPos.h"
 #include "calls/CallChecks.h"
 #include "calls/CallLists.h"

@@ -17,12 +17,15 @@
 //                                        "ready" and commits after ms
 //   dbpeer deleteuser <path> <name>      deletes the Users account of that name
 //   dbpeer delete-call <path> <number>   deletes the call with that RecordID
+//   dbpeer newcall <path> <caller> <problem>   logs a call as the new-call
+//                                        screen saves it and prints its number
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 #include <iostream>
 #include <string>
 
+#include "calls/CallWrite.h"
 #include "data/Database.h"
 #include "data/DatabaseFiles.h"
 
@@ -71,6 +74,17 @@ int run(const QStringList& args) {
             db.select({kTable});
             db.count(kTable);
         }
+    } else if (command == u"newcall") {
+        CallForm f;
+        f.openDate = QStringLiteral("Dec 16, 2026");
+        f.openTime = QStringLiteral("9:15 AM");
+        f.openedBy = QStringLiteral("Ann Archer");
+        f.caller = args.value(3);
+        f.nature = QStringLiteral("Hardware");
+        f.primary = QStringLiteral("Head Office");
+        f.priority = priority::Medium;
+        f.problem = args.value(4);
+        std::cout << saveHelvaraRecord(db, f, QDateTime::currentDateTime()) << std::endl;
     } else if (command == u"delete-call") {
         db.remove(QStringLiteral("Helvara"),
                   {QStringLiteral("RecordID = ?"), {args.value(3).toLongLong()}});

@@ -131,6 +131,22 @@ QMdiSubWindow* MainForm::addChild(QWidget* screen) {
     return sub;
 }
 
+QMdiSubWindow* MainForm::addFixedChild(QWidget* screen) {
+    QMdiSubWindow* sub = addChild(screen);
+    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    sub->setFixedSize(sub->sizeHint());
+    sub->show();
+    return sub;
+}
+
+void MainForm::bringForward(QWidget* screen) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(windowFrame(screen))) {
+        sub->showNormal();
+        mdi_->setActiveSubWindow(sub);
+    }
+}
+
 void MainForm::toolClick(const QString& id) {
     guarded(ctx_.errors, "MainForm.ActiveToolBar_ToolClick", [&] { commands_.run(id); });
 }

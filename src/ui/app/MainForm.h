@@ -60,6 +60,11 @@ public:
     // a ScreenScroller (ChildFrame.h): a screen bigger than the work area
     // scrolls; windowFrame(screen) finds the frame, screenOf(frame) the screen.
     QMdiSubWindow* addChild(QWidget* screen);
+    // The same as a fixed-size child window without minimise and maximise
+    // buttons, shown at once.
+    QMdiSubWindow* addFixedChild(QWidget* screen);
+    // Makes the child window of an open screen the active one.
+    void bringForward(QWidget* screen);
     QMdiArea* mdiArea() const { return mdi_; }
 
     const QStringList& openedTables() const { return opened_; }

@@ -19,16 +19,6 @@ namespace hv {
 
 namespace {
 
-// Shows a call screen as a fixed-size child window without minimise and
-// maximise buttons.
-void showChild(MainForm& form, QWidget* screen) {
-    QMdiSubWindow* sub = form.addChild(screen);
-    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    sub->setFixedSize(sub->sizeHint());
-    sub->show();
-}
-
 // What a call screen shows: its form, the call and, for the view screen, the table.
 QString shownCall(const QString& mode, const AppContext& ctx) {
     return mode + QLatin1Char(' ') + QString::number(ctx.selectedCallNumber) +
@@ -61,7 +51,7 @@ void openCallScreen(MainForm& form, const QString& mode) {
     if (!screen)
         return;
     screen->setProperty("shownCall", shown);
-    showChild(form, screen);
+    form.addFixedChild(screen);
 }
 
 }  // namespace
@@ -76,7 +66,7 @@ void registerCallCommands(MainForm& form) {
         *newCall = screen;
         if (form.hooks().showEscalation)
             screen->showEscalation = [&form] { form.hooks().showEscalation(); };
-        showChild(form, screen);
+        form.addFixedChild(screen);
     });
     form.hooks().openCallScreen = [&form](const QString& mode) { openCallScreen(form, mode); };
 }

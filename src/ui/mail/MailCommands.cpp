@@ -1,9 +1,6 @@
 #include "MailCommands.h"
-#include "app/ChildFrame.h"
 
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
@@ -16,25 +13,6 @@
 
 namespace hv {
 
-namespace {
-
-// A fixed-size child window without minimise and maximise buttons.
-QMdiSubWindow* showFixed(MainForm& form, QWidget* screen) {
-    QMdiSubWindow* sub = form.addChild(screen);
-    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    sub->setFixedSize(sub->sizeHint());
-    sub->show();
-    return sub;
-}
-
-void bringForward(MainForm& form, QWidget* screen) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(windowFrame(screen)))
-        form.mdiArea()->setActiveSubWindow(sub);
-}
-
-}  // namespace
-
 void registerMailCommands(MainForm& form) {
     auto escalation = std::make_shared<QPointer<Escalate>>();
     form.hooks().showEscalation = [&form, escalation] {
@@ -42,18 +20,18 @@ void registerMailCommands(MainForm& form) {
         if (Escalate* open = *escalation) {
             if (!open->sending())
                 open->showRequest();
-            bringForward(form, open);
+            form.bringForward(open);
             return;
         }
         auto* screen = new Escalate(form.context());
         *escalation = screen;
-        showFixed(form, screen);
+        form.addFixedChild(screen);
     };
 
     auto mailbox = std::make_shared<QPointer<IntEsc>>();
     form.hooks().showMailbox = [&form, mailbox] {
         if (IntEsc* open = *mailbox) {
-            bringForward(form, open);
+            form.bringForward(open);
             return;
         }
         MailboxLinks links;
@@ -62,7 +40,7 @@ void registerMailCommands(MainForm& form) {
         links.hideIndicator = [&form] { form.mailIndicator()->hide(); };
         auto* screen = new IntEsc(form.context(), std::move(links));
         *mailbox = screen;
-        showFixed(form, screen);
+        form.addFixedChild(screen);
     };
     form.commands().add(QString::fromLatin1(cmd::HelvaraMail),
                         [&form] { form.hooks().showMailbox(); });

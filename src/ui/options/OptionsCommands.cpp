@@ -1,8 +1,5 @@
 #include "OptionsCommands.h"
-#include "app/ChildFrame.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <memory>
 
@@ -17,18 +14,12 @@ void registerOptionsCommands(MainForm& form) {
     form.commands().add(QString::fromLatin1(cmd::Options), [&form, dialog] {
         // An open dialog only comes forward.
         if (*dialog) {
-            form.mdiArea()->setActiveSubWindow(
-                qobject_cast<QMdiSubWindow*>(windowFrame((*dialog))));
+            form.bringForward(*dialog);
             return;
         }
         auto* screen = new Settings(form.context());
         *dialog = screen;
-        QMdiSubWindow* sub = form.addChild(screen);
-        // A fixed-size window without minimise and maximise buttons.
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        sub->setFixedSize(sub->sizeHint());
-        sub->show();
+        form.addFixedChild(screen);
     });
 }
 

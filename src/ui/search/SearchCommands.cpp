@@ -1,8 +1,5 @@
 #include "SearchCommands.h"
-#include "app/ChildFrame.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <memory>
 
@@ -28,23 +25,6 @@ std::function<void()> resultsOf(MainForm& form) {
     };
 }
 
-// A fixed-size child window without minimise and maximise buttons.
-QMdiSubWindow* addFixedChild(MainForm& form, QWidget* screen) {
-    QMdiSubWindow* sub = form.addChild(screen);
-    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    sub->setFixedSize(sub->sizeHint());
-    sub->show();
-    return sub;
-}
-
-void bringForward(MainForm& form, QWidget* screen) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(windowFrame(screen))) {
-        sub->showNormal();
-        form.mdiArea()->setActiveSubWindow(sub);
-    }
-}
-
 }  // namespace
 
 void registerSearchCommands(MainForm& form) {
@@ -56,11 +36,11 @@ void registerSearchCommands(MainForm& form) {
             screen->showResults = resultsOf(form);
             screen->setMode(mode);
             *search = screen;
-            addFixedChild(form, screen);
+            form.addFixedChild(screen);
         }
         // An open search keeps its entries; only the caption follows the mode.
         (*search)->setMode(mode);
-        bringForward(form, *search);
+        form.bringForward(*search);
     };
     const std::pair<const char*, const char*> modes[] = {{cmd::ModifyCall, "MODIFY"},
                                                          {cmd::UpdateCall, "UPDATE"},
@@ -81,10 +61,10 @@ void registerSearchCommands(MainForm& form) {
                 screen->showResults = resultsOf(form);
                 screen->setList(list);
                 *options = screen;
-                addFixedChild(form, screen);
+                form.addFixedChild(screen);
             }
             (*options)->setList(list);
-            bringForward(form, *options);
+            form.bringForward(*options);
         });
     }
 }

@@ -1,8 +1,5 @@
 #include "UserCommands.h"
-#include "app/ChildFrame.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <memory>
 
@@ -17,18 +14,12 @@ void registerUserCommands(MainForm& form) {
     form.commands().add(QString::fromLatin1(cmd::ChangePassword), [&form, window] {
         // An open window only comes forward.
         if (*window) {
-            form.mdiArea()->setActiveSubWindow(
-                qobject_cast<QMdiSubWindow*>(windowFrame((*window))));
+            form.bringForward(*window);
             return;
         }
         auto* screen = new ChgPass(form.context());
         *window = screen;
-        QMdiSubWindow* sub = form.addChild(screen);
-        // A fixed-size window without minimise and maximise buttons.
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        sub->setFixedSize(sub->sizeHint());
-        sub->show();
+        form.addFixedChild(screen);
     });
 }
 

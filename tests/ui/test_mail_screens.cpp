@@ -206,16 +206,23 @@ private slots:
 
         // Started again, the same screen sends; the bar shows the whole message.
         QVERIFY(sink.start(port));
+        // The screen closes itself after the send, so the bar is read while
+        // the box is shown.
         int progressAtEnd = -1;
-        auto* bar = child<QProgressBar>(s, "ProgressBar1");
+        int barMaximum = 0;
+        QPointer<QProgressBar> bar = child<QProgressBar>(s, "ProgressBar1");
         env->ws.onBox = [&](const ScriptedWindowSystem::Box&) {
+            if (!bar)
+                return;
             progressAtEnd = bar->value() == bar->maximum() ? 1 : 0;
+            barMaximum = bar->maximum();
         };
         QTest::mouseClick(send, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(boxShown(QStringLiteral("Escalation Call Sent via Internet Mail")),
                                  60000);
+        env->ws.onBox = nullptr;
         QCOMPARE(progressAtEnd, 1);
-        QVERIFY(bar->maximum() > 100);
+        QVERIFY(barMaximum > 100);
         QCOMPARE(sink.messages().size(), 1);
         QCOMPARE(sink.messages()[0].header("Subject"),
                  QStringLiteral("Helvara Escalation - Call %1")

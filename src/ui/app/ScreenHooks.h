@@ -26,6 +26,12 @@ struct ScreenHooks {
     std::function<void()> showEscalation;
     // The mailbox of the current user.
     std::function<void()> showMailbox;
+    // Runs a report into a preview window of its own: the report file's full
+    // path (found without regard to letter case), the window title and the
+    // selection formula. Failures go to the error reporter under
+    // "Proc.DisplayReport".
+    std::function<void(const QString& reportFile, const QString& title, const QString& formula)>
+        displayReport;
 };
 
 }  // namespace hv

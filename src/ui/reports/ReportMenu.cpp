@@ -1,0 +1,99 @@
+#include "ReportMenu.h"
+
+#include <QComboBox>
+#include <QPointer>
+#include <memory>
+
+#include "AdvDate.h"
+#include "AdvRpt.h"
+#include "app/AppContext.h"
+#include "app/CommandIds.h"
+#include "app/MainForm.h"
+#include "reports/ReportCatalogue.h"
+#include "reports/ReportList.h"
+
+namespace hv {
+
+ReportHandOver handOverOf(MainForm& form) {
+    QPointer<MainForm> owner(&form);
+    return [owner](const QString& reportFile, const QString& title, const QString& formula) {
+        if (!owner)
+            return;
+        // Read at each run: the engine's register function may come later.
+        if (const auto& display = owner->hooks().displayReport) {
+            display(reportFile, title, formula);
+            return;
+        }
+        owner->context().ws.messageBox(QStringLiteral("Reports are not available yet."),
+                                       BoxKind::Information, title);
+    };
+}
+
+void runCatalogueReport(AppContext& ctx, const ReportHandOver& display, int number, QDate start,
+                        QDate end) {
+    QString file;
+    QString title;
+    QString formula;
+    const bool ready = guarded(ctx.errors, "MainForm.OpenCalls_All_Detail_Click", [&] {
+        const reports::StandardReport* report = reports::standardReport(number);
+        if (!report)
+            throw Error(err::Unexpected,
+                        QStringLiteral("There is no standard report number %1.").arg(number));
+        if (report->takesDateRange() && !(start.isValid() && end.isValid()))
+            throw Error(err::Unexpected, QStringLiteral("The report needs a date range."));
+        const QString folder = reports::ReportList::folderOf(ctx.info.programFolder);
+        file = reports::ReportList::fileInFolder(folder, QString::fromLatin1(report->file));
+        title = QString::fromLatin1(report->title);
+        formula = report->completedFormula(start, end);
+    });
+    // The engine's own failures are reported under its own name.
+    if (ready)
+        display(file, title, formula);
+}
+
+void registerReportMenu(MainForm& form) {
+    auto dates = std::make_shared<QPointer<AdvDate>>();
+    auto run = [&form, dates](int number) {
+        const reports::StandardReport* report = reports::standardReport(number);
+        if (!report || !report->takesDateRange()) {
+            runCatalogueReport(form.context(), handOverOf(form), number);
+            return;
+        }
+        // One date-range window; an open one comes forward for this report.
+        if (*dates) {
+            form.bringForward(*dates);
+        } else {
+            *dates = new AdvDate(form.context(), handOverOf(form));
+            form.addFixedChild(*dates);
+        }
+        (*dates)->setReportNumber(number);
+    };
+    for (const reports::StandardReport& report : reports::standardReports())
+        form.commands().add(QString::fromLatin1(report.command),
+                            [run, number = report.number] { run(number); });
+
+    // Entry n of the toolbar's list is report number n.
+    QComboBox* list = form.reportList();
+    if (list && list->count() == 1)
+        for (const reports::StandardReport& report : reports::standardReports())
+            list->addItem(QString::fromLatin1(report.listEntry));
+    // Choosing a report does nothing by itself; "Preview" runs it.
+    form.commands().add(QString::fromLatin1(cmd::ReportList), [] {});
+    form.commands().add(QString::fromLatin1(cmd::Preview), [&form, run] {
+        const int entry = form.reportList() ? form.reportList()->currentIndex() : -1;
+        if (reports::standardReport(entry))
+            run(entry);
+    });
+
+    auto custom = std::make_shared<QPointer<AdvRpt>>();
+    form.commands().add(QString::fromLatin1(cmd::Advanced), [&form, custom] {
+        if (*custom) {
+            form.bringForward(*custom);
+            return;
+        }
+        *custom = new AdvRpt(form.context(), handOverOf(form));
+        form.addFixedChild(*custom);
+    });
+}
+
+}  // namespace hv

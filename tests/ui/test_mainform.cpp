@@ -278,8 +278,11 @@ private slots:
                  (QStringList{"<Select View>", "Closed Calls (All)", "Closed Calls (Today)",
                               "Follow-up Required (All)", "Follow-up Required (Today)",
                               "Open Calls (All)", "Open Calls (Today)", "Today's New Calls"}));
-        QCOMPARE(form->reportList()->count(), 1);
+        // "<Select a Report>", then the 24 standard reports in catalogue order.
+        QCOMPARE(form->reportList()->count(), 25);
         QCOMPARE(form->reportList()->itemText(0), "<Select a Report>");
+        QCOMPARE(form->reportList()->itemText(1), "Closed Calls - Advanced (Detailed)");
+        QCOMPARE(form->reportList()->itemText(24), "Open Calls - Today (Summary)");
     }
 
     void dispatchTableHoldsEveryCommand() {

@@ -165,6 +165,10 @@ std::optional<QDate> AdvDate::checkedDate(QLineEdit* box) {
 void AdvDate::refocus(QLineEdit* box) {
     // The focus comes back without the box being checked as left again.
     refocusing_ = true;
+    // After a box the window may not be active again yet (no window manager
+    // gives it back), and a box that is not active is never left.
+    if (!box->window()->isActiveWindow())
+        box->window()->activateWindow();
     box->setFocus();
     box->selectAll();
     refocusing_ = false;

@@ -97,6 +97,8 @@ void AdvRpt::buildControls() {
     wildcard->setObjectName(QStringLiteral("Label4"));
     grid->addWidget(wildcard, kRows + 1, 0, 1, 3);
     grid->setColumnStretch(2, 1);
+    // The rows keep together under their headings; spare height goes below.
+    grid->setRowStretch(kRows + 2, 1);
 
     auto* type = new QGroupBox(QStringLiteral("Report Type"), this);
     type->setObjectName(QStringLiteral("Frame1"));

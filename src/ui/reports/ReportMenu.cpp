@@ -1,7 +1,9 @@
 #include "ReportMenu.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QPointer>
+#include <QStyle>
 #include <memory>
 
 #include "AdvDate.h"
@@ -74,9 +76,16 @@ void registerReportMenu(MainForm& form) {
 
     // Entry n of the toolbar's list is report number n.
     QComboBox* list = form.reportList();
-    if (list && list->count() == 1)
+    if (list && list->count() == 1) {
         for (const reports::StandardReport& report : reports::standardReports())
             list->addItem(QString::fromLatin1(report.listEntry));
+        // The box keeps the width of its first entry so the toolbar's tools
+        // after it stay in view; the open list shows the entries whole.
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        list->setMinimumContentsLength(int(list->itemText(0).size()));
+        list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) +
+                                      list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) * 2);
+    }
     // Choosing a report does nothing by itself; "Preview" runs it.
     form.commands().add(QString::fromLatin1(cmd::ReportList), [] {});
     form.commands().add(QString::fromLatin1(cmd::Preview), [&form, run] {

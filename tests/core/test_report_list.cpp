@@ -177,6 +177,15 @@ private slots:
             writeFile(f.file(name), "x");
         QCOMPARE(reportCopyName(f.reports, chosen), copy);
     }
+
+    // A style whose file has gone must not come to run the next file of
+    // that name.
+    void copyNamesAvoidTheListsFiles() {
+        Folder f;
+        const QList<ReportStyle> styles{{"Sales", "Monthly Sales"}, {"SALES_2", "Other"}};
+        QCOMPARE(reportCopyName(f.reports, QStringLiteral("Sales.rpt"), styles),
+                 QStringLiteral("Sales_3.rpt"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestReportList)

@@ -161,7 +161,8 @@ QString styleNameProblem(const QString& name) {
     return {};
 }
 
-QString reportCopyName(const QString& folder, const QString& chosenFileName) {
+QString reportCopyName(const QString& folder, const QString& chosenFileName,
+                       const QList<ReportStyle>& styles) {
     QString base = chosenFileName;
     if (base.endsWith(QLatin1String(".rpt"), Qt::CaseInsensitive))
         base.chop(4);
@@ -170,6 +171,9 @@ QString reportCopyName(const QString& folder, const QString& chosenFileName) {
     if (base.isEmpty())
         base = QStringLiteral("Report");
     auto taken = [&](const QString& name) {
+        for (const ReportStyle& style : styles)
+            if (style.file.compare(name.chopped(4), Qt::CaseInsensitive) == 0)
+                return true;
         return QFileInfo::exists(ReportList::fileInFolder(folder, name));
     };
     QString name = base + QStringLiteral(".rpt");

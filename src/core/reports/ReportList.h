@@ -56,8 +56,10 @@ QString styleNameProblem(const QString& name);
 
 // The file name a chosen report file gets in the reports folder: commas and
 // double quotes (which the list cannot hold) become "_", the extension
-// ".rpt", and a name already taken there (letter case ignored) gets "_2",
-// "_3", ... so the file already there is never overwritten.
-QString reportCopyName(const QString& folder, const QString& chosenFileName);
+// ".rpt", and a name already taken there or by a record of the list (letter
+// case ignored) gets "_2", "_3", ... so the file already there is never
+// overwritten and no older style comes to run the new file.
+QString reportCopyName(const QString& folder, const QString& chosenFileName,
+                       const QList<ReportStyle>& styles = {});
 
 }  // namespace hv::reports

@@ -247,7 +247,8 @@ void AdvRpt::btnAddReport_Click() {
         }
         // A file of that name already there (a standard report among them)
         // stays; the copy gets a name of its own.
-        const QString copyName = reports::reportCopyName(list.folder(), file.fileName());
+        const QString copyName =
+            reports::reportCopyName(list.folder(), file.fileName(), list.read());
         const QString target = QDir(list.folder()).filePath(copyName);
         if (!QFile::copy(file.absoluteFilePath(), target))
             throw Error(

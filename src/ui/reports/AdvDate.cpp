@@ -34,9 +34,9 @@ AdvDate::AdvDate(AppContext& ctx, ReportHandOver display, QWidget* parent)
     txtStartDate_->setObjectName(QStringLiteral("txtStartDate"));
     txtEndDate_ = new QLineEdit(this);
     txtEndDate_->setObjectName(QStringLiteral("txtEndDate"));
-    auto* startCaption = new QLabel(QStringLiteral("&Start Date:"), this);
+    auto* startCaption = new QLabel(QStringLiteral("Start Date:"), this);
     startCaption->setBuddy(txtStartDate_);
-    auto* endCaption = new QLabel(QStringLiteral("&Ending Date:"), this);
+    auto* endCaption = new QLabel(QStringLiteral("Ending Date:"), this);
     endCaption->setBuddy(txtEndDate_);
     // Room for the longest rewritten date, "Sept. 30, 2026" and the like.
     const int boxWidth = fontMetrics().horizontalAdvance(QStringLiteral("WWWW. 00, 0000WW"));

@@ -104,7 +104,7 @@ void AdvRpt::buildControls() {
     type->setObjectName(QStringLiteral("Frame1"));
     lstReportList_ = new QListWidget(type);
     lstReportList_->setObjectName(QStringLiteral("lstReportList"));
-    auto* styleCaption = new QLabel(QStringLiteral("Report &Style:"), type);
+    auto* styleCaption = new QLabel(QStringLiteral("Report Style:"), type);
     styleCaption->setBuddy(lstReportList_);
     auto* help = new QLabel(kStyleHelp, type);
     help->setObjectName(QStringLiteral("Label5"));

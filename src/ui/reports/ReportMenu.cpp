@@ -62,13 +62,15 @@ void registerReportMenu(MainForm& form) {
             return;
         }
         // One date-range window; an open one comes forward for this report.
-        if (*dates) {
-            form.bringForward(*dates);
-        } else {
-            *dates = new AdvDate(form.context(), handOverOf(form));
-            form.addFixedChild(*dates);
-        }
-        (*dates)->setReportNumber(number);
+        guarded(form.context().errors, "MainForm.OpenCalls_All_Detail_Click", [&] {
+            if (*dates) {
+                form.bringForward(*dates);
+            } else {
+                *dates = new AdvDate(form.context(), handOverOf(form));
+                form.addFixedChild(*dates);
+            }
+            (*dates)->setReportNumber(number);
+        });
     };
     for (const reports::StandardReport& report : reports::standardReports())
         form.commands().add(QString::fromLatin1(report.command),

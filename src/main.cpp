@@ -38,6 +38,14 @@ int runHeadless(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --help and --version answer before any window system or setting is touched.
+    if (argc == 2) {
+        const QString text = hv::informationText(QString::fromLocal8Bit(argv[1]), hv::AppInfo{});
+        if (!text.isEmpty()) {
+            std::fputs(text.toLocal8Bit().constData(), stdout);
+            return 0;
+        }
+    }
     if (!hasDisplay()) {
         if (argc > 1)
             return runHeadless(argc, argv);
@@ -45,7 +53,8 @@ int main(int argc, char** argv) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             std::fputs(
                 "Helvara needs a display. Without one only the maintenance switches "
-                "run: /REPAIR-HV9, /REPAIR-KB9, /COMPACT-HV9, /COMPACT-KB9.\n",
+                "run: /REPAIR-HV9, /REPAIR-KB9, /COMPACT-HV9, /COMPACT-KB9 "
+                "(see helvara9 --help).\n",
                 stderr);
             return 1;
         }

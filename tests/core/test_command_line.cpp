@@ -111,6 +111,38 @@ private slots:
         QCOMPARE(env.ws.boxes[0].kind, BoxKind::QuestionIcon);
     }
 
+    void helpAndVersionAreTheOnlyInformationOptions_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("start");  // empty: not an information option
+        QTest::newRow("help") << "--help"
+                              << "Usage: helvara9 [SWITCH]\n";
+        QTest::newRow("version") << "--version"
+                                 << "helvara9 (Helvara 9.0) 9.0.40\n";
+        QTest::newRow("upper case") << "--HELP"
+                                    << "";
+        QTest::newRow("with more") << "--help now"
+                                   << "";
+        QTest::newRow("short") << "-h"
+                               << "";
+        QTest::newRow("switch") << "/REPAIR-HV9"
+                                << "";
+    }
+    void helpAndVersionAreTheOnlyInformationOptions() {
+        QFETCH(QString, line);
+        QFETCH(QString, start);
+        AppInfo info;
+        info.revision = 40;
+        const QString text = informationText(line, info);
+        if (start.isEmpty()) {
+            QVERIFY(text.isNull());
+            return;
+        }
+        QVERIFY2(text.startsWith(start), qPrintable(text));
+        if (line == "--help")
+            for (const char* sw : {"/REPAIR-HV9", "/REPAIR-KB9", "/COMPACT-HV9", "/COMPACT-KB9"})
+                QVERIFY(text.contains(sw));
+    }
+
     void failedJobStillCompletes() {
         test::TestEnv env;
         Recorder rec;

@@ -17,7 +17,8 @@ struct Run {
 
 // Runs a copy of helvara9 placed in the test's program folder (where its
 // errlog.log goes), with the test's settings and no display.
-Run runProgram(test::TestEnv& env, const QStringList& arguments) {
+Run runProgram(test::TestEnv& env, const QStringList& arguments,
+               const QStringList& extraEnvironment = {}) {
     const QString built = QCoreApplication::applicationDirPath() + "/../helvara9";
     const QString program = env.path("program/helvara9");
     if (!QFile::exists(program))
@@ -28,6 +29,8 @@ Run runProgram(test::TestEnv& env, const QStringList& arguments) {
     e.insert("HOME", env.dir.path());
     e.insert("XDG_CONFIG_HOME", env.path("config"));
     e.insert("XDG_DATA_HOME", env.path("data"));
+    for (const QString& pair : extraEnvironment)
+        e.insert(pair.section('=', 0, 0), pair.section('=', 1));
     QProcess p;
     p.setProcessEnvironment(e);
     p.start(program, arguments);
@@ -84,6 +87,30 @@ private slots:
         QCOMPARE(run.err, QString());
         QCOMPARE(run.out, QString("Compact KB9 Database\nComplete.\n"));
         QCOMPARE(run.status, 0);
+    }
+
+    // A display that cannot be reached: starting any window system would fail.
+    void helpAndVersionPrintAndStartNothing_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("help") << "--help"
+                              << "Usage: helvara9 [SWITCH]\n";
+        QTest::newRow("version") << "--version"
+                                 << "helvara9 (Helvara 9.0) 9.0.";
+    }
+    void helpAndVersionPrintAndStartNothing() {
+        QFETCH(QString, option);
+        QFETCH(QString, start);
+        for (const QStringList& display :
+             {QStringList{}, QStringList{"DISPLAY=:97", "QT_QPA_PLATFORM=xcb"}}) {
+            test::TestEnv env;
+            const Run run = runProgram(env, {option}, display);
+            QCOMPARE(run.status, 0);
+            QVERIFY2(run.out.startsWith(start), qPrintable(run.out));
+            QCOMPARE(run.err, QString());
+            QVERIFY(!QFile::exists(env.path("program/errlog.log")));
+            QVERIFY(!QFile::exists(env.path("config/Helvara.ini")));
+        }
     }
 
     void interactiveStartNeedsADisplay() {

@@ -237,8 +237,10 @@ private slots:
             } else {
                 items << a->data().toString();
                 tips << a->toolTip();
+                QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName()));
             }
         }
+        QCOMPARE(bar->toolButtonStyle(), Qt::ToolButtonFollowStyle);
         QCOMPARE(items, (QStringList{"ID_NewCall",
                                      "ID_UpdateCall",
                                      "ID_ModifyCall",

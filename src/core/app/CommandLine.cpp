@@ -32,6 +32,38 @@ const MaintenanceSwitch* findSwitch(const QString& commandLine) {
     return nullptr;
 }
 
+QString informationText(const QString& commandLine, const AppInfo& info) {
+    if (commandLine == QLatin1String("--version"))
+        return QStringLiteral("helvara9 (%1) %2.%3.%4\n")
+            .arg(info.title())
+            .arg(info.major)
+            .arg(info.minor)
+            .arg(info.revision);
+    if (commandLine != QLatin1String("--help"))
+        return {};
+    QString text = QStringLiteral(
+        "Usage: helvara9 [SWITCH]\n"
+        "Help-desk call tracking. Without a switch the program opens its window:\n"
+        "the setup wizard on the first start, then the login.\n"
+        "\n"
+        "Maintenance switches (letter case ignored, nothing after them):\n");
+    for (const auto& s : kSwitches)
+        text += QStringLiteral("  %1  %2\n")
+                    .arg(QLatin1String(s.text), -13)
+                    .arg(QLatin1String(s.notice));
+    text += QStringLiteral(
+        "Each copies the database named in the settings to HV9BACKUP.MDB or\n"
+        "KB9BACKUP.MDB first. Without a display the messages go to standard output\n"
+        "and standard error.\n"
+        "\n"
+        "  --help         show this text and exit\n"
+        "  --version      show the version and exit\n"
+        "\n"
+        "Exit status: 0 done, 1 the job failed, 2 invalid command line.\n"
+        "Settings: ~/.config/Helvara.ini. Manual: man helvara9\n");
+    return text;
+}
+
 int runCommandLine(AppContext& ctx, const QString& commandLine, const MaintenanceJobs& jobs) {
     const MaintenanceSwitch* sw = findSwitch(commandLine);
     if (!sw) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "AppInfo.h"
 #include "data/DatabaseFiles.h"
 
 namespace hv {
@@ -40,6 +41,11 @@ QString commandLineOf(const QStringList& arguments);
 
 // The switch the whole command line names, in any letter case; null when none.
 const MaintenanceSwitch* findSwitch(const QString& commandLine);
+
+// "--help" or "--version" as the whole command line (exactly so): the text to
+// print on standard output before ending with status 0. Null for anything
+// else. They start no window and run no job.
+QString informationText(const QString& commandLine, const AppInfo& info);
 
 // Runs a non-empty command line: the switch's notice, the settings, the job and
 // "Complete.", or "Invalid Command Line.". Returns the exit status.

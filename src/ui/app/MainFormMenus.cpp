@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include "AppIcons.h"
 #include "MainForm.h"
 #include "app/CommandIds.h"
 
@@ -140,10 +141,14 @@ void MainForm::buildToolBar() {
     QToolBar* bar = addToolBar(QStringLiteral("Standard"));
     bar->setObjectName(QStringLiteral("Standard"));
     bar->setMovable(false);
-    auto tool = [&](const char* id, const char* tip, const char* caption = nullptr) {
+    // Icons alone, or with their text where the desktop's style asks for text.
+    bar->setToolButtonStyle(Qt::ToolButtonFollowStyle);
+    auto tool = [&](const char* id, const char* tip, const char* themeIcon, const char* ownIcon,
+                    const char* caption = nullptr) {
         // Menu commands reuse their menu action; toolbar-only ones are made here.
         QAction* action = command(latin(id), caption ? latin(caption) : QString());
         action->setToolTip(latin(tip));
+        action->setIcon(commandIcon(themeIcon, ownIcon));
         bar->addAction(action);
     };
     auto list = [&](QComboBox*& box, const char* id, const char* first, const char* tip) {
@@ -155,32 +160,32 @@ void MainForm::buildToolBar() {
         bar->addWidget(box)->setObjectName(latin(id));
     };
 
-    tool(cmd::NewCall, "Add New Call");
-    tool(cmd::UpdateCall, "Update Call");
-    tool(cmd::ModifyCall, "Modify Call");
-    tool(cmd::DeleteCall, "Delete Call");
+    tool(cmd::NewCall, "Add New Call", "document-new", "new-call");
+    tool(cmd::UpdateCall, "Update Call", "document-edit", "update-call");
+    tool(cmd::ModifyCall, "Modify Call", "document-properties", "modify-call");
+    tool(cmd::DeleteCall, "Delete Call", "edit-delete", "delete-call");
     bar->addSeparator();
-    tool(cmd::ViewCall, "View Call");
+    tool(cmd::ViewCall, "View Call", "document-open", "view-call");
     bar->addSeparator();
-    tool(cmd::Cut, "Cut");
-    tool(cmd::Copy, "Copy");
-    tool(cmd::Paste, "Paste");
+    tool(cmd::Cut, "Cut", "edit-cut", "cut");
+    tool(cmd::Copy, "Copy", "edit-copy", "copy");
+    tool(cmd::Paste, "Paste", "edit-paste", "paste");
     bar->addSeparator();
     list(viewList_, cmd::ViewList, "<Select View>", "Data View List");
     for (const auto& entry : kViewList)
         viewList_->addItem(latin(entry.text));
-    tool(cmd::ViewData, "View Data", "View Data");
+    tool(cmd::ViewData, "View Data", "view-list-details", "view-data", "View Data");
     bar->addSeparator();
-    tool(cmd::HelvaraMail, "Helvara Mail");
+    tool(cmd::HelvaraMail, "Helvara Mail", "internet-mail", "mail");
     bar->addSeparator();
-    tool(cmd::Options, "Program Options");
+    tool(cmd::Options, "Program Options", "preferences-system", "options");
     bar->addSeparator();
     list(reportList_, cmd::ReportList, "<Select a Report>", "Report List");
-    tool(cmd::Preview, "Preview Report", "Preview");
+    tool(cmd::Preview, "Preview Report", "document-print-preview", "preview", "Preview");
     bar->addSeparator();
-    tool(cmd::Contents, "Contents");
-    tool(cmd::MorvaneWebsite, "Morvane Website");
-    tool(cmd::About, "About Helvara 9.0");
+    tool(cmd::Contents, "Contents", "help-contents", "contents");
+    tool(cmd::MorvaneWebsite, "Morvane Website", "internet-web-browser", "website");
+    tool(cmd::About, "About Helvara 9.0", "help-about", "about");
 }
 
 void MainForm::buildStatusBar() {

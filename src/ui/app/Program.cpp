@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "AppIcons.h"
 #include "MainForm.h"
 #include "Navigator.h"
 #include "Splash.h"
@@ -58,6 +59,10 @@ void deleteWindowsLeft() {
 
 int runInteractive(AppContext& ctx, StartupJobs jobs) {
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every window, the splash and the about box included, shows the program's
+    // icon; the desktop entry's name ties the windows to that entry's icon.
+    QApplication::setWindowIcon(applicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("helvara9"));
     // Ends at once: no window is asked again, as the login's Exit says.
     ctx.onEnd = [] {
         QMetaObject::invokeMethod(

@@ -19,6 +19,7 @@
 //   dbpeer delete-call <path> <number>   deletes the call with that RecordID
 //   dbpeer newcall <path> <caller> <problem>   logs a call as the new-call
 //                                        screen saves it and prints its number
+//   dbpeer work ... / dbpeer soak ...    the crash and soak writers (workloads.cpp)
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -28,6 +29,7 @@
 #include "calls/CallWrite.h"
 #include "data/Database.h"
 #include "data/DatabaseFiles.h"
+#include "workloads.h"
 
 using namespace hv;
 
@@ -55,6 +57,8 @@ Where matching(const QString& column, const QString& value) {
 int run(const QStringList& args) {
     const QString command = args.value(1);
     const QString path = args.value(2);
+    if (command == u"work" || command == u"soak")
+        return peer::runWorkload(args);
     if (command == u"compact" || command == u"repair") {
         say("start");
         if (command == u"compact")

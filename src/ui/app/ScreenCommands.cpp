@@ -4,6 +4,7 @@
 #include "calls/CallCommands.h"
 #include "mail/MailCommands.h"
 #include "options/OptionsCommands.h"
+#include "reports/DisplayReport.h"
 #include "search/ResultsCommands.h"
 #include "search/SearchCommands.h"
 #include "users/UserCommands.h"
@@ -17,6 +18,7 @@ void registerScreenCommands(MainForm& form) {
     registerOptionsCommands(form);
     registerSearchCommands(form);
     registerMailCommands(form);
+    registerDisplayReport(form);
 }
 
 }  // namespace hv

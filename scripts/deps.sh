@@ -8,6 +8,7 @@ packages=(
   xvfb xauth xdg-utils
   python3-aiosmtpd
   dpkg-dev file lintian desktop-file-utils sqlite3
+  poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace hv::reports {
 
@@ -40,6 +41,14 @@ public:
     bool selects(const FormulaRecord& record, const FormulaContext& context) const;
 
     const QString& text() const { return text_; }
+
+    // The fields the formula names, each once (at its first place), so that a
+    // report reads only those columns and refuses an unknown one up front.
+    struct FieldReference {
+        QString table, field;
+        int position = 0;
+    };
+    std::vector<FieldReference> fieldReferences() const;
 
 private:
     QString text_;

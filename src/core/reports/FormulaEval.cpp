@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace hv::reports {
@@ -238,6 +239,25 @@ bool Formula::selects(const FormulaRecord& record, const FormulaContext& context
         throw Error(err::TypeMismatch,
                     QStringLiteral("The selection formula must give true or false."));
     return v.asBoolean();
+}
+
+std::vector<Formula::FieldReference> Formula::fieldReferences() const {
+    std::vector<FieldReference> found;
+    std::function<void(const FormulaNode&)> walk = [&](const FormulaNode& n) {
+        if (n.kind == Kind::Field) {
+            bool seen = false;
+            for (const auto& f : found)
+                seen = seen || (f.table.compare(n.table, Qt::CaseInsensitive) == 0 &&
+                                f.field.compare(n.field, Qt::CaseInsensitive) == 0);
+            if (!seen)
+                found.push_back({n.table, n.field, n.position});
+        }
+        for (const auto& o : n.operands)
+            walk(*o);
+    };
+    if (root_)
+        walk(*root_);
+    return found;
 }
 
 }  // namespace hv::reports

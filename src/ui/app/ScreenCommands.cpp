@@ -5,6 +5,7 @@
 #include "mail/MailCommands.h"
 #include "options/OptionsCommands.h"
 #include "reports/ReportMenu.h"
+#include "reports/DisplayReport.h"
 #include "search/ResultsCommands.h"
 #include "search/SearchCommands.h"
 #include "users/UserCommands.h"
@@ -19,6 +20,7 @@ void registerScreenCommands(MainForm& form) {
     registerSearchCommands(form);
     registerMailCommands(form);
     registerReportMenu(form);
+    registerDisplayReport(form);
 }
 
 }  // namespace hv

@@ -1,0 +1,290 @@
+// Reading, selecting, sorting and grouping the calls of a report.
+#include "ReportData.h"
+
+#include "app/Error.h"
+#include "calls/DateText.h"
+#include "data/Database.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace hv::reports {
+
+namespace {
+
+// Calls read per query; each query ends before the next starts.
+constexpr int chunkSize = 2000;
+
+// An order of values: Null first, then numbers, then texts (letter case
+// ignored). Stored dates are texts "yyyy-MM-dd HH:mm:ss", whose order is the
+// order of time.
+struct Key {
+    int kind = 0;  // 0 Null, 1 number, 2 text
+    double n = 0;
+    QString s;
+};
+
+int compareKeys(const Key& a, const Key& b) {
+    if (a.kind != b.kind)
+        return a.kind < b.kind ? -1 : 1;
+    if (a.kind == 1)
+        return a.n < b.n ? -1 : (b.n < a.n ? 1 : 0);
+    return a.s.compare(b.s);
+}
+
+bool isNumeric(const QVariant& v) {
+    switch (v.metaType().id()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return true;
+        default:
+            return false;
+    }
+}
+
+Key sortKey(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (isNumeric(v))
+        return {1, v.toDouble(), {}};
+    return {2, 0, v.toString().toCaseFolded()};
+}
+
+const QRegularExpression& storedDate() {
+    static const QRegularExpression re(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$)"));
+    return re;
+}
+
+// Calls fall into one group when their values print the same: a date
+// grouped by day, a time by its minute.
+Key groupKey(const QVariant& v, FieldFormat format) {
+    Key k = sortKey(v);
+    if (k.kind == 2 && storedDate().match(k.s).hasMatch()) {
+        if (format == FieldFormat::Date)
+            k.s = k.s.left(10);
+        else if (format == FieldFormat::Time)
+            k.s = k.s.mid(11, 5);
+    }
+    return k;
+}
+
+QString identity(const Key& k) {
+    return k.kind == 0 ? QStringLiteral("0")
+                       : (k.kind == 1 ? QStringLiteral("1") + QString::number(k.n, 'g', 17)
+                                      : QStringLiteral("2") + k.s);
+}
+
+struct Pending {
+    Key group;
+    std::vector<Key> sort;
+    qint64 id = 0;
+    QString groupText;
+    QStringList cells;
+};
+
+// The columns of the call table by their name, letter case ignored.
+class Columns {
+public:
+    Columns(const Database& db, const QString& table) {
+        for (const ColumnDef& c : db.columns(table))
+            names_.insert(c.name.toCaseFolded(), c.name);
+    }
+    std::optional<QString> find(const QString& name) const {
+        const auto it = names_.constFind(name.toCaseFolded());
+        if (it == names_.constEnd())
+            return std::nullopt;
+        return *it;
+    }
+
+private:
+    QHash<QString, QString> names_;
+};
+
+}  // namespace
+
+QString formatField(const QVariant& value, FieldFormat format, const QString& trueText,
+                    const QString& falseText) {
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (format) {
+        case FieldFormat::Date:
+        case FieldFormat::Time:
+        case FieldFormat::DateTime: {
+            const QDateTime t = Database::toDateTime(value);
+            if (!t.isValid())
+                return value.toString();  // a text column that holds no date
+            if (format == FieldFormat::Date)
+                return formatDateTime(t, DateFormat::Date);
+            if (format == FieldFormat::Time)
+                return formatDateTime(t, DateFormat::Time);
+            return formatDateTime(t, DateFormat::Date) + QLatin1Char(' ') +
+                   formatDateTime(t, DateFormat::Time);
+        }
+        case FieldFormat::CallNumber:
+            return formatCallNumber(value.toLongLong());
+        case FieldFormat::Number:
+            return isNumeric(value) ? QString::number(value.toDouble(), 'g', 15) : value.toString();
+        case FieldFormat::YesNo: {
+            const bool yes = isNumeric(value) ? value.toDouble() != 0 : value.toBool();
+            return yes ? trueText : falseText;
+        }
+        case FieldFormat::Priority: {
+            static const char* names[] = {"High", "Medium", "Low"};
+            const int p = value.toInt();
+            return p >= 0 && p <= 2 ? QString::fromLatin1(names[p]) : value.toString();
+        }
+        case FieldFormat::Text:
+            break;
+    }
+    // One line per cell: line breaks of notes become blanks.
+    QString s = value.toString();
+    s.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return s;
+}
+
+ReportData collectReport(const ReportDefinition& def, const Database& db, const Formula& formula,
+                         const FormulaContext& context) {
+    const Columns columns(db, def.table);
+    QStringList read{QStringLiteral("RecordID")};
+    auto need = [&](const QString& field, int line) {
+        const auto name = columns.find(field);
+        if (!name)
+            throw Error(BadReportFile,
+                        QStringLiteral("Report file \"%1\", line %2: the call table has no "
+                                       "column \"%3\".")
+                            .arg(def.fileName)
+                            .arg(line)
+                            .arg(field));
+        if (!read.contains(*name))
+            read.append(*name);
+        return int(read.indexOf(*name));
+    };
+
+    // Formula fields: of the report's table, and columns of it.
+    std::vector<std::pair<QString, int>> formulaFields;
+    for (const auto& f : formula.fieldReferences()) {
+        const auto name = columns.find(f.field);
+        if (f.table.compare(def.table, Qt::CaseInsensitive) != 0 || !name)
+            throw Error(err::ItemNotFound,
+                        QStringLiteral("Error in the selection formula at position %1: the field "
+                                       "{%2.%3} is not in the report's data.")
+                            .arg(f.position)
+                            .arg(f.table, f.field));
+        formulaFields.emplace_back(*name, need(*name, 0));
+    }
+    std::vector<int> cellAt;
+    if (def.detail)
+        for (const ReportColumn& c : def.columns)
+            cellAt.push_back(need(c.field, c.line));
+    const bool grouped = !def.groupField.isEmpty();
+    const int groupAt = grouped ? need(def.groupField, def.groupLine) : -1;
+    std::vector<int> sortAt;
+    for (const SortKey& k : def.sort)
+        sortAt.push_back(need(k.field, k.line));
+
+    ReportData data;
+    data.definition = def;
+    data.printed = context.clock.now();
+
+    std::vector<Pending> pending;
+    QHash<QString, int> summaryIndex;
+    std::vector<Key> summaryKeys;
+
+    qint64 last = -1;
+    for (;;) {
+        Select q;
+        q.table = def.table;
+        q.columns = read;
+        q.where = {QStringLiteral("RecordID > ?"), {last}};
+        q.orderBy = QStringLiteral("RecordID");
+        q.limit = chunkSize;
+        const QList<Record> rows = db.select(q);
+        for (const Record& row : rows) {
+            const QVector<QVariant>& v = row.values();
+            last = v[0].toLongLong();
+            FormulaRecord record;
+            for (const auto& [name, at] : formulaFields)
+                record.set(def.table, name, v[at]);
+            if (!formula.selects(record, context))
+                continue;
+            ++data.total;
+            const QVariant groupValue = grouped ? v[groupAt] : QVariant();
+            const Key gk = grouped ? groupKey(groupValue, def.groupFormat) : Key{};
+            if (!def.detail) {
+                const QString id = identity(gk);
+                auto it = summaryIndex.constFind(id);
+                if (it == summaryIndex.constEnd()) {
+                    it = summaryIndex.insert(id, int(data.groups.size()));
+                    data.groups.push_back({grouped ? formatField(groupValue, def.groupFormat,
+                                                                 def.trueText, def.falseText)
+                                                   : QString(),
+                                           0});
+                    summaryKeys.push_back(gk);
+                }
+                ++data.groups[*it].count;
+                continue;
+            }
+            Pending p;
+            p.group = gk;
+            p.id = last;
+            for (int at : sortAt)
+                p.sort.push_back(sortKey(v[at]));
+            if (grouped)
+                p.groupText = formatField(groupValue, def.groupFormat, def.trueText, def.falseText);
+            for (size_t c = 0; c < cellAt.size(); ++c) {
+                const ReportColumn& col = def.columns[int(c)];
+                p.cells.append(formatField(v[cellAt[c]], col.format, col.trueText, col.falseText));
+            }
+            pending.push_back(std::move(p));
+        }
+        if (rows.size() < chunkSize)
+            break;
+    }
+
+    if (!def.detail) {
+        std::vector<size_t> order(data.groups.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return compareKeys(summaryKeys[a], summaryKeys[b]) < 0;
+        });
+        std::vector<ReportGroup> sorted;
+        for (size_t i : order)
+            sorted.push_back(data.groups[i]);
+        data.groups = std::move(sorted);
+        if (data.groups.empty() && !grouped)
+            data.groups.push_back({});
+        return data;
+    }
+
+    std::sort(pending.begin(), pending.end(), [&](const Pending& a, const Pending& b) {
+        if (const int c = compareKeys(a.group, b.group))
+            return c < 0;
+        for (size_t i = 0; i < a.sort.size(); ++i)
+            if (const int c = compareKeys(a.sort[i], b.sort[i]))
+                return def.sort[int(i)].descending ? c > 0 : c < 0;
+        return a.id < b.id;
+    });
+    data.rows.reserve(pending.size());
+    for (size_t i = 0; i < pending.size(); ++i) {
+        Pending& p = pending[i];
+        if (data.groups.empty() || compareKeys(p.group, pending[i - 1].group) != 0)
+            data.groups.push_back({p.groupText, 0});
+        ++data.groups.back().count;
+        data.rows.push_back({std::move(p.cells), int(data.groups.size()) - 1});
+    }
+    if (data.groups.empty() && !grouped)
+        data.groups.push_back({});
+    return data;
+}
+
+}  // namespace hv::reports

@@ -1,0 +1,347 @@
+#include <QtTest>
+
+#include "CallDatabases.h"
+#include "TestEnv.h"
+#include "app/CaseBlindPath.h"
+#include "app/Error.h"
+#include "reports/ReportCatalogue.h"
+#include "reports/ReportRunner.h"
+
+using namespace hv;
+using namespace hv::reports;
+
+namespace {
+
+// 16 December 2026 is "today" (TestEnv's clock).
+struct Call {
+    QDateTime received;
+    bool resolved, followUp;
+    const char* nature;
+    const char* caller;
+    QDate completed = {};
+};
+
+// Call 4 was received yesterday and closed today; call 1 carries a time of
+// day; call 6 lies on the first day of the range 5 Jan to 31 Mar 1999.
+const std::vector<Call> calls = {
+    {{QDate(2026, 12, 16), QTime(9, 15)}, false, false, "Software", "Ann O'Neil, \"AJ\""},
+    {QDateTime(QDate(2026, 12, 15), {}), false, true, "Hardware", "Bob"},
+    {QDateTime(QDate(2026, 12, 16), {}), true, false, "Software", "Cy", QDate(2026, 12, 16)},
+    {QDateTime(QDate(2026, 12, 15), {}), true, false, "Hardware", "Di", QDate(2026, 12, 16)},
+    {QDateTime(QDate(1999, 2, 1), {}), true, true, "Hardware", "Ed", QDate(1999, 2, 3)},
+    {QDateTime(QDate(1999, 1, 5), {}), true, false, "Software", "Flo", QDate(1999, 1, 5)},
+    {QDateTime(QDate(1999, 3, 31), {}), false, false, "Software", "Gus"},
+    {QDateTime(QDate(2026, 12, 16), {}), false, true, "Hardware", "=HYPERLINK(1)"},
+    {QDateTime(QDate(2026, 12, 16), {}), true, true, "Software", "Ivy", QDate(2026, 12, 16)},
+};
+
+QString pdfText(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("pdftotext failed: ") + QString::fromUtf8(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The call numbers a text shows ("00004"), in order.
+QStringList callNumbers(const QString& text) {
+    QStringList found;
+    static const QRegularExpression number(QStringLiteral(R"(\b000\d\d\b)"));
+    for (auto it = number.globalMatch(text); it.hasNext();)
+        found << it.next().captured();
+    return found;
+}
+
+}  // namespace
+
+class TestReportEngine : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestEnv> env;
+    QString database;
+
+    ReportRequest request(const QString& file, const QString& formula) const {
+        ReportRequest r;
+        r.reportFile =
+            file.contains(QLatin1Char('/')) ? file : QStringLiteral(HV_REPORTS "/") + file;
+        r.formula = formula;
+        r.database = database;
+        r.programFolder = env->ctx->info.programFolder;
+        r.clock = env->ctx->clock;
+        return r;
+    }
+    QString writeFile(const QString& name, const QString& text) const {
+        QFile f(env->path(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(text.toUtf8());
+        return f.fileName();
+    }
+
+private slots:
+    void initTestCase() {
+        env = std::make_unique<test::TestEnv>();
+        database = env->path(QStringLiteral("calls.mdb"));
+        Database db = test::createCallDatabase(*env->ctx, database, false);
+        test::addCallLists(db);
+        for (const Call& c : calls)
+            db.insert(
+                QStringLiteral("Helvara"),
+                {{"Priority", 1},
+                 {"Caller", QString::fromUtf8(c.caller)},
+                 {"ReceivedBy", "Ann Archer"},
+                 {"NatureCall", QString::fromLatin1(c.nature)},
+                 {"TopLevel", "Head Office"},
+                 {"ReceivedTime", c.received.time()},
+                 {"ReceivedDate", c.received},
+                 {"CompletedDate", c.completed.isValid() ? QVariant(c.completed) : QVariant()},
+                 {"Resolved", c.resolved},
+                 {"FollowUp", c.followUp},
+                 {"Problem", "It broke"}});
+    }
+
+    // Every catalogue entry: its file (found by its exact name, and by any
+    // letter case), its title, and exactly the calls its formula describes.
+    void standardReports_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList closedRange{"00005", "00006"},
+            allClosed{"00003", "00004", "00005", "00006", "00009"};
+        const QList<QStringList> sets = {closedRange,
+                                         allClosed,
+                                         {"00003", "00009"},
+                                         {"00005"},
+                                         {"00002", "00005", "00008", "00009"},
+                                         {"00008", "00009"},
+                                         {"00006"},
+                                         {"00003", "00004", "00006"},
+                                         {"00003"},
+                                         {"00007"},
+                                         {"00001", "00002", "00007", "00008"},
+                                         {"00001", "00008"}};
+        for (const StandardReport& r : hv::reports::standardReports())
+            QTest::addRow("%d %s", r.number, r.file) << r.number << sets[(r.number - 1) / 2];
+    }
+    void standardReports() {
+        QFETCH(int, number);
+        QFETCH(QStringList, expected);
+        const StandardReport& entry = *standardReport(number);
+        QVERIFY(QFileInfo::exists(QStringLiteral(HV_REPORTS "/") + entry.file));
+        const QString formula = entry.completedFormula(QDate(1999, 1, 5), QDate(1999, 3, 31));
+        // The file is found whatever the letter case of its name.
+        const ReportDocument doc =
+            runReport(request(QString::fromLatin1(entry.file).toUpper(), formula));
+        QCOMPARE(doc.title(), QString::fromLatin1(entry.title));
+        QCOMPARE(doc.data().total, expected.size());
+        const bool detailed = QChar::fromLatin1(entry.file[0]).toUpper() == QLatin1Char('D');
+        QCOMPARE(doc.data().definition.detail, detailed);
+        if (detailed) {
+            QStringList shown;
+            for (const ReportRow& row : doc.data().rows)
+                shown << row.cells[0];
+            shown.sort();
+            QCOMPARE(shown, expected);
+        } else {
+            qint64 sum = 0;
+            for (const ReportGroup& g : doc.data().groups)
+                sum += g.count;
+            QCOMPARE(sum, expected.size());
+        }
+    }
+
+    // The detailed list of open calls, printed and read back.
+    void detailedPdf() {
+        const ReportDocument doc =
+            runReport(request(QStringLiteral("D0001.rpt"), "{Helvara.Resolved} = False"));
+        const QString pdf = env->path(QStringLiteral("open.pdf"));
+        doc.writePdf(pdf);
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(QLatin1String("All Open Calls Detailed Report")), qPrintable(text));
+        for (const char* heading : {"Call No.", "Received", "Caller", "Nature of Call", "Location",
+                                    "Received By", "Status"})
+            QVERIFY2(text.contains(QLatin1String(heading)), heading);
+        // Received date first, then time, then number: 7 (1999), 2, 8, 1 (09:15 today).
+        QCOMPARE(callNumbers(text), (QStringList{"00007", "00002", "00008", "00001"}));
+        QVERIFY(text.contains(QLatin1String("Dec 16, 2026")));
+        QVERIFY(text.contains(QLatin1String("9:15 AM")));
+        QVERIFY(text.contains(QLatin1String("Total calls: 4")));
+        QVERIFY(text.contains(QLatin1String("Page 1 of 1")));
+        QCOMPARE(doc.pageCount(), 1);
+    }
+
+    // The summary: one line per nature with its count, and the grand total.
+    void summaryPdf() {
+        const ReportDocument doc =
+            runReport(request(QStringLiteral("S0004.rpt"), "{Helvara.Resolved} = True"));
+        const QString pdf = env->path(QStringLiteral("closed.pdf"));
+        doc.writePdf(pdf);
+        const QString text = pdfText(pdf);
+        QVERIFY(text.contains(QLatin1String("All Closed Calls Summary Report")));
+        QVERIFY(text.contains(QRegularExpression(QStringLiteral(R"(Nature of Call\s+Calls)"))));
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral(R"(Hardware\s+2\n)"))),
+                 qPrintable(text));
+        QVERIFY(text.contains(QRegularExpression(QStringLiteral(R"(Software\s+3\n)"))));
+        QVERIFY(text.contains(QRegularExpression(QStringLiteral(R"(Total calls\s+5\n)"))));
+        QVERIFY(callNumbers(text).isEmpty());
+    }
+
+    // A layout of its own: grouped detail, descending order, small pages.
+    void groupsAndPages() {
+        const QString file = writeFile(QStringLiteral("grouped.rpt"), QStringLiteral(R"(
+[Report]
+Title = Calls by nature
+FontSize = 20
+Margin = 40
+SortBy = RecordID Descending
+[Page]
+Footer = |Page {Page} of {Pages}|
+[Group]
+Field = naturecall
+Header = Nature: {Group}
+Footer = {Count} calls of {Group}
+[Totals]
+GrandTotal = All: {Count}
+[Column]
+Field = RecordID
+Heading = Number
+Format = CallNumber
+Width = 60
+)"));
+        const ReportDocument doc = runReport(request(file, {}));
+        QVERIFY(doc.pageCount() >= 2);
+        const QString pdf = env->path(QStringLiteral("grouped.pdf"));
+        doc.writePdf(pdf);
+        const QStringList pages = pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), doc.pageCount());
+        for (int i = 0; i < pages.size(); ++i) {
+            QVERIFY2(pages[i].contains(QLatin1String("Number")), "headings on every page");
+            QVERIFY(
+                pages[i].contains(QStringLiteral("Page %1 of %2").arg(i + 1).arg(pages.size())));
+        }
+        const QString all = pages.join(QString());
+        QCOMPARE(callNumbers(all), (QStringList{"00008", "00005", "00004", "00002", "00009",
+                                                "00007", "00006", "00003", "00001"}));
+        QVERIFY(all.indexOf(QLatin1String("Nature: Hardware")) <
+                all.indexOf(QLatin1String("4 calls of Hardware")));
+        QVERIFY(all.contains(QLatin1String("5 calls of Software")));
+        QVERIFY(all.contains(QLatin1String("All: 9")));
+    }
+
+    // RFC 4180 with a byte-order mark; a cell a spreadsheet would run is text.
+    void csvExport() {
+        const ReportDocument doc = runReport(request(QStringLiteral("d0002.rpt"),
+                                                     "{Helvara.Resolved} = False and "
+                                                     "{Helvara.ReceivedDate}=Today"));
+        const QString path = env->path(QStringLiteral("today.csv"));
+        doc.writeCsv(path);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 4);  // headings, two calls, the empty rest after the last CR LF
+        QCOMPARE(lines[0], QStringLiteral("Call No.,Received,Time,Caller,Nature of Call,"
+                                          "Sub-Nature,Location,Received By,Priority,Status"));
+        QCOMPARE(lines[1], QStringLiteral("00008,\"Dec 16, 2026\",12:00 AM,'=HYPERLINK(1),"
+                                          "Hardware,,Head Office,Ann Archer,Medium,Open"));
+        QCOMPARE(lines[2],
+                 QStringLiteral("00001,\"Dec 16, 2026\",9:15 AM,\"Ann O'Neil, "
+                                "\"\"AJ\"\"\",Software,,Head Office,Ann Archer,Medium,Open"));
+        QCOMPARE(lines[3], QString());
+
+        const ReportDocument summary =
+            runReport(request(QStringLiteral("S0001.rpt"), "{Helvara.Resolved} = False"));
+        QCOMPARE(QString::fromUtf8(summary.csv().mid(3)),
+                 QStringLiteral("Nature of Call,Count\r\nHardware,2\r\nSoftware,2\r\n"));
+    }
+
+    // The date functions of juldate, loaded from the program folder.
+    void julianDatesInAReport() {
+        const QString library = env->ctx->info.programFolder + QStringLiteral("/libjuldate.so");
+        QFile::remove(library);
+        const QString formula = QStringLiteral(
+            "JulianToDate(DateToJulian({Helvara.ReceivedDate})) = Date(1999,2,1) or "
+            "DateToJulian({Helvara.ReceivedDate}) = DateToJulian(Date(1999,1,5))");
+        // Without the library the functions are unknown.
+        try {
+            runReport(request(QStringLiteral("D0001.rpt"), formula));
+            QFAIL("ran without the library");
+        } catch (const Error& e) {
+            QCOMPARE(e.number(), FormulaSyntaxError);
+        }
+        QVERIFY(QFile::copy(QStringLiteral(HV_JULDATE), library));
+        const ReportDocument doc = runReport(request(QStringLiteral("D0001.rpt"), formula));
+        QStringList shown;
+        for (const ReportRow& row : doc.data().rows)
+            shown << row.cells[0];
+        QCOMPARE(shown, (QStringList{"00006", "00005"}));
+        QFile::remove(library);
+    }
+
+    void failures_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("databaseFile");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no such report file") << "nothere.rpt"
+                                             << ""
+                                             << "" << int(err::FileNotFoundOs) << "nothere.rpt";
+        QTest::newRow("formula that does not parse")
+            << "D0001.rpt"
+            << "{Helvara.Resolved} = "
+            << "" << FormulaSyntaxError << "Error in the selection formula at position 22";
+        QTest::newRow("field the table lacks")
+            << "D0001.rpt"
+            << "{Helvara.Colour} = 'red'"
+            << "" << int(err::ItemNotFound) << "at position 1: the field {Helvara.Colour}";
+        QTest::newRow("database missing") << "D0001.rpt"
+                                          << ""
+                                          << "gone.mdb" << int(err::FileNotFound) << "gone.mdb";
+        QTest::newRow("unknown key")
+            << "[Report]\nTitle = x\n\n[Column]\nField = Caller\nWidht = 3"
+            << ""
+            << "" << BadReportFile << "Report file \"bad.rpt\", line 6: unknown key \"Widht\"";
+        QTest::newRow("unknown column")
+            << "[Report]\nTitle = x\n[Column]\nField = Colour"
+            << ""
+            << "" << BadReportFile << "line 3: the call table has no column \"Colour\"";
+        QTest::newRow("unknown placeholder")
+            << "[Report]\nTitle = x\nDetail = No\n[Page]\nHeader = {Pge}"
+            << ""
+            << "" << BadReportFile << "line 5: unknown placeholder {Pge}";
+        QTest::newRow("no title") << "[Report]\nDetail = No"
+                                  << ""
+                                  << "" << BadReportFile << "needs a Title";
+    }
+    void failures() {
+        QFETCH(QString, file);
+        QFETCH(QString, formula);
+        QFETCH(QString, databaseFile);
+        QFETCH(int, number);
+        QFETCH(QString, message);
+        if (file.contains(QLatin1Char('\n')))
+            file = writeFile(QStringLiteral("bad.rpt"), file);
+        ReportRequest r = request(file, formula);
+        if (!databaseFile.isEmpty())
+            r.database = env->path(databaseFile);
+        try {
+            runReport(r);
+            QFAIL("the report ran");
+        } catch (const Error& e) {
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+            QCOMPARE(e.number(), number);
+        }
+    }
+
+    void caseBlindPaths() {
+        QDir(env->dir.path()).mkpath(QStringLiteral("Prog/Reports"));
+        writeFile(QStringLiteral("Prog/Reports/RptType.Txt"), QString());
+        QCOMPARE(findIgnoringCase(env->path(QStringLiteral("prog/reports/rpttype.txt"))),
+                 env->path(QStringLiteral("Prog/Reports/RptType.Txt")));
+        const QString missing = env->path(QStringLiteral("prog/reports/none.txt"));
+        QCOMPARE(findIgnoringCase(missing), missing);
+    }
+};
+
+QTEST_MAIN(TestReportEngine)
+#include "test_report_engine.moc"

@@ -1,0 +1,189 @@
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QtTest>
+
+#include "CallDatabases.h"
+#include "TestEnv.h"
+#include "app/MainForm.h"
+#include "reports/DisplayReport.h"
+#include "reports/ReportDocument.h"
+#include "reports/ReportPreview.h"
+
+using namespace hv;
+
+namespace {
+
+// A program folder with the standard reports and a call database of three
+// calls (two open, one closed), named in the settings.
+struct Desk : test::TestEnv {
+    Desk() {
+        const QString reports = ctx->info.programFolder + QStringLiteral("/reports");
+        QDir().mkpath(reports);
+        for (const QString& f : QDir(QStringLiteral(HV_REPORTS)).entryList(QDir::Files))
+            QFile::copy(QStringLiteral(HV_REPORTS "/") + f, reports + QLatin1Char('/') + f);
+        ctx->settings[cell::HelvaraDatabase] = path(QStringLiteral("calls.mdb"));
+        Database db = test::createCallDatabase(*ctx, ctx->settings[cell::HelvaraDatabase], false);
+        for (bool resolved : {false, true, false})
+            db.insert(QStringLiteral("Helvara"), {{"Priority", 0},
+                                                  {"Caller", "Caller"},
+                                                  {"ReceivedBy", "Ann"},
+                                                  {"NatureCall", "Software"},
+                                                  {"TopLevel", "Office"},
+                                                  {"ReceivedTime", QTime(10, 0)},
+                                                  {"ReceivedDate", QDate(2026, 12, 1)},
+                                                  {"Resolved", resolved},
+                                                  {"Problem", "x"}});
+    }
+    QString report(const char* file) const {
+        return ctx->info.programFolder + QStringLiteral("/reports/") + QLatin1String(file);
+    }
+};
+
+QString fileText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+}  // namespace
+
+class TestReportPreview : public QObject {
+    Q_OBJECT
+private slots:
+    // The main window's hook runs the report into a window of its own.
+    void previewThroughTheHook() {
+        Desk desk;
+        MainForm form(*desk.ctx, Navigator{});
+        QVERIFY(form.hooks().displayReport);
+        // The catalogue's lower-case file name is found as the file lies.
+        form.hooks().displayReport(desk.report("D0001.RPT"),
+                                   QStringLiteral("All Open Calls Detailed Report"),
+                                   QStringLiteral("{Helvara.Resolved} = False"));
+        auto* preview = form.findChild<ReportPreview*>();
+        QVERIFY(preview);
+        QVERIFY(preview->isWindow());
+        QVERIFY(preview->isVisible());
+        QCOMPARE(preview->windowTitle(), QStringLiteral("All Open Calls Detailed Report"));
+        QCOMPARE(preview->document().data().total, 2);
+        QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("lblPage"))->text(),
+                 QStringLiteral("Page 1 of 1"));
+        QVERIFY(!preview->findChild<QPushButton*>(QStringLiteral("btnNext"))->isEnabled());
+        QVERIFY(desk.ws.boxes.isEmpty());
+        // Logging off closes the preview with the other windows.
+        QVERIFY(form.closeChildren());
+    }
+
+    void exports() {
+        Desk desk;
+        ReportPreview* preview = DisplayReport(*desk.ctx, nullptr, desk.report("S0001.rpt"),
+                                               QStringLiteral("All Open Calls Summary Report"),
+                                               QStringLiteral("{Helvara.Resolved} = False"));
+        QVERIFY(preview);
+        QScopedPointer<ReportPreview> owned(preview);
+        // No suffix typed: the file gets one.
+        desk.ws.answerFile(desk.path(QStringLiteral("summary")));
+        QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("btnExportCsv")),
+                          Qt::LeftButton);
+        QFile csv(desk.path(QStringLiteral("summary.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(csv.readAll(), QByteArray("\xEF\xBB\xBFNature of Call,Count\r\nSoftware,2\r\n"));
+        QVERIFY(desk.ws.fileDialogs.last().save);
+        desk.ws.answerFile(desk.path(QStringLiteral("summary.pdf")));
+        QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("btnExportPdf")),
+                          Qt::LeftButton);
+        QVERIFY(
+            fileText(desk.path(QStringLiteral("summary.pdf"))).startsWith(QLatin1String("%PDF")));
+        // Cancelled dialogs write nothing and show nothing.
+        QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("btnExportCsv")),
+                          Qt::LeftButton);
+        QVERIFY(desk.ws.boxes.isEmpty());
+        // A folder that cannot be written is reported.
+        desk.ws.answerFile(desk.path(QStringLiteral("no/such/folder/x.csv")));
+        QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("btnExportCsv")),
+                          Qt::LeftButton);
+        QCOMPARE(desk.ws.boxes.size(), 1);
+        QVERIFY(
+            desk.ws.boxes[0].prompt.contains(QLatin1String("ReportPreview.btnExportCsv_Click")));
+    }
+
+    void failuresReachTheReporter_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<bool>("databaseGone");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing report file") << "X0001.rpt"
+                                             << "" << false << "X0001.rpt";
+        QTest::newRow("bad formula") << "S0001.rpt"
+                                     << "{Helvara.Resolved} = = False" << false
+                                     << "Error in the selection formula at position 22";
+        QTest::newRow("database gone") << "S0001.rpt"
+                                       << "" << true << "gone.mdb";
+    }
+    void failuresReachTheReporter() {
+        QFETCH(QString, file);
+        QFETCH(QString, formula);
+        QFETCH(bool, databaseGone);
+        QFETCH(QString, message);
+        Desk desk;
+        if (databaseGone)
+            desk.ctx->settings[cell::HelvaraDatabase] = desk.path(QStringLiteral("gone.mdb"));
+        QVERIFY(!DisplayReport(*desk.ctx, nullptr, desk.report(file.toLatin1().constData()),
+                               QStringLiteral("T"), formula));
+        QCOMPARE(desk.ws.boxes.size(), 1);
+        QCOMPARE(desk.ws.boxes[0].title, QStringLiteral("Error Message"));
+        QVERIFY2(desk.ws.boxes[0].prompt.contains(message), qPrintable(desk.ws.boxes[0].prompt));
+        QVERIFY(desk.ws.boxes[0].prompt.contains(QLatin1String("Proc.DisplayReport")));
+        QVERIFY(fileText(desk.ctx->errors.logPath()).contains(QLatin1String("Proc.DisplayReport")));
+        QCOMPARE(desk.ws.busyStates, (QList<bool>{true, false}));
+    }
+
+    // Many pages: navigation by buttons and keys.
+    void pages() {
+        Desk desk;
+        Database db = Database::open(desk.ctx->settings[cell::HelvaraDatabase]);
+        db.transaction([&] {
+            for (int i = 0; i < 120; ++i)
+                db.insert(QStringLiteral("Helvara"), {{"Priority", 2},
+                                                      {"Caller", QStringLiteral("C%1").arg(i)},
+                                                      {"ReceivedBy", "Ann"},
+                                                      {"NatureCall", "Hardware"},
+                                                      {"TopLevel", "Office"},
+                                                      {"ReceivedTime", QTime(11, 0)},
+                                                      {"ReceivedDate", QDate(2026, 12, 2)},
+                                                      {"Resolved", false},
+                                                      {"Problem", "x"}});
+        });
+        QScopedPointer<ReportPreview> preview(DisplayReport(
+            *desk.ctx, nullptr, desk.report("D0001.rpt"), QStringLiteral("Open"), QString()));
+        QVERIFY(preview);
+        const int count = preview->document().pageCount();
+        QVERIFY(count >= 3);
+        auto* label = preview->findChild<QLabel*>(QStringLiteral("lblPage"));
+        QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("btnNext")),
+                          Qt::LeftButton);
+        QCOMPARE(label->text(), QStringLiteral("Page 2 of %1").arg(count));
+        QTest::keyClick(preview.data(), Qt::Key_End);
+        QCOMPARE(preview->currentPage(), count - 1);
+        QVERIFY(!preview->findChild<QPushButton*>(QStringLiteral("btnLast"))->isEnabled());
+        QTest::keyClick(preview.data(), Qt::Key_PageUp);
+        QCOMPARE(preview->currentPage(), count - 2);
+        QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("btnFirst")),
+                          Qt::LeftButton);
+        QCOMPARE(label->text(), QStringLiteral("Page 1 of %1").arg(count));
+        // Printing goes through the chosen printer (here a PDF file).
+        const QString printed = desk.path(QStringLiteral("printed.pdf"));
+        preview->choosePrinter = [&](QPrinter& printer) {
+            printer.setOutputFileName(printed);
+            return true;
+        };
+        QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("btnPrint")),
+                          Qt::LeftButton);
+        QVERIFY(fileText(printed).startsWith(QLatin1String("%PDF")));
+        QVERIFY(desk.ws.boxes.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestReportPreview)
+#include "test_report_preview.moc"

@@ -2,6 +2,7 @@
 
 #include "MainForm.h"
 #include "calls/CallCommands.h"
+#include "contacts/ContactCommands.h"
 #include "mail/MailCommands.h"
 #include "options/OptionsCommands.h"
 #include "search/ResultsCommands.h"
@@ -17,6 +18,7 @@ void registerScreenCommands(MainForm& form) {
     registerOptionsCommands(form);
     registerSearchCommands(form);
     registerMailCommands(form);
+    registerContactScreens(form);
 }
 
 }  // namespace hv

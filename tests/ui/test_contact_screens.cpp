@@ -492,6 +492,9 @@ private slots:
     void aDateFieldRefusesMonth13AndKeepsIt() {
         frmHelvaraContacts* e = editor(callerButton(newCall(QString())), 1);
         QLineEdit* birth = text(e, "txtBirth");
+        // A click at the end of the empty field still starts at the first digit.
+        QTest::mouseClick(birth, Qt::LeftButton, {},
+                          QPoint(birth->width() - 4, birth->height() / 2));
         QTest::keyClicks(birth, QStringLiteral("13011990"));
         ws().clear();
         QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);

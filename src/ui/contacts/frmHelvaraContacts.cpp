@@ -338,6 +338,12 @@ bool frmHelvaraContacts::eventFilter(QObject* watched, QEvent* event) {
             mEnterLikeTab(code);
             return true;
         }
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        // A click into an empty date field starts at its first digit.
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        if ((field == txtBirth_ || field == txtAnn_ || field == mskLastContact_) &&
+            digitsOf(field).isEmpty() && !field->hasSelectedText())
+            field->setCursorPosition(0);
     } else if (event->type() == QEvent::FocusOut) {
         auto* field = qobject_cast<QLineEdit*>(watched);
         const auto reason = static_cast<QFocusEvent*>(event)->reason();

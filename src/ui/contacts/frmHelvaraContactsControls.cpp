@@ -46,7 +46,7 @@ QGridLayout* fourColumns(QWidget* owner) {
 QLineEdit* dateField(const char* name) {
     auto* e = named(new QLineEdit, QString::fromLatin1(name));
     e->setInputMask(QStringLiteral("00/00/0000;_"));
-    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/000000")) + 16);
     return e;
 }
 
@@ -135,7 +135,7 @@ QWidget* frmHelvaraContacts::generalTab() {
     auto* salutation = new QHBoxLayout(Frame1_);
     salutation->setContentsMargins(6, 2, 6, 2);
     const char* names[] = {"optMr", "optMrs", "optMiss"};
-    const char* captions[] = {"M&r.", "Mr&s.", "M&s."};
+    const char* captions[] = {"Mr.", "Mrs.", "Ms."};
     for (int i = 0; i < 3; ++i) {
         optSalutation_[i] = named(new QRadioButton(QString::fromLatin1(captions[i])),
                                   QString::fromLatin1(names[i]));
@@ -209,9 +209,9 @@ QWidget* frmHelvaraContacts::detailsTab() {
 QWidget* frmHelvaraContacts::notesFrame() {
     auto* frame = named(new QGroupBox(QStringLiteral("Notes:")), QStringLiteral("fraNotes"));
     txtNote_ = named(new QLineEdit, QStringLiteral("txtNote"));
-    cmdAddNote_ = named(new QPushButton(QStringLiteral("A&dd")), QStringLiteral("cmdAddNote"));
+    cmdAddNote_ = named(new QPushButton(QStringLiteral("Add")), QStringLiteral("cmdAddNote"));
     cmdDeleteNote_ =
-        named(new QPushButton(QStringLiteral("De&lete")), QStringLiteral("cmdDeleteNote"));
+        named(new QPushButton(QStringLiteral("Delete")), QStringLiteral("cmdDeleteNote"));
     lstNotes_ = named(new QListWidget, QStringLiteral("lstNotes"));
     // Each click toggles an entry's selection.
     lstNotes_->setSelectionMode(QAbstractItemView::MultiSelection);

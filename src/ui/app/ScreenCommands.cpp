@@ -2,6 +2,7 @@
 
 #include "MainForm.h"
 #include "calls/CallCommands.h"
+#include "contacts/ContactCommands.h"
 #include "mail/MailCommands.h"
 #include "options/OptionsCommands.h"
 #include "reports/ReportMenu.h"
@@ -21,6 +22,7 @@ void registerScreenCommands(MainForm& form) {
     registerMailCommands(form);
     registerReportMenu(form);
     registerDisplayReport(form);
+    registerContactScreens(form);
 }
 
 }  // namespace hv

@@ -32,6 +32,15 @@ struct ScreenHooks {
     // "Proc.DisplayReport".
     std::function<void(const QString& reportFile, const QString& title, const QString& formula)>
         displayReport;
+    // The contact interface for a call screen's caller button: the opener word
+    // ("ADDREC", "MODREC"), the contact number (0 for none), the caller text,
+    // and where the chosen contact goes back (name first, then number).
+    std::function<void(const QString& opener, qint64 contactId, const QString& caller,
+                       std::function<void(const QString& name, qint64 contactId)> handBack)>
+        showContactInterface;
+    // The contact editor in View mode, straight from a call screen; the opener
+    // word ("UPDTREC", "Delrec"; empty leaves the word as it was).
+    std::function<void(const QString& opener, qint64 contactId)> showContactView;
 };
 
 }  // namespace hv

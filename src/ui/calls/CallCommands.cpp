@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "AddRec.h"
+#include "CallDisplay.h"
 #include "DelRec.h"
 #include "ModRec.h"
 #include "UpdtRec.h"
@@ -27,6 +28,32 @@ QString shownCall(const QString& mode, const AppContext& ctx) {
                 : QString());
 }
 
+// The caller button of the new-call and modify screens: the contact
+// interface, which hands its contact back to this very screen.
+template <class Screen>
+void wireCallerButton(MainForm& form, Screen* screen, const QString& opener) {
+    if (!form.hooks().showContactInterface)
+        return;
+    QPointer<Screen> target(screen);
+    screen->showContactLookup = [&form, target, opener](qint32 contactId, const QString& caller) {
+        form.hooks().showContactInterface(opener, contactId, caller,
+                                          [target](const QString& name, qint64 id) {
+                                              if (target)
+                                                  target->setContact(name, qint32(id));
+                                          });
+    };
+}
+
+// The caller caption of the update, view and delete screens: the contact
+// editor in View mode.
+void wireCallerCaption(MainForm& form, CallDisplay* display) {
+    if (!form.hooks().showContactView)
+        return;
+    display->showContact = [&form](const QString& opener, qint32 contactId) {
+        form.hooks().showContactView(opener, contactId);
+    };
+}
+
 void openCallScreen(MainForm& form, const QString& mode) {
     AppContext& ctx = form.context();
     const QString shown = shownCall(mode, ctx);
@@ -40,14 +67,23 @@ void openCallScreen(MainForm& form, const QString& mode) {
         }
     ScreenHooks* hooks = &form.hooks();
     QWidget* screen = nullptr;
-    if (mode == QLatin1String("MODIFY"))
-        screen = new ModRec(ctx, hooks);
-    else if (mode == QLatin1String("UPDATE"))
-        screen = new UpdtRec(ctx, hooks);
-    else if (mode == QLatin1String("VIEW"))
-        screen = new ViewRec(ctx, hooks);
-    else if (mode == QLatin1String("DELETE"))
-        screen = new DelRec(ctx, hooks);
+    if (mode == QLatin1String("MODIFY")) {
+        auto* modify = new ModRec(ctx, hooks);
+        wireCallerButton(form, modify, QStringLiteral("MODREC"));
+        screen = modify;
+    } else if (mode == QLatin1String("UPDATE")) {
+        auto* update = new UpdtRec(ctx, hooks);
+        wireCallerCaption(form, update->display());
+        screen = update;
+    } else if (mode == QLatin1String("VIEW")) {
+        auto* view = new ViewRec(ctx, hooks);
+        wireCallerCaption(form, view->display());
+        screen = view;
+    } else if (mode == QLatin1String("DELETE")) {
+        auto* remove = new DelRec(ctx, hooks);
+        wireCallerCaption(form, remove->display());
+        screen = remove;
+    }
     if (!screen)
         return;
     screen->setProperty("shownCall", shown);
@@ -66,6 +102,7 @@ void registerCallCommands(MainForm& form) {
         *newCall = screen;
         if (form.hooks().showEscalation)
             screen->showEscalation = [&form] { form.hooks().showEscalation(); };
+        wireCallerButton(form, screen, QStringLiteral("ADDREC"));
         form.addFixedChild(screen);
     });
     form.hooks().openCallScreen = [&form](const QString& mode) { openCallScreen(form, mode); };

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "Accessibility.h"
 #include "MainForm.h"
 #include "Navigator.h"
 #include "Splash.h"
@@ -65,6 +66,7 @@ int runInteractive(AppContext& ctx, StartupJobs jobs) {
     };
     WindowsGoneGuard guard(ctx);
     qApp->installEventFilter(&guard);
+    installCaptionLinks();
 
     Navigator nav;
     wireUserScreens(ctx, nav);

@@ -50,7 +50,7 @@ int rowOf(ListGrid* grid, const QString& text) {
 
 // Types a text into a row of the grid as a user would and ends it with Enter.
 void typeInto(ListGrid* grid, int row, const QString& text) {
-    const QModelIndex index = grid->model()->index(row, grid->gridModel()->textColumn());
+    const QModelIndex index = grid->textIndex(row);
     grid->setCurrentIndex(index);
     grid->edit(index);
     auto* editor = grid->viewport()->findChild<QLineEdit*>();
@@ -98,15 +98,16 @@ void TestListEditors::natureEditorEditsAndRefillsItsOpener() {
     QCOMPARE(editor.pos(), QPoint(200, 100));
     ListGrid* grid = gridOf(editor);
     QVERIFY(grid->horizontalHeader()->isHidden());
-    QVERIFY(grid->isColumnHidden(0));  // RecordID
-    QVERIFY(!grid->isColumnHidden(1));
+    // Only the text column reaches the view (RecordID stays out).
+    QCOMPARE(grid->model()->columnCount(), 1);
+    QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), "Nature of Call");
     QCOMPARE(grid->model()->rowCount(), 5);  // four natures and the blank row
 
     typeInto(grid, 4, "Hardware");
     QCOMPARE(l.texts("NatureLevel1", "Nature").last(), "Hardware");
     QCOMPARE(grid->model()->rowCount(), 6);
 
-    grid->setCurrentIndex(grid->model()->index(rowOf(grid, "Network"), 1));
+    grid->setCurrentIndex(grid->textIndex(rowOf(grid, "Network")));
     l.env.ws.answer(Answer::Yes);
     QTest::keyClick(grid, Qt::Key_Delete);
     QCOMPARE(l.env.ws.prompts(), QStringList{"Are you sure you wish to delete Network?"});
@@ -172,7 +173,7 @@ void TestListEditors::refusedNameIsShownAndKeptInEdit() {
     auto* cell = grid->viewport()->findChild<QLineEdit*>();
     QVERIFY(cell);
     QTest::keyClick(cell, Qt::Key_Escape);
-    QCOMPARE(grid->gridModel()->data(grid->model()->index(depot, 1)).toString(), "Depot");
+    QCOMPARE(grid->model()->data(grid->textIndex(depot)).toString(), "Depot");
     clickClose(editor);
     QVERIFY(!editor.isVisible());
     QCOMPARE(CallLists::items(addRec.primary), (QStringList{"Depot", "Head Office"}));
@@ -188,7 +189,7 @@ void TestListEditors::vanishedPrimaryGivesAnEmptyGrid() {
     ListGrid* grid = gridOf(editor, "SecondaryGrid");
     QCOMPARE(editor.findChild<QLabel*>("lblSecondary")->text(), "");
     QCOMPARE(grid->model()->rowCount(), 0);
-    QVERIFY(!grid->gridModel()->setData(grid->model()->index(0, 2), "Typed"));
+    QVERIFY(!grid->gridModel()->setData(grid->gridModel()->index(0, 2), "Typed"));
     clickClose(editor);
     QCOMPARE(l.texts("MiddleLevel", "Name"), (QStringList{"Sales", "Filed under 0"}));
     // The refill offers what the call screen's own cascade offers for that text.

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -42,22 +43,27 @@ private slots:
         QTest::addColumn<BoxKind>("kind");
         QTest::addColumn<QMessageBox::Icon>("icon");
         QTest::addColumn<QStringList>("buttons");
-        QTest::newRow("plain") << BoxKind::Plain << QMessageBox::NoIcon << QStringList{"OK"};
-        QTest::newRow("stop") << BoxKind::Stop << QMessageBox::Critical << QStringList{"OK"};
-        QTest::newRow("question icon")
-            << BoxKind::QuestionIcon << QMessageBox::Question << QStringList{"OK"};
-        QTest::newRow("warning") << BoxKind::Warning << QMessageBox::Warning << QStringList{"OK"};
-        QTest::newRow("information")
-            << BoxKind::Information << QMessageBox::Information << QStringList{"OK"};
+        QTest::addColumn<QString>("announced");  // the name a screen reader reads
+        QTest::newRow("plain") << BoxKind::Plain << QMessageBox::NoIcon << QStringList{"OK"}
+                               << "Helvara 9.0";
+        QTest::newRow("stop") << BoxKind::Stop << QMessageBox::Critical << QStringList{"OK"}
+                              << "Error: Helvara 9.0";
+        QTest::newRow("question icon") << BoxKind::QuestionIcon << QMessageBox::Question
+                                       << QStringList{"OK"} << "Question: Helvara 9.0";
+        QTest::newRow("warning") << BoxKind::Warning << QMessageBox::Warning << QStringList{"OK"}
+                                 << "Warning: Helvara 9.0";
+        QTest::newRow("information") << BoxKind::Information << QMessageBox::Information
+                                     << QStringList{"OK"} << "Information: Helvara 9.0";
         QTest::newRow("yes no") << BoxKind::YesNo << QMessageBox::Question
-                                << QStringList{"Yes", "No"};
-        QTest::newRow("stop yes no")
-            << BoxKind::StopYesNo << QMessageBox::Critical << QStringList{"Yes", "No"};
+                                << QStringList{"Yes", "No"} << "Question: Helvara 9.0";
+        QTest::newRow("stop yes no") << BoxKind::StopYesNo << QMessageBox::Critical
+                                     << QStringList{"Yes", "No"} << "Error: Helvara 9.0";
     }
     void boxKinds() {
         QFETCH(BoxKind, kind);
         QFETCH(QMessageBox::Icon, icon);
         QFETCH(QStringList, buttons);
+        QFETCH(QString, announced);
         QtWindowSystem ws("Helvara 9.0");
         whenShown<QMessageBox>([&](QMessageBox* box) {
             QCOMPARE(box->icon(), icon);
@@ -72,6 +78,9 @@ private slots:
             QCOMPARE(box->defaultButton()->text().remove('&'), buttons.first());
             QCOMPARE(box->windowTitle(), QString("Helvara 9.0"));
             QCOMPARE(box->text(), QString("one\ntwo\nthree"));
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box);
+            QCOMPARE(read->text(QAccessible::Name), announced);
+            QCOMPARE(read->text(QAccessible::Description), box->text());
             QTest::keyClick(box, Qt::Key_Return);
         });
         const Answer a = ws.messageBox("one\rtwo\r\nthree", kind);

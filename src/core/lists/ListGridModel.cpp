@@ -117,11 +117,34 @@ QVariant ListGridModel::data(const QModelIndex& index, int role) const {
     return rows_[row].value(listDef(kind_).gridColumns[index.column()]);
 }
 
+QString ListGridModel::columnHeading(int section) const {
+    // Read out by screen readers, so words rather than column names.
+    const ListDef& def = listDef(kind_);
+    const QString column = def.gridColumns.value(section);
+    if (column == def.text) {
+        switch (kind_) {
+            case ListKind::Natures:
+                return QStringLiteral("Nature of Call");
+            case ListKind::SubNatures:
+                return QStringLiteral("Sub-Nature of Call");
+            case ListKind::Primaries:
+                return QStringLiteral("Primary Location");
+            case ListKind::Secondaries:
+                return QStringLiteral("Secondary Location");
+        }
+    }
+    if (column == def.key)
+        return QStringLiteral("Number");
+    if (column == def.link)
+        return QStringLiteral("Parent Number");
+    return column;
+}
+
 QVariant ListGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return listDef(kind_).gridColumns.value(section);
+        return columnHeading(section);
     // Record selector: marks the row for a new entry and a row kept in edit.
     if (isNewRow(section) && !(pending_ && pending_->row == section))
         return QStringLiteral("*");

@@ -21,6 +21,8 @@ public:
     ListKind kind() const { return kind_; }
     const ListScope& scope() const { return scope_; }
     int textColumn() const { return textColumn_; }
+    // The heading of a column: the list's name over its text column.
+    QString columnHeading(int section) const;
     bool isNewRow(int row) const { return scope_.bound && row == int(rows_.size()); }
     qint64 keyAt(int row) const;
 

@@ -31,6 +31,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Helvara Help"));
     browser_ = new QTextBrowser(this);
+    browser_->setAccessibleName(QStringLiteral("User guide"));
     browser_->setObjectName(QStringLiteral("txtHelp"));
     // Markdown headings carry no anchors of their own: links are followed here.
     browser_->setOpenLinks(false);

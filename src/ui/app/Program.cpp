@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "AppIcons.h"
+#include "Accessibility.h"
 #include "MainForm.h"
 #include "Navigator.h"
 #include "Splash.h"
@@ -70,6 +71,7 @@ int runInteractive(AppContext& ctx, StartupJobs jobs) {
     };
     WindowsGoneGuard guard(ctx);
     qApp->installEventFilter(&guard);
+    installCaptionLinks();
 
     Navigator nav;
     wireUserScreens(ctx, nav);

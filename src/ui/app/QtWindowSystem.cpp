@@ -39,6 +39,23 @@ QMessageBox::Icon iconOf(BoxKind kind) {
     return QMessageBox::NoIcon;
 }
 
+// The kind the icon shows, as a screen reader announces it.
+QString kindWord(QMessageBox::Icon icon) {
+    switch (icon) {
+        case QMessageBox::Critical:
+            return QStringLiteral("Error");
+        case QMessageBox::Question:
+            return QStringLiteral("Question");
+        case QMessageBox::Warning:
+            return QStringLiteral("Warning");
+        case QMessageBox::Information:
+            return QStringLiteral("Information");
+        case QMessageBox::NoIcon:
+            break;
+    }
+    return {};
+}
+
 }  // namespace
 
 QtWindowSystem::QtWindowSystem(QString applicationTitle) : appTitle_(std::move(applicationTitle)) {}
@@ -72,6 +89,12 @@ Answer QtWindowSystem::messageBox(const QString& prompt, BoxKind kind, const QSt
     box.setTextFormat(Qt::PlainText);
     box.setText(lines(prompt));
     box.setIcon(iconOf(kind));
+    // The icon alone says nothing to a screen reader: the kind leads the name
+    // and the message is the description.
+    const QString word = kindWord(box.icon());
+    box.setAccessibleName(word.isEmpty() ? box.windowTitle()
+                                         : word + QLatin1String(": ") + box.windowTitle());
+    box.setAccessibleDescription(box.text());
     QAbstractButton* yes = nullptr;
     QAbstractButton* no = nullptr;
     if (kind == BoxKind::YesNo || kind == BoxKind::StopYesNo) {

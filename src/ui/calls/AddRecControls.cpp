@@ -31,6 +31,7 @@ void AddRec::buildControls() {
     txtOpenDate_ = lineEdit("txtOpenDate");
     txtOpenTime_ = lineEdit("txtOpenTime");
     btnDateStamp_ = button("btnDateStamp", QStringLiteral("STAMP"));
+    btnDateStamp_->setAccessibleName(QStringLiteral("Stamp date and time opened"));
     cboOpenBy_ = chooseOnly("cboOpenBy");
     txtCaller_ = lineEdit("txtCaller");
     btnCaller_ = ellipsis("btnCaller");

@@ -13,18 +13,55 @@
 
 namespace hv::callui {
 
+namespace {
+
+// What a screen reader calls the controls whose caption is shared with
+// another on the same screen ("Date:", "By:") or says nothing alone ("...",
+// "STAMP").
+struct SpokenName {
+    const char* control;
+    const char* name;
+};
+constexpr SpokenName kSpokenNames[] = {
+    {"txtOpenDate", "Date opened"},
+    {"txtOpenTime", "Time opened"},
+    {"btnDateStamp", "Stamp date opened"},
+    {"btnTimeStamp", "Stamp time opened"},
+    {"cboClosedBy", "Closed by"},
+    {"txtClosedDate", "Date closed"},
+    {"btnCloseStamp", "Stamp date closed"},
+    {"cboFollowupBy", "Follow-up by"},
+    {"txtFollowupDate", "Follow-up date"},
+    {"btnFollowStamp", "Stamp follow-up date"},
+    {"btnCaller", "Look up caller in contacts"},
+    {"btnNatureofCall", "Edit Nature of Call list"},
+    {"btnSubNatureofCall", "Edit Sub-Nature of Call list"},
+    {"btnPrimaryLocation", "Edit Primary Location list"},
+    {"btnSecondaryLocation", "Edit Secondary Location list"},
+};
+
+template <class W>
+W* spoken(W* w) {
+    for (const SpokenName& n : kSpokenNames)
+        if (w->objectName() == QLatin1String(n.control))
+            w->setAccessibleName(QString::fromLatin1(n.name));
+    return w;
+}
+
+}  // namespace
+
 QLineEdit* lineEdit(const char* name) {
-    return named(new QLineEdit, name);
+    return spoken(named(new QLineEdit, name));
 }
 
 QComboBox* chooseOnly(const char* name) {
-    auto* c = named(new QComboBox, name);
+    auto* c = spoken(named(new QComboBox, name));
     c->setEditable(false);
     return c;
 }
 
 QPushButton* button(const char* name, const QString& text) {
-    return named(new QPushButton(text), name);
+    return spoken(named(new QPushButton(text), name));
 }
 
 QPushButton* ellipsis(const char* name) {

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 
 #include "app/WindowSystem.h"
@@ -27,6 +28,21 @@ private:
     QPointer<QWidget>& editor_;
 };
 
+// The text column alone: the key and parent columns stay out of the view, and
+// so out of what a screen reader is told.
+class ShownColumn : public QSortFilterProxyModel {
+public:
+    ShownColumn(int column, QObject* parent) : QSortFilterProxyModel(parent), column_(column) {}
+
+protected:
+    bool filterAcceptsColumn(int sourceColumn, const QModelIndex&) const override {
+        return sourceColumn == column_;
+    }
+
+private:
+    int column_;
+};
+
 }  // namespace
 
 ListGrid::ListGrid(WindowSystem& ws, QWidget* parent) : QTableView(parent), ws_(ws) {
@@ -43,10 +59,13 @@ ListGrid::ListGrid(WindowSystem& ws, QWidget* parent) : QTableView(parent), ws_(
 
 void ListGrid::setGridModel(ListGridModel* model) {
     model_ = model;
-    setModel(model);
-    const int shown = model->textColumn();
-    for (int c = 0; c < model->columnCount(); ++c)
-        setColumnHidden(c, c != shown);
+    QAbstractItemModel* previous = QTableView::model();
+    setModel(new ShownColumn(model->textColumn(), this));
+    static_cast<QSortFilterProxyModel*>(QTableView::model())->setSourceModel(model);
+    if (previous && previous->parent() == this)
+        previous->deleteLater();
+    if (accessibleName().isEmpty())
+        setAccessibleName(model->columnHeading(model->textColumn()));
     // Queued: the message must not open while the editor is still committing.
     connect(model, &ListGridModel::gridError, this, &ListGrid::showError, Qt::QueuedConnection);
     // Keep the cursor on its row across the re-read that follows each write.
@@ -56,8 +75,12 @@ void ListGrid::setGridModel(ListGridModel* model) {
         const int row = property("hvRow").toInt();
         if (row < 0 || !model_ || model_->rowCount() == 0)
             return;
-        setCurrentIndex(model_->index(qMin(row, model_->rowCount() - 1), model_->textColumn()));
+        setCurrentIndex(textIndex(qMin(row, model_->rowCount() - 1)));
     });
+}
+
+QModelIndex ListGrid::textIndex(int row) const {
+    return QTableView::model() ? QTableView::model()->index(row, 0) : QModelIndex();
 }
 
 bool ListGrid::commitOpenEdit() {
@@ -73,7 +96,7 @@ void ListGrid::showError(int row, const QString& message) {
     ws_.messageBox(message, BoxKind::Warning);
     if (!model_ || row < 0 || row >= model_->rowCount() || model_->pendingRow() != row)
         return;
-    const QModelIndex index = model_->index(row, model_->textColumn());
+    const QModelIndex index = textIndex(row);
     setCurrentIndex(index);
     edit(index);
 }

@@ -9,9 +9,9 @@ class ListGridModel;
 class WindowSystem;
 
 // The bound grid of a list editor: no column headings, a record selector, one
-// shown column, a blank row at the end for a new entry, in-place editing and
-// the Delete key for the selected row. A write the database refuses is shown as
-// a message and its row stays in edit.
+// shown column (the view's model holds only that column of gridModel()), a blank row at the end for
+// a new entry, in-place editing and the Delete key for the selected row. A write the database
+// refuses is shown as a message and its row stays in edit.
 class ListGrid : public QTableView {
     Q_OBJECT
 public:
@@ -19,6 +19,8 @@ public:
 
     void setGridModel(ListGridModel* model);
     ListGridModel* gridModel() const { return model_; }
+    // The view's index of a row's text.
+    QModelIndex textIndex(int row) const;
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 
     // Writes the cell being edited, as leaving the row would. False when a

@@ -99,6 +99,7 @@ void Escalate::buildControls() {
     cmdCancel_ = named(new QPushButton(QStringLiteral("&Cancel")), "cmdCancel");
     progressBar1_ = named(new QProgressBar, "ProgressBar1");
     progressBar1_->setTextVisible(false);
+    progressBar1_->setAccessibleName(QStringLiteral("Sending progress"));
     mMail1_ = new mail::MailSender(this);
     mMail1_->setObjectName(QStringLiteral("mMail1"));
 

@@ -22,6 +22,7 @@ IntEsc::IntEsc(AppContext& ctx, MailboxLinks links, QWidget* parent)
 
     mailList_ = new QTreeWidget;
     mailList_->setObjectName(QStringLiteral("MailList"));
+    mailList_->setAccessibleName(QStringLiteral("Messages"));
     mailList_->setRootIsDecorated(false);
     mailList_->setUniformRowHeights(true);
     mailList_->setHeaderLabels({QStringLiteral("From"), QStringLiteral("Call ID"),

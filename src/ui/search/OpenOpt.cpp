@@ -56,6 +56,9 @@ void OpenOpt::buildControls() {
     optOption_[2]->setChecked(true);
     cboNames_ = typedList("cboNames", this);
     cboPriority_ = typedList("cboPriority", this);
+    // Their option buttons stand beside them, not captions.
+    cboNames_->setAccessibleName(QStringLiteral("User"));
+    cboPriority_->setAccessibleName(QStringLiteral("Priority"));
     btnOK_ = new QPushButton(QStringLiteral("OK"), this);
     btnOK_->setObjectName(QStringLiteral("btnOK"));
     btnOK_->setDefault(true);

@@ -30,6 +30,7 @@ constexpr int kColumnWidths[resultcol::Count] = {85,  95,  130, 120, 120, 120, 2
 
 ResultsGrid::ResultsGrid(QWidget* parent) : QTableView(parent), model_(new ResultsModel(this)) {
     setObjectName(QStringLiteral("ResultsGrid"));
+    setAccessibleName(QStringLiteral("Calls found"));
     setModel(model_);
     setItemDelegate(new OneLineDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -153,6 +153,10 @@ QWidget* Search::buildAdvancedTab() {
         txtdata_[i] = new QLineEdit(page);
         txtdata_[i]->setObjectName(indexed("txtdata", i));
         txtdata_[i]->setMinimumWidth(220);
+        // The headings stand above the columns: each row is named by number.
+        cboField_[i]->setAccessibleName(QStringLiteral("Field %1").arg(i + 1));
+        cboOperator_[i]->setAccessibleName(QStringLiteral("Operator %1").arg(i + 1));
+        txtdata_[i]->setAccessibleName(QStringLiteral("Search Text %1").arg(i + 1));
         grid->addWidget(cboField_[i], i + 1, 0);
         grid->addWidget(cboOperator_[i], i + 1, 1);
         grid->addWidget(txtdata_[i], i + 1, 2);

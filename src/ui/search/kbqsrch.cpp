@@ -71,6 +71,9 @@ void kbqsrch::buildControls() {
         cboField_[i]->setMinimumContentsLength(18);
         txtdata_[i] = new QLineEdit;
         txtdata_[i]->setObjectName(QStringLiteral("txtdata(%1)").arg(i));
+        // The headings stand above the columns: each row is named by number.
+        cboField_[i]->setAccessibleName(QStringLiteral("Field %1").arg(i + 1));
+        txtdata_[i]->setAccessibleName(QStringLiteral("Search Text %1").arg(i + 1));
         advancedLayout->addWidget(cboField_[i], i + 1, 0);
         advancedLayout->addWidget(txtdata_[i], i + 1, 1);
     }

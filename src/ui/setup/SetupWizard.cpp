@@ -167,6 +167,17 @@ void SetupWizard::buildFormat() {
     });
 }
 
+namespace {
+
+// What a "..." button beside a path box is called for a screen reader.
+QString browseName(QString caption) {
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    return QStringLiteral("Browse for ") + caption;
+}
+
+}  // namespace
+
 void SetupWizard::buildExistingPage(WizPage which, const QString& question, const QString& label,
                                     const char* boxName, bool note) {
     WizardPage* p = pages_[which];
@@ -180,6 +191,7 @@ void SetupWizard::buildExistingPage(WizPage which, const QString& question, cons
     box->setObjectName(QString::fromLatin1(boxName));
     auto* browse = new QPushButton(QStringLiteral("..."), p);
     browse->setObjectName(QStringLiteral("btnBrowse"));
+    browse->setAccessibleName(browseName(label));
     browse->setAutoDefault(false);
     browse->setFixedWidth(32);
     row->addWidget(box, 1);
@@ -269,6 +281,7 @@ void SetupWizard::buildNewPaths() {
         (*box)->setObjectName(QString::fromLatin1(boxName));
         auto* b = new QPushButton(QStringLiteral("..."), p);
         b->setObjectName(QString::fromLatin1(browseName));
+        b->setAccessibleName(hv::browseName(label));
         b->setAutoDefault(false);
         b->setFixedWidth(32);
         parts[0] = l;
@@ -331,6 +344,7 @@ void SetupWizard::buildWork() {
     infoText_ = p->addText(QStringLiteral("Progress Indicator"), "InfoText");
     statusBar_ = new QProgressBar(p);
     statusBar_->setObjectName(QStringLiteral("StatusBar"));
+    statusBar_->setAccessibleName(QStringLiteral("Progress"));
     p->body()->addWidget(statusBar_);
     connect(p, &WizardPage::shown, this, [this] {
         statusBar_->setValue(0);

@@ -67,6 +67,7 @@ Admin::Admin(AppContext& ctx, Navigator nav, QWidget* parent)
     usersPanel_ = panel("UsersPanel", this);
     userGrid_ = new QTableWidget(1, 7, usersPanel_);
     userGrid_->setObjectName(QStringLiteral("UserGrid"));
+    userGrid_->setAccessibleName(QStringLiteral("User accounts"));
     userGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     userGrid_->setSelectionMode(QAbstractItemView::NoSelection);
     userGrid_->verticalHeader()->hide();

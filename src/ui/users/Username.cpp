@@ -31,6 +31,8 @@ Username::Username(AppContext& ctx, Navigator nav, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), ctx_(ctx), nav_(std::move(nav)) {
     setObjectName(QStringLiteral("Username"));
     setWindowTitle(QStringLiteral("<Not Displayed>"));
+    // The caption is never seen; a screen reader announces this instead.
+    setAccessibleName(QStringLiteral("Helvara Login"));
 
     // The thin outline round the borderless window.
     auto* shape = new QFrame(this);

@@ -1,0 +1,147 @@
+#include "Accessibility.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSet>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace hv {
+
+namespace {
+
+bool isInput(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+           qobject_cast<const QAbstractSlider*>(w);
+}
+
+// A label that reads as a caption: text, no picture, no buddy yet.
+QLabel* caption(QLayoutItem* item) {
+    auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+    if (!label || label->buddy() || label->text().trimmed().isEmpty())
+        return nullptr;
+    return label;
+}
+
+// The input an item holds: the widget itself, or the first widget of a
+// nested layout (a text box followed by its "..." button).
+QWidget* inputOf(QLayoutItem* item) {
+    if (!item)
+        return nullptr;
+    if (QWidget* w = item->widget())
+        return isInput(w) ? w : nullptr;
+    if (QLayout* inner = item->layout())
+        for (int i = 0; i < inner->count(); ++i)
+            if (QWidget* w = inner->itemAt(i)->widget())
+                return isInput(w) ? w : nullptr;
+    return nullptr;
+}
+
+struct Linker {
+    QSet<const QWidget*> labelled;
+
+    void link(QLabel* label, QWidget* input) {
+        if (!label || !input || labelled.contains(input) || !input->accessibleName().isEmpty())
+            return;
+        // Qt finds a buddy's caption among the input's siblings only.
+        if (label->parentWidget() != input->parentWidget())
+            return;
+        label->setBuddy(input);
+        labelled.insert(input);
+    }
+
+    void grid(QGridLayout* g) {
+        for (int i = 0; i < g->count(); ++i) {
+            QLabel* label = caption(g->itemAt(i));
+            if (!label)
+                continue;
+            int row, column, rows, columns;
+            g->getItemPosition(i, &row, &column, &rows, &columns);
+            QLayoutItem* right = g->itemAtPosition(row, column + columns);
+            if (right)
+                link(label, inputOf(right));
+            else
+                link(label, inputOf(g->itemAtPosition(row + rows, column)));
+        }
+    }
+
+    void box(QBoxLayout* b) {
+        for (int i = 0; i + 1 < b->count(); ++i)
+            if (QLabel* label = caption(b->itemAt(i)))
+                link(label, inputOf(b->itemAt(i + 1)));
+    }
+
+    void form(QFormLayout* f) {
+        for (int row = 0; row < f->rowCount(); ++row)
+            link(caption(f->itemAt(row, QFormLayout::LabelRole)),
+                 inputOf(f->itemAt(row, QFormLayout::FieldRole)));
+    }
+};
+
+bool isOurs(const QObject* o) {
+    return qstrncmp(o->metaObject()->className(), "hv::", 4) == 0;
+}
+
+// Links the captions of every screen of ours as it is shown.
+class CaptionLinks : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && isOurs(watched))
+            linkCaptions(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+}  // namespace
+
+void linkCaptions(QWidget* form) {
+    Linker linker;
+    // Inputs that already have a caption keep it.
+    for (const QLabel* label : form->findChildren<QLabel*>())
+        if (label->buddy())
+            linker.labelled.insert(label->buddy());
+    QList<QLayout*> layouts = form->findChildren<QLayout*>();
+    for (QLayout* layout : layouts) {
+        if (auto* g = qobject_cast<QGridLayout*>(layout))
+            linker.grid(g);
+        else if (auto* f = qobject_cast<QFormLayout*>(layout))
+            linker.form(f);
+        else if (auto* b = qobject_cast<QBoxLayout*>(layout))
+            linker.box(b);
+    }
+    // Qt's own button for the commands a narrow toolbar cannot show.
+    for (QToolBar* bar : form->findChildren<QToolBar*>())
+        if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+            if (more->accessibleName().isEmpty())
+                more->setAccessibleName(QStringLiteral("More commands"));
+}
+
+void installCaptionLinks() {
+    static QPointer<CaptionLinks> links;
+    if (links || !qApp)
+        return;
+    links = new CaptionLinks(qApp);
+    qApp->installEventFilter(links);
+}
+
+void setAccessibleText(QWidget* control, const QString& name, const QString& description) {
+    control->setAccessibleName(name);
+    if (!description.isEmpty())
+        control->setAccessibleDescription(description);
+}
+
+}  // namespace hv

@@ -1,0 +1,304 @@
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+#include "AccessibilityCheck.h"
+#include "CallDatabases.h"
+#include "ListFixture.h"
+#include "ResultsFixture.h"
+#include "TestEnv.h"
+#include "app/About.h"
+#include "app/Accessibility.h"
+#include "app/ChildFrame.h"
+#include "app/CommandIds.h"
+#include "app/HelpWindow.h"
+#include "app/MainForm.h"
+#include "app/Splash.h"
+#include "lists/MtNat1.h"
+#include "lists/MtNat2.h"
+#include "lists/MtPri1.h"
+#include "lists/MtSec1.h"
+#include "setup/SetupWizard.h"
+#include "setup/WizardPage.h"
+#include "users/Admin.h"
+#include "users/Username.h"
+
+using namespace hv;
+
+namespace {
+
+// A logged-in workstation with lists, a call and a knowledge-base entry.
+struct World : test::TestEnv {
+    World() {
+        ctx->settings.load(*store);
+        ctx->settings[cell::CurrentUserName] = QStringLiteral("ANN");
+        ctx->settings[cell::CurrentUserFullName] = QStringLiteral("Ann Archer");
+        ctx->db.calls = test::createCallDatabase(*ctx, path(QStringLiteral("calls.mdb")), false);
+        ctx->db.knowledgeBase =
+            test::createCallDatabase(*ctx, path(QStringLiteral("kb.mdb")), true);
+        test::addCallLists(ctx->db.calls);
+        call = ctx->db.calls.insert(QStringLiteral("Helvara"), test::callRow("Carl Caller"));
+        Record entry = test::callRow(QStringLiteral("Kim"), QStringLiteral("printer offline"));
+        entry.set(QStringLiteral("RecordID"), call);
+        ctx->db.knowledgeBase.insert(QStringLiteral("KnowledgeBase"), entry);
+        form = MainForm::open(*ctx, {});
+    }
+    ~World() {
+        for (QWidget* w : owned)
+            delete w;
+        for (int i = 0; i < 4; ++i)
+            ws.answer(Answer::Yes);
+        if (form) {
+            form->mdiArea()->closeAllSubWindows();
+            delete form.data();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A window of its own, shown as the program shows it.
+    QWidget* own(QWidget* w) {
+        owned << w;
+        w->show();
+        return w;
+    }
+    // The frame of the working screen of that name, as the user meets it.
+    QWidget* frame(const char* name) {
+        for (QMdiSubWindow* sub : form->mdiArea()->subWindowList())
+            if (screenOf(sub) && screenOf(sub)->objectName() == QLatin1String(name))
+                return sub;
+        return nullptr;
+    }
+    QWidget* command(const char* id, const char* screen) {
+        form->toolClick(QString::fromLatin1(id));
+        return frame(screen);
+    }
+    QWidget* callScreen(const char* mode, const char* screen) {
+        ctx->selectedCallNumber = qint32(call);
+        ctx->viewSource = ViewSource::CallTable;
+        form->hooks().openCallScreen(QString::fromLatin1(mode));
+        return frame(screen);
+    }
+    QWidget* results() {
+        ctx->callFormMode = QStringLiteral("UPDATE");
+        ctx->callQuery = {QString(), {}, QStringLiteral("Search Results")};
+        form->hooks().showResults();
+        return frame("Results");
+    }
+    QWidget* knowledgeResults() {
+        QWidget* search = command(cmd::KBSearch, "kbqsrch");
+        screenOf(static_cast<QMdiSubWindow*>(search))
+            ->findChild<QLineEdit*>(QStringLiteral("txtKeyword"))
+            ->setText(QStringLiteral("printer"));
+        screenOf(static_cast<QMdiSubWindow*>(search))
+            ->findChild<QPushButton*>(QStringLiteral("cmdSearch"))
+            ->click();
+        return frame("RltsKB");
+    }
+    QWidget* escalation() {
+        ctx->escalation = {QString::number(call), QStringLiteral("Carl Caller"),
+                           QStringLiteral("Paper jam"), QString(),
+                           QStringLiteral("Dec 16, 2026 9:30 AM")};
+        form->hooks().showEscalation();
+        return frame("Escalate");
+    }
+    QWidget* admin() {
+        QWidget* w = own(new Admin(*ctx, {}));
+        w->findChild<QPushButton*>(QStringLiteral("btnUsers"))->click();
+        return w;
+    }
+    template <class Editor>
+    QWidget* listEditor(test::FakeOpener& opener) {
+        opener.choice[ListField::Nature] = QStringLiteral("Software");
+        opener.choice[ListField::Primary] = QStringLiteral("Head Office");
+        return own(new Editor(*ctx, &opener));
+    }
+    QWidget* wizardPage(WizPage page) {
+        if (!wizard)
+            wizard = std::make_unique<SetupWizard>(*ctx);
+        WizardPage* p = wizard->page(page);
+        p->show();
+        return p;
+    }
+
+    qint64 call = 0;
+    QPointer<MainForm> form;
+    QList<QPointer<QWidget>> owned;
+    test::FakeOpener opener{QStringLiteral("ADDREC")};
+    std::unique_ptr<SetupWizard> wizard;
+};
+
+// Every window of the program, opened as a user opens it. A new screen is one
+// more line here.
+using Opener = std::function<QWidget*(World&)>;
+const QList<std::pair<const char*, Opener>> kScreens = {
+    {"Splash", [](World& w) { return w.own(new Splash(*w.ctx, {}, {})); }},
+    {"Username", [](World& w) { return w.own(new Username(*w.ctx, {})); }},
+    {"Admin", [](World& w) { return w.admin(); }},
+    {"MainForm", [](World& w) { return w.form.data(); }},
+    {"About",
+     [](World& w) {
+         w.form->toolClick(QString::fromLatin1(cmd::About));
+         return static_cast<QWidget*>(w.form->aboutBox());
+     }},
+    {"HelpWindow", [](World& w) { return w.own(new HelpWindow); }},
+    {"ChgPass", [](World& w) { return w.command(cmd::ChangePassword, "ChgPass"); }},
+    {"AddRec", [](World& w) { return w.command(cmd::NewCall, "AddRec"); }},
+    {"ModRec", [](World& w) { return w.callScreen("MODIFY", "ModRec"); }},
+    {"UpdtRec", [](World& w) { return w.callScreen("UPDATE", "UpdtRec"); }},
+    {"ViewRec", [](World& w) { return w.callScreen("VIEW", "ViewRec"); }},
+    {"DelRec", [](World& w) { return w.callScreen("DELETE", "DelRec"); }},
+    {"Search", [](World& w) { return w.command(cmd::UpdateCall, "Search"); }},
+    {"OpenOpt", [](World& w) { return w.command(cmd::AllOpenCalls, "OpenOpt"); }},
+    {"Results", [](World& w) { return w.results(); }},
+    {"kbqsrch", [](World& w) { return w.command(cmd::KBSearch, "kbqsrch"); }},
+    {"RltsKB", [](World& w) { return w.knowledgeResults(); }},
+    {"Escalate", [](World& w) { return w.escalation(); }},
+    {"IntEsc", [](World& w) { return w.command(cmd::HelvaraMail, "IntEsc"); }},
+    {"Settings", [](World& w) { return w.command(cmd::Options, "Settings"); }},
+    {"MtNat1", [](World& w) { return w.listEditor<MtNat1>(w.opener); }},
+    {"MtNat2", [](World& w) { return w.listEditor<MtNat2>(w.opener); }},
+    {"MtPri1", [](World& w) { return w.listEditor<MtPri1>(w.opener); }},
+    {"MtSec1", [](World& w) { return w.listEditor<MtSec1>(w.opener); }},
+    {"SetWiz1", [](World& w) { return w.wizardPage(WizPage::SetWiz1); }},
+    {"SetWiz2", [](World& w) { return w.wizardPage(WizPage::SetWiz2); }},
+    {"SetWiz3", [](World& w) { return w.wizardPage(WizPage::SetWiz3); }},
+    {"SetWiz4", [](World& w) { return w.wizardPage(WizPage::SetWiz4); }},
+    {"SetWiz5", [](World& w) { return w.wizardPage(WizPage::SetWiz5); }},
+    {"SetWiz6", [](World& w) { return w.wizardPage(WizPage::SetWiz6); }},
+    {"SetWiz7", [](World& w) { return w.wizardPage(WizPage::SetWiz7); }},
+    {"SetWiz8", [](World& w) { return w.wizardPage(WizPage::SetWiz8); }},
+    {"SetWiz9", [](World& w) { return w.wizardPage(WizPage::SetWiz9); }},
+    {"SetWiz10", [](World& w) { return w.wizardPage(WizPage::SetWiz10); }},
+    {"SetWiz11", [](World& w) { return w.wizardPage(WizPage::SetWiz11); }},
+    {"SetWiz13", [](World& w) { return w.wizardPage(WizPage::SetWiz13); }},
+    {"SetWiz14", [](World& w) { return w.wizardPage(WizPage::SetWiz14); }},
+    {"SetWiz17", [](World& w) { return w.wizardPage(WizPage::SetWiz17); }},
+};
+
+QString nameOf(QWidget* w) {
+    return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+}
+
+}  // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        // As the program does at start-up.
+        installCaptionLinks();
+    }
+
+    // A screen reader finds a name on every control of every window, no
+    // button that says nothing alone, no two controls of one name and no
+    // grid column that the grid does not show.
+    void everyScreenReadsWell_data() {
+        QTest::addColumn<int>("screen");
+        for (int i = 0; i < kScreens.size(); ++i)
+            QTest::newRow(kScreens[i].first) << i;
+    }
+    void everyScreenReadsWell() {
+        QFETCH(int, screen);
+        World world;
+        QWidget* window = kScreens[screen].second(world);
+        QVERIFY2(window, "screen did not open");
+        const QStringList problems = test::accessibilityProblems(window);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("\n  "))));
+    }
+
+    // The walk finds each kind of fault it is there for.
+    void walkFindsEachFault() {
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("<Not Displayed>"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* unnamed = new QLineEdit;
+        unnamed->setObjectName(QStringLiteral("txtUnnamed"));
+        auto* ellipsis = new QPushButton(QStringLiteral("..."));
+        auto* stamp = new QPushButton(QStringLiteral("STAMP"));
+        auto* first = new QComboBox;
+        first->setAccessibleName(QStringLiteral("Date:"));
+        auto* second = new QLineEdit;
+        second->setAccessibleName(QStringLiteral("Date:"));
+        QStandardItemModel model(2, 3);
+        model.setHorizontalHeaderLabels({"Key", "Text", "Parent"});
+        auto* grid = new QTableView;
+        grid->setAccessibleName(QStringLiteral("Grid"));
+        grid->setModel(&model);
+        grid->setColumnHidden(0, true);
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{unnamed, ellipsis, stamp, first, second, grid})
+            layout->addWidget(w);
+
+        const QString found = test::accessibilityProblems(&window).join(QLatin1Char('\n'));
+        for (const char* fault :
+             {"window name \"<Not Displayed>\"", "txtUnnamed (QLineEdit): no accessible name",
+              "name \"...\" says nothing", "name \"STAMP\" says nothing", "same name \"Date:\"",
+              "exposes 3 columns, shows 2"})
+            QVERIFY2(found.contains(QLatin1String(fault)), qPrintable(fault + ("\n" + found)));
+    }
+
+    // Captions become the buddies of the inputs they stand beside: to the
+    // right in a grid, above in a grid column, next in a box or form layout;
+    // a caption already given or an explicit name stays.
+    void captionsNameTheirInputs() {
+        QWidget form;
+        auto* top = new QVBoxLayout(&form);
+        auto* grid = new QGridLayout;
+        top->addLayout(grid);
+        auto* beside = new QLineEdit;
+        auto* below = new QComboBox;
+        auto* named = new QLineEdit;
+        named->setAccessibleName(QStringLiteral("Explicit"));
+        grid->addWidget(new QLabel(QStringLiteral("&Beside:")), 0, 0);
+        grid->addWidget(beside, 0, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Below:")), 1, 2);
+        grid->addWidget(below, 2, 2);
+        grid->addWidget(new QLabel(QStringLiteral("Ignored:")), 3, 0);
+        grid->addWidget(named, 3, 1);
+        auto* kept = new QLineEdit;
+        auto* keptCaption = new QLabel(QStringLiteral("Kept:"));
+        keptCaption->setBuddy(kept);
+        top->addWidget(new QLabel(QStringLiteral("Other:")));
+        top->addWidget(kept);
+        auto* row = new QHBoxLayout;  // a text box followed by its button
+        auto* next = new QLineEdit;
+        row->addWidget(next);
+        row->addWidget(new QPushButton(QStringLiteral("Go")));
+        top->addWidget(new QLabel(QStringLiteral("Next:")));
+        top->addLayout(row);
+        top->addWidget(keptCaption);
+        auto* formLayout = new QFormLayout;
+        auto* field = new QLineEdit;
+        auto* fieldCaption = new QLabel(QStringLiteral("Field:"));
+        formLayout->addRow(fieldCaption, field);
+        top->addLayout(formLayout);
+
+        linkCaptions(&form);
+        linkCaptions(&form);  // again: nothing changes
+        QCOMPARE(nameOf(beside), QStringLiteral("Beside:"));
+        QCOMPARE(nameOf(below), QStringLiteral("Below:"));
+        QCOMPARE(nameOf(named), QStringLiteral("Explicit"));
+        QCOMPARE(nameOf(kept), QStringLiteral("Kept:"));
+        QCOMPARE(nameOf(next), QStringLiteral("Next:"));
+        QCOMPARE(nameOf(field), QStringLiteral("Field:"));
+        // The caption's "&" now moves the focus to its input.
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(&form, Qt::Key_B, Qt::AltModifier);
+        QVERIFY(beside->hasFocus());
+    }
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "test_accessibility.moc"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 struct sqlite3;
 
 namespace hv::detail {
@@ -17,6 +19,8 @@ bool registerExtensions(sqlite3* handle);
 // The collation itself, for tests and for callers that compare texts the way
 // the database does.
 int compareNoCase(const char* a, int lenA, const char* b, int lenB);
+// Unicode case folding character by character, as the LIKE and hvfold() fold.
+QString foldCase(const QString& text);
 bool likeMatch(const char* pattern, const char* text, char32_t escape);
 
 }  // namespace hv::detail

@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
     try {
         hv::Database calls = hv::Database::open(files[0]);
         hv::Database kb = hv::Database::open(files[1]);
+        calls.addSpeedIndexes();
+        kb.addSpeedIndexes();
         const bool terminal = isatty(fileno(stderr));
         const auto counts = hv::fillSampleData(calls, kb, options, [&](qint64 done, qint64 total) {
             const double seconds = clock.elapsed() / 1000.0;

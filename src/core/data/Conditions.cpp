@@ -1,8 +1,10 @@
 #include "Conditions.h"
 
 #include <QDateTime>
+#include <optional>
 
 #include "ColumnSql.h"
+#include "SpeedIndexes.h"
 
 namespace hv {
 
@@ -77,7 +79,9 @@ Where timeOfDayCondition(const QString& column, Compare op, const QTime& time) {
             {time.toString(QStringLiteral("HH:mm"))}};
 }
 
-Where patternCondition(const QString& column, const QString& pattern) {
+namespace {
+
+QString likePattern(const QString& pattern) {
     QString like;
     like.reserve(pattern.size() + 8);
     for (const QChar c : pattern) {
@@ -91,7 +95,63 @@ Where patternCondition(const QString& column, const QString& pattern) {
             like += c;
         }
     }
-    return {detail::quoted(column) + QStringLiteral(" LIKE ? ESCAPE '\\'"), {like}};
+    return like;
+}
+
+// The range of texts that start with the pattern's literal start, in the
+// column's letter-case-blind order; only for a plain ASCII start, whose
+// bounds that order keeps (the last letter, lower-cased, one up). Folded
+// characters beyond ASCII sort with the letters they fold to, so they stay in.
+std::optional<std::pair<QString, QString>> prefixRange(const QString& like, QChar escape) {
+    QString prefix;
+    for (qsizetype i = 0; i < like.size(); ++i) {
+        QChar c = like[i];
+        if (c == escape && i + 1 < like.size())
+            c = like[++i];
+        else if (c == u'%' || c == u'_')
+            break;
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return std::nullopt;
+        prefix += c;
+    }
+    if (prefix.isEmpty())
+        return std::nullopt;
+    QString upper = prefix;
+    upper.back() = QChar(upper.back().toLower().unicode() + 1);
+    return std::pair{prefix, upper};
+}
+
+}  // namespace
+
+Where patternCondition(const QString& column, const QString& pattern) {
+    return {detail::quoted(column) + QStringLiteral(" LIKE ? ESCAPE '\\'"), {likePattern(pattern)}};
+}
+
+Where textPatternCondition(const QString& table, const QString& column, const QString& pattern) {
+    return likeCondition(table, column, likePattern(pattern), kEscape);
+}
+
+Where likeCondition(const QString& table, const QString& column, const QString& like,
+                    QChar escape) {
+    const QString c = detail::quoted(column);
+    Where w;
+    QStringList parts;
+    if (const auto range = prefixRange(like, escape)) {
+        parts << c + QStringLiteral(" >= ? AND ") + c + QStringLiteral(" < ?");
+        w.params << range->first << range->second;
+    }
+    const QString index = detail::textIndexOf(table, column);
+    if (!index.isEmpty()) {
+        if (const auto match = detail::textIndexQuery(column, like, escape)) {
+            parts << QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?)")
+                         .arg(detail::quoted(index));
+            w.params << *match;
+        }
+    }
+    parts << c + QStringLiteral(" LIKE ? ESCAPE ?");
+    w.params << like << QString(escape);
+    w.sql = parts.join(QStringLiteral(" AND "));
+    return w;
 }
 
 QString dayPattern(const QDate& day) {

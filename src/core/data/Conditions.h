@@ -29,6 +29,13 @@ Where timeOfDayCondition(const QString& column, Compare op, const QTime& time);
 // pattern characters included, stands for itself. Letter case is ignored.
 // A Date column is matched in its stored text.
 Where patternCondition(const QString& column, const QString& pattern);
+// The same on a text column of `table`, finding the same rows faster: a
+// pattern with a literal start also seeks that start's range of the column,
+// and runs of three or more literal characters in a long text column narrow
+// the rows through its trigram index; the pattern itself still decides.
+Where textPatternCondition(const QString& table, const QString& column, const QString& pattern);
+// A LIKE pattern built by the caller, with its escape character, likewise.
+Where likeCondition(const QString& table, const QString& column, const QString& like, QChar escape);
 // Patterns that find, in a Date column's stored text, the given day and the
 // given time of day (to the minute).
 QString dayPattern(const QDate& day);

@@ -7,6 +7,7 @@
 
 #include "ColumnSql.h"
 #include "EngineErrors.h"
+#include "SpeedIndexes.h"
 #include "SqliteConnection.h"
 #include "StoredValues.h"
 
@@ -111,7 +112,10 @@ QStringList Database::tables() const {
     QStringList names;
     conn().run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
                               "substr(name, 1, 7) <> 'sqlite_' ORDER BY rowid"),
-               {}, [&](const QSqlRecord& r) { names << r.value(0).toString(); });
+               {}, [&](const QSqlRecord& r) {
+                   if (!detail::isSpeedObject(r.value(0).toString()))
+                       names << r.value(0).toString();
+               });
     return names;
 }
 
@@ -155,6 +159,8 @@ QList<IndexDef> Database::indexes(const QString& table) const {
                           QStringLiteral("CREATE UNIQUE"))});
     });
     for (const Found& f : found) {
+        if (detail::isSpeedObject(f.name))
+            continue;
         IndexDef index;
         const QString prefix = f.table + '.';
         index.name =
@@ -172,7 +178,11 @@ QList<IndexDef> Database::indexes(const QString& table) const {
 
 void Database::createTable(const TableDef& table) {
     Connection& c = conn();
-    c.write([&] { c.run(detail::createTableSql(table), {}, {}, table.name); });
+    c.write([&] {
+        c.run(detail::createTableSql(table), {}, {}, table.name);
+        // A call table or the mail table comes with its speed indexes.
+        detail::addSpeedIndexes(c);
+    });
     c.forgetLayout();
 }
 
@@ -351,7 +361,22 @@ QString Database::integrityProblem() const {
 
 void Database::rebuildIndexes() {
     Connection& c = conn();
-    c.write([&] { c.run(QStringLiteral("REINDEX")); });
+    c.write([&] {
+        c.run(QStringLiteral("REINDEX"));
+        detail::refillTextIndexes(c);
+    });
+}
+
+bool Database::hasSpeedIndexes() const {
+    return detail::hasSpeedIndexes(conn());
+}
+
+void Database::addSpeedIndexes() {
+    detail::addSpeedIndexes(conn());
+}
+
+void Database::dropSpeedIndexes() {
+    detail::dropSpeedIndexes(conn());
 }
 
 QDateTime Database::toDateTime(const QVariant& stored) {

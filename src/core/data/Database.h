@@ -97,7 +97,15 @@ public:
     // there is no room; the file is then as it was.
     void compactInPlace(const QString& workFolder = {});
     QString integrityProblem() const;  // empty when the file is sound
+    // Rebuilds every index, the trigram text indexes included.
     void rebuildIndexes();
+
+    // The indexes that exist only for speed (names starting "hvx_", never
+    // listed by tables() or indexes()). add is a no-op when all are there;
+    // otherwise it adds the missing ones under the write lock.
+    bool hasSpeedIndexes() const;
+    void addSpeedIndexes();
+    void dropSpeedIndexes();
 
     // Date value of a stored Date column (null when Null).
     static QDateTime toDateTime(const QVariant& stored);

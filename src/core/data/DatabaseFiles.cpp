@@ -50,6 +50,10 @@ void loadDatabase(AppContext& ctx) {
     try {
         ctx.db.calls = Database::open(ctx.settings[cell::HelvaraDatabase]);
         ctx.db.knowledgeBase = Database::open(ctx.settings[cell::KnowledgeBaseDatabase]);
+        // A file made by an earlier release gets its speed indexes once, from
+        // the first workstation that opens it.
+        ctx.db.calls.addSpeedIndexes();
+        ctx.db.knowledgeBase.addSpeedIndexes();
         if (ctx.settings[cell::Cereal] == QStringLiteral("1"))
             ctx.db.contacts = Database::open(ctx.settings[cell::RolvexDbPath]);
     } catch (const Error& e) {

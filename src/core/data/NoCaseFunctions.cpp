@@ -34,6 +34,17 @@ std::u32string folded(const char* utf8) {
     return out;
 }
 
+// hvfold(x): the text with its letter case folded as LIKE folds it, which is
+// what the trigram indexes hold. Other tools writing the file need it too,
+// since triggers call it.
+void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (!text)
+        return;
+    const QByteArray out = foldCase(QString::fromUtf8(text)).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
 void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const auto* pattern = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
@@ -53,6 +64,13 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 }  // namespace
+
+QString foldCase(const QString& text) {
+    QList<uint> ucs = text.toUcs4();
+    for (uint& c : ucs)
+        c = uint(QChar::toCaseFolded(char32_t(c)));
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs.constData()), ucs.size());
+}
 
 int compareNoCase(const char* a, int lenA, const char* b, int lenB) {
     int i = 0;
@@ -115,6 +133,8 @@ bool registerNoCase(sqlite3* handle) {
            sqlite3_create_function_v2(handle, "like", 2, flags, nullptr, likeFunction, nullptr,
                                       nullptr, nullptr) == SQLITE_OK &&
            sqlite3_create_function_v2(handle, "like", 3, flags, nullptr, likeFunction, nullptr,
+                                      nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(handle, "hvfold", 1, flags, nullptr, foldFunction, nullptr,
                                       nullptr, nullptr) == SQLITE_OK;
 }
 

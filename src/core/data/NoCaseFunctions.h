@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 struct sqlite3;
 
 namespace hv::detail {
@@ -14,8 +16,11 @@ inline const char* const kNoCaseCollation = "HVNOCASE";
 // the database does.
 int compareNoCase(const char* a, int lenA, const char* b, int lenB);
 bool likeMatch(const char* pattern, const char* text, char32_t escape);
+// Unicode case folding character by character, as the LIKE and hvfold() fold.
+QString foldCase(const QString& text);
 
-// Registers the collation and a LIKE that folds case beyond ASCII on one
+// Registers the collation, a LIKE that folds case beyond ASCII and hvfold()
+// (what the trigram indexes hold) on one
 // connection. This file is also built into the loadable extension that lets
 // other SQLite tools write our files, so both order indexes the same way.
 bool registerNoCase(sqlite3* handle);

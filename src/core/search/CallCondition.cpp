@@ -31,6 +31,9 @@ Where whereOf(const Comparison& c) {
                 return patternCondition(c.column, dayPattern(c.value.toDate()));
             case FieldKind::Time:
                 return patternCondition(c.column, timeOfDayPattern(c.value.toTime()));
+            case FieldKind::Text:
+                return textPatternCondition(QString::fromLatin1(table::Helvara), c.column,
+                                            c.value.toString());
             default:
                 return patternCondition(c.column, c.value.toString());
         }

@@ -1,5 +1,7 @@
 #include "KbQuery.h"
 
+#include "data/Conditions.h"
+
 namespace hv {
 
 namespace {
@@ -37,15 +39,12 @@ QString containsPattern(const QString& text) {
 }
 
 Where KbQuery::where() const {
-    Where w;
-    QStringList parts;
-    for (const KbCriterion& c : criteria) {
+    QList<Where> parts;
+    for (const KbCriterion& c : criteria)
         // Column names come from the fixed field table, never from typing.
-        parts << QStringLiteral("\"%1\" LIKE ? ESCAPE ?").arg(c.column);
-        w.params << containsPattern(c.text) << QString(QChar(kLikeEscape));
-    }
-    w.sql = parts.join(QStringLiteral(" AND "));
-    return w;
+        parts << likeCondition(QString::fromLatin1(table::KnowledgeBase), c.column,
+                               containsPattern(c.text), QChar(kLikeEscape));
+    return allOf(parts);
 }
 
 QStringList kbFieldEntries() {

@@ -1,0 +1,630 @@
+// The benchmark of the program's own paths against the same questions asked
+// of SQLite directly through its C interface, on the same files in the same
+// run. Not a test: run it by hand (scripts/bench.sh [N]); --smoke runs a few
+// hundred calls so that CI keeps it working (it asserts nothing about time).
+//
+//   helvara_bench [--calls N] [--dir DIR] [--csv FILE] [--smoke] [--no-maintenance]
+//
+// DIR keeps CALLS.mdb and KB.mdb between runs (made with N sample calls when
+// missing); without it they go to a temporary folder.
+#include <sqlite3.h>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "app/AppContext.h"
+#include "app/ConsoleWindowSystem.h"
+#include "calls/CallForm.h"
+#include "calls/CallWrite.h"
+#include "data/DatabaseCreation.h"
+#include "data/DatabaseFiles.h"
+#include "data/SqliteExtensions.h"
+#include "data/StoredValues.h"
+#include "mail/Mailbox.h"
+#include "sample/SampleData.h"
+#include "search/CallListRules.h"
+#include "search/KbQuery.h"
+#include "search/ResultsModel.h"
+#include "search/SearchRules.h"
+
+using namespace hv;
+
+namespace {
+
+// A plain connection: the file's collation and the text indexes' fold, and
+// SQLite's own LIKE (the fastest scan there is).
+class Raw {
+public:
+    explicit Raw(const QString& path) {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK)
+            fail();
+        sqlite3_busy_timeout(db_, 10000);
+        sqlite3_create_collation_v2(db_, "HVNOCASE", SQLITE_UTF8, nullptr, &collate, nullptr);
+        sqlite3_create_function_v2(db_, "hvfold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   &fold, nullptr, nullptr, nullptr);
+    }
+    ~Raw() { sqlite3_close_v2(db_); }
+    Raw(const Raw&) = delete;
+    Raw& operator=(const Raw&) = delete;
+
+    // Runs one statement to its end; answers the first column of each row.
+    QList<qint64> run(const QString& sql, const QVariantList& params = {}) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            fail(sql);
+        bind(st, params);
+        QList<qint64> out;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            out << sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            fail(sql);
+        return out;
+    }
+    void exec(const QString& sql) {
+        if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(sql);
+    }
+    // Reads every cell of the rows, as a list shows its first screenful.
+    void readRows(const QString& table, const QList<qint64>& ids, int upTo = 30) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db_,
+                           QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(table).toUtf8(),
+                           -1, &st, nullptr);
+        for (int i = 0; i < std::min<qsizetype>(upTo, ids.size()); ++i) {
+            sqlite3_bind_int64(st, 1, ids[i]);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(st); ++c)
+                    (void)sqlite3_column_text(st, c);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3* db() const { return db_; }
+
+    static void bind(sqlite3_stmt* st, const QVariantList& params) {
+        for (int i = 0; i < params.size(); ++i) {
+            const QVariant v = detail::toBound(params[i]);
+            if (v.isNull()) {
+                sqlite3_bind_null(st, i + 1);
+                continue;
+            }
+            switch (v.typeId()) {
+                case QMetaType::Bool:
+                case QMetaType::Int:
+                case QMetaType::LongLong:
+                case QMetaType::UInt:
+                case QMetaType::ULongLong:
+                    sqlite3_bind_int64(st, i + 1, v.toLongLong());
+                    break;
+                case QMetaType::Double:
+                    sqlite3_bind_double(st, i + 1, v.toDouble());
+                    break;
+                default:
+                    sqlite3_bind_text(st, i + 1, v.toString().toUtf8().constData(), -1,
+                                      SQLITE_TRANSIENT);
+            }
+        }
+    }
+
+private:
+    [[noreturn]] void fail(const QString& sql = {}) const {
+        throw std::runtime_error(
+            (QString::fromUtf8(sqlite3_errmsg(db_)) + u' ' + sql).toStdString());
+    }
+    static int collate(void*, int la, const void* a, int lb, const void* b) {
+        return detail::compareNoCase(static_cast<const char*>(a), la, static_cast<const char*>(b),
+                                     lb);
+    }
+    static void fold(sqlite3_context* ctx, int, sqlite3_value** argv) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        if (!text)
+            return;
+        const QByteArray out = detail::foldCase(QString::fromUtf8(text)).toUtf8();
+        sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+    }
+    sqlite3* db_ = nullptr;
+};
+
+struct Row {
+    QString operation;
+    qint64 rows = 0;
+    double hvMs = 0, rawMs = 0;
+    QString note;
+};
+
+// Best of `reps` runs of fn, in milliseconds; rows is what the last run gave.
+double best(int reps, const std::function<qint64()>& fn, qint64* rows) {
+    double out = 1e300;
+    for (int i = 0; i < reps; ++i) {
+        QElapsedTimer t;
+        t.start();
+        *rows = fn();
+        out = std::min(out, t.nsecsElapsed() / 1e6);
+    }
+    return out;
+}
+
+// What a view does to show its first screenful: every cell of 30 rows.
+void readFirstRows(const ResultsModel& m) {
+    for (int r = 0; r < std::min(30, m.rowCount()); ++r)
+        for (int c = 0; c < m.columnCount(); ++c)
+            (void)m.data(m.index(r, c));
+}
+
+qint64 residentKb() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toLongLong() * 4 : 0;
+}
+
+struct Bench {
+    QString callsPath, kbPath, folder;
+    Database calls, kb;
+    Raw* raw = nullptr;
+    Raw* rawKb = nullptr;
+    QList<Row> table;
+    int reps = 3;
+
+    void add(const QString& name, const std::function<qint64()>& hv,
+             const std::function<qint64()>& rawFn, int n = -1, int per = 1) {
+        Row r{name, 0, 0, 0, {}};
+        qint64 rawRows = 0;
+        r.hvMs = best(n < 0 ? reps : n, hv, &r.rows) / per;
+        r.rawMs = best(n < 0 ? reps : n, rawFn, &rawRows) / per;
+        if (rawRows != r.rows)
+            r.note = QStringLiteral("raw found %1").arg(rawRows);
+        table << r;
+        print(r);
+    }
+    static void print(const Row& r) {
+        QTextStream out(stdout);
+        out << qSetFieldWidth(52) << Qt::left << r.operation << qSetFieldWidth(9) << Qt::right
+            << r.rows << qSetFieldWidth(12) << QString::number(r.hvMs, 'f', 2)
+            << QString::number(r.rawMs, 'f', 2) << qSetFieldWidth(8)
+            << (r.rawMs > 0 ? QString::number(r.hvMs / r.rawMs, 'f', 2) : QStringLiteral("-"))
+            << qSetFieldWidth(0) << "  " << r.note << Qt::endl;
+    }
+
+    // A search of the call table through the results list against its SQL.
+    void search(const QString& name, const Where& where, const QString& rawSql = {},
+                const QVariantList& rawParams = {}) {
+        const QString sql =
+            rawSql.isEmpty()
+                ? QStringLiteral("SELECT rowid FROM Helvara") +
+                      (where.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql)
+                : rawSql;
+        const QVariantList params = rawSql.isEmpty() ? where.params : rawParams;
+        add(
+            name,
+            [&] {
+                ResultsModel m;
+                m.fill(calls, QStringLiteral("Helvara"), where);
+                readFirstRows(m);
+                return qint64(m.matchCount());
+            },
+            [&] {
+                const QList<qint64> ids = raw->run(sql, params);
+                raw->readRows(QStringLiteral("Helvara"), ids);
+                return qint64(ids.size());
+            });
+    }
+    void callSearch(const QString& name, const CallCondition& c, const QString& rawSql = {},
+                    const QVariantList& rawParams = {}) {
+        search(name, toWhere(c), rawSql, rawParams);
+    }
+};
+
+QString textAt(Raw& raw, const QString& sql) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(raw.db(), sql.toUtf8().constData(), -1, &st, nullptr);
+    QString out;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return out;
+}
+
+void makeFiles(const QString& callsPath, const QString& kbPath, qint64 n) {
+    ConsoleWindowSystem ws;
+    SettingsStore store;
+    AppInfo info;
+    AppContext ctx(ws, store, info);
+    if (createHelvara9Table(ctx, callsPath, {}, false) != CreationResult::Created ||
+        createKnowledge9Table(ctx, kbPath, {}, true) != CreationResult::Created)
+        throw std::runtime_error("cannot create the databases");
+    Database calls = Database::open(callsPath), kb = Database::open(kbPath);
+    SampleOptions options;
+    options.calls = n;
+    QTextStream err(stderr);
+    QElapsedTimer t;
+    t.start();
+    fillSampleData(calls, kb, options, [&](qint64 done, qint64 total) {
+        if (done == total || done % 100000 == 0)
+            err << done << " of " << total << " sample calls, " << t.elapsed() / 1000 << " s"
+                << Qt::endl;
+    });
+}
+
+void runAll(Bench& b, bool maintenance) {
+    Raw& raw = *b.raw;
+    const qint64 calls = raw.run(QStringLiteral("SELECT count(*) FROM Helvara")).value(0);
+    const qint64 middle =
+        raw.run(QStringLiteral("SELECT RecordID FROM Helvara LIMIT 1 OFFSET ?"), {calls / 2})
+            .value(0);
+    const QString caller =
+        textAt(raw, QStringLiteral("SELECT Caller FROM Helvara WHERE RecordID = %1").arg(middle));
+    const QString user = textAt(
+        raw, QStringLiteral("SELECT ReceivedBy FROM Helvara WHERE RecordID = %1").arg(middle));
+    const QString nature = textAt(
+        raw, QStringLiteral("SELECT NatureCall FROM Helvara WHERE RecordID = %1").arg(middle));
+    const QDate day = QDate::fromString(
+        textAt(raw,
+               QStringLiteral("SELECT ReceivedDate FROM Helvara WHERE RecordID = %1").arg(middle))
+            .left(10),
+        Qt::ISODate);
+    const QDate latest = QDate::fromString(
+        textAt(raw, QStringLiteral("SELECT max(ReceivedDate) FROM Helvara")).left(10), Qt::ISODate);
+    const QString prefix = caller.left(2);
+    const QString upper = prefix.left(1) + QChar(prefix.at(1).toLower().unicode() + 1);
+
+    // Quick find.
+    b.callSearch(QStringLiteral("quick find: call number"),
+                 *quickFind(0, QString::number(middle)).condition);
+    b.callSearch(QStringLiteral("quick find: caller exact"), *quickFind(1, caller).condition,
+                 QStringLiteral("SELECT rowid FROM Helvara WHERE Caller = ?"), {caller});
+    b.callSearch(QStringLiteral("quick find: caller \"%1*\"").arg(prefix),
+                 *quickFind(1, prefix + u'*').condition,
+                 QStringLiteral("SELECT rowid FROM Helvara WHERE Caller >= ? AND Caller < ?"),
+                 {prefix, upper});
+    b.callSearch(
+        QStringLiteral("quick find: date received"),
+        CallCondition{{{{QStringLiteral("ReceivedDate"), FieldKind::Date, Op::Equal, day}}}});
+    // Specialized and advanced.
+    b.callSearch(QStringLiteral("specialized: follow-up required"), specializedQuery(0));
+    b.callSearch(QStringLiteral("specialized: open calls"), specializedQuery(1));
+    b.callSearch(
+        QStringLiteral("advanced: opened by, after date, nature"),
+        CallCondition{
+            {{{QStringLiteral("ReceivedBy"), FieldKind::Text, Op::Equal, user},
+              {QStringLiteral("ReceivedDate"), FieldKind::Date, Op::Greater, day.addYears(-1)},
+              {QStringLiteral("NatureCall"), FieldKind::Text, Op::Equal, nature}}}});
+    // The seven call lists, whole and narrowed to a user.
+    for (const CallListText& l : kCallLists) {
+        for (const ListNarrowing n : {ListNarrowing::All, ListNarrowing::ByUser}) {
+            const auto q = callListQuery(l.list, n, user, {}, latest);
+            b.callSearch(
+                QStringLiteral("list: %1%2")
+                    .arg(QString::fromLatin1(l.caption),
+                         n == ListNarrowing::ByUser ? QStringLiteral(" (user)") : QString()),
+                *q.condition);
+        }
+    }
+    // "Contains" searches: through the trigram index against SQLite's LIKE scan.
+    const QString code = textAt(
+        raw, QStringLiteral("SELECT substr(Problem, instr(Problem, 'code 0x') + 5, 6) FROM Helvara "
+                            "WHERE Problem LIKE '%code 0x%' LIMIT 1 OFFSET 3"));
+    const QStringList words{QStringLiteral("temporary desk"),
+                            code.isEmpty() ? QStringLiteral("xyz") : code, QStringLiteral("ab")};
+    for (const QString& w : words) {
+        b.callSearch(QStringLiteral("advanced: Problem LIKE \"*%1*\"").arg(w),
+                     CallCondition{{{{QStringLiteral("Problem"), FieldKind::Text, Op::Like,
+                                      QStringLiteral("*%1*").arg(w)}}}},
+                     QStringLiteral("SELECT rowid FROM Helvara WHERE Problem LIKE ?"),
+                     {QStringLiteral("%%1%").arg(w)});
+        const KbQuery q = *quickKbSearch(w).query;
+        const Where kw = q.where();
+        b.add(
+            QStringLiteral("knowledge base: keyword \"%1\"").arg(w),
+            [&] {
+                ResultsModel m;
+                m.fill(b.kb, QStringLiteral("KnowledgeBase"), kw);
+                readFirstRows(m);
+                return qint64(m.matchCount());
+            },
+            [&] {
+                const QList<qint64> ids = b.rawKb->run(
+                    QStringLiteral("SELECT rowid FROM KnowledgeBase WHERE Problem LIKE ?"),
+                    {QStringLiteral("%%1%").arg(w)});
+                b.rawKb->readRows(QStringLiteral("KnowledgeBase"), ids);
+                return qint64(ids.size());
+            });
+    }
+    // A results list of up to 100,000 calls: first rows, all rows, memory, sorting.
+    const Where many{QStringLiteral("RecordID <= ?"),
+                     {raw.run(QStringLiteral("SELECT RecordID FROM Helvara LIMIT 1 OFFSET ?"),
+                              {std::min<qint64>(calls, 100000) - 1})
+                          .value(0)}};
+    const QString manySql = QStringLiteral("SELECT rowid FROM Helvara WHERE RecordID <= ?");
+    b.search(QStringLiteral("results list: first rows"), many);
+    {
+        ResultsModel* kept = nullptr;
+        qint64 before = 0, after = 0;
+        b.add(
+            QStringLiteral("results list: every row read"),
+            [&] {
+                delete kept;
+                before = residentKb();
+                kept = new ResultsModel;
+                kept->fill(b.calls, QStringLiteral("Helvara"), many);
+                while (kept->canFetchMore({}))
+                    kept->fetchMore({});
+                for (int r = 0; r < kept->rowCount(); ++r)
+                    for (int c = 0; c < kept->columnCount(); ++c)
+                        (void)kept->data(kept->index(r, c));
+                after = residentKb();
+                return qint64(kept->rowCount());
+            },
+            [&] {
+                const QList<qint64> ids = raw.run(manySql, many.params);
+                raw.readRows(QStringLiteral("Helvara"), ids, int(ids.size()));
+                return qint64(ids.size());
+            },
+            1);
+        b.table.last().note =
+            QStringLiteral("list holds %1 MB").arg((after - before) / 1024.0, 0, 'f', 1);
+        b.print(b.table.last());
+        for (const auto& [name, column, order] :
+             {std::tuple{"results list: sort by caller", int(resultcol::Caller), "Caller"},
+              std::tuple{"results list: sort by open date", int(resultcol::OpenDate),
+                         "ReceivedDate"}}) {
+            b.add(
+                QString::fromLatin1(name),
+                [&] {
+                    kept->sortByHeading(column);
+                    readFirstRows(*kept);
+                    return qint64(kept->matchCount());
+                },
+                [&] {
+                    const QList<qint64> ids =
+                        raw.run(manySql + QStringLiteral(" ORDER BY %1").arg(QLatin1String(order)),
+                                many.params);
+                    raw.readRows(QStringLiteral("Helvara"), ids);
+                    return qint64(ids.size());
+                },
+                1);
+        }
+        delete kept;
+    }
+    // The mail poll of one user.
+    const QString mailUser = textAt(raw, QStringLiteral("SELECT ToName FROM Mail LIMIT 1"));
+    b.add(
+        QStringLiteral("mail poll (no new mail)"),
+        [&] { return qint64(mail::announceNewMail(b.calls, mailUser)); },
+        [&] {
+            return qint64(raw.run(QStringLiteral("SELECT MailID FROM Mail WHERE ToName = ? AND "
+                                                 "NewMail <> 0"),
+                                  {mailUser})
+                              .size());
+        });
+    b.add(
+        QStringLiteral("mailbox of a user"),
+        [&] { return qint64(mail::mailboxOf(b.calls, mailUser).size()); },
+        [&] {
+            return qint64(
+                raw.run(QStringLiteral("SELECT MailID FROM Mail WHERE ToName = ?"), {mailUser})
+                    .size());
+        });
+
+    // Writes: a new call and an update, each its own transaction; then a batch.
+    CallForm form = *loadCall(b.calls, kCallTable, middle);
+    form.callNumber = 0;
+    const QDateTime now = QDateTime::currentDateTime();
+    const Record row = callRecord(form, CallWrite::NewCall, now);
+    QStringList cols, marks;
+    for (const QString& c : row.columns()) {
+        cols << u'"' + c + u'"';
+        marks << QStringLiteral("?");
+    }
+    const QString insertSql = QStringLiteral("INSERT INTO Helvara (%1) VALUES (%2)")
+                                  .arg(cols.join(u", "), marks.join(u", "));
+    const int saves = 20;
+    b.add(
+        QStringLiteral("save a new call (per call)"),
+        [&] {
+            for (int i = 0; i < saves; ++i)
+                saveHelvaraRecord(b.calls, form, now);
+            return qint64(1);
+        },
+        [&] {
+            for (int i = 0; i < saves; ++i)
+                raw.run(insertSql, row.values());
+            return qint64(1);
+        },
+        1, saves);
+    CallForm changed = form;
+    const Record upd = callRecord(changed, CallWrite::Modify, now);
+    QStringList sets;
+    for (const QString& c : upd.columns())
+        sets << u'"' + c + QStringLiteral("\" = ?");
+    const QString updateSql =
+        QStringLiteral("UPDATE Helvara SET %1 WHERE RecordID = ?").arg(sets.join(u", "));
+    b.add(
+        QStringLiteral("save an update (per call)"),
+        [&] {
+            for (int i = 0; i < saves; ++i) {
+                changed.problem = form.problem + QStringLiteral(" Update %1.").arg(i);
+                saveCall(b.calls, middle, changed, CallWrite::Modify, now);
+            }
+            return qint64(1);
+        },
+        [&] {
+            for (int i = 0; i < saves; ++i) {
+                changed.problem = form.problem + QStringLiteral(" Raw %1.").arg(i);
+                QVariantList params = callRecord(changed, CallWrite::Modify, now).values();
+                raw.run(updateSql, params << middle);
+            }
+            return qint64(1);
+        },
+        1, saves);
+    const int batch = 1000;
+    b.add(
+        QStringLiteral("bulk: 1,000 new calls in one transaction"),
+        [&] {
+            b.calls.transaction([&] {
+                for (int i = 0; i < batch; ++i)
+                    saveHelvaraRecord(b.calls, form, now);
+            });
+            return qint64(batch);
+        },
+        [&] {
+            raw.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(raw.db(), insertSql.toUtf8().constData(), -1, &st, nullptr);
+            for (int i = 0; i < batch; ++i) {
+                Raw::bind(st, row.values());
+                sqlite3_step(st);
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+            raw.exec(QStringLiteral("COMMIT"));
+            return qint64(batch);
+        },
+        1);
+
+    // Start: the databases opened and the users looked at, as before the login window.
+    {
+        ConsoleWindowSystem ws;
+        SettingsStore store;
+        AppInfo info;
+        b.add(
+            QStringLiteral("start: open databases, users checked"),
+            [&] {
+                AppContext ctx(ws, store, info);
+                ctx.settings[cell::HelvaraDatabase] = b.callsPath;
+                ctx.settings[cell::KnowledgeBaseDatabase] = b.kbPath;
+                loadDatabase(ctx);
+                return qint64(usersInDatabase(ctx));
+            },
+            [&] {
+                Raw c(b.callsPath), k(b.kbPath);
+                c.run(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+                k.run(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+                return qint64(!c.run(QStringLiteral("SELECT 1 FROM Users LIMIT 1")).isEmpty());
+            });
+    }
+
+    if (!maintenance)
+        return;
+    // Compaction and repair of the whole call file. The open handles would
+    // keep the file busy, so they let go first.
+    const QString backup = QDir(b.folder).filePath(QStringLiteral("HV9BACKUP.MDB"));
+    const QString rawBackup = QDir(b.folder).filePath(QStringLiteral("RAWBACKUP.MDB"));
+    b.calls.close();
+    b.add(
+        QStringLiteral("compaction of the call file"),
+        [&] {
+            compactFile(b.callsPath, backup, MaintenanceTarget::Calls);
+            return qint64(1);
+        },
+        [&] {
+            QFile::remove(rawBackup);
+            raw.run(QStringLiteral("VACUUM INTO ?"), {rawBackup});
+            raw.exec(QStringLiteral("VACUUM"));
+            return qint64(1);
+        },
+        1);
+    b.add(
+        QStringLiteral("repair of the call file"),
+        [&] {
+            repairFile(b.callsPath, backup, MaintenanceTarget::Calls);
+            return qint64(1);
+        },
+        [&] {
+            QFile::remove(rawBackup);
+            raw.run(QStringLiteral("VACUUM INTO ?"), {rawBackup});
+            raw.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            for (const char* t : {"Helvara", "NatureLevel1", "NatureLevel2", "TopLevel",
+                                  "MiddleLevel", "BottomLevel", "Mail", "Users"})
+                raw.run(
+                    QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED").arg(QLatin1String(t)));
+            raw.exec(QStringLiteral("REINDEX"));
+            raw.exec(QStringLiteral(
+                "INSERT INTO hvx_Helvara_text (hvx_Helvara_text) VALUES ('delete-all');"
+                "INSERT INTO hvx_Helvara_text (rowid, Problem, Solution, Comments) SELECT rowid, "
+                "hvfold(Problem), hvfold(Solution), hvfold(Comments) FROM Helvara"));
+            raw.run(QStringLiteral("PRAGMA integrity_check"));
+            raw.exec(QStringLiteral("COMMIT"));
+            return qint64(1);
+        },
+        1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("calls"), QStringLiteral("Sample calls (100000)."),
+                      QStringLiteral("N"), QStringLiteral("100000")});
+    parser.addOption({QStringLiteral("dir"), QStringLiteral("Folder of CALLS.mdb and KB.mdb."),
+                      QStringLiteral("DIR")});
+    parser.addOption(
+        {QStringLiteral("csv"), QStringLiteral("CSV file of the table."), QStringLiteral("FILE")});
+    parser.addOption(
+        {QStringLiteral("smoke"), QStringLiteral("A few hundred calls, one run each.")});
+    parser.addOption(
+        {QStringLiteral("no-maintenance"), QStringLiteral("Skip compaction and repair.")});
+    parser.process(app);
+
+    const bool smoke = parser.isSet(QStringLiteral("smoke"));
+    const qint64 n = smoke ? 300 : parser.value(QStringLiteral("calls")).toLongLong();
+    QTemporaryDir temp;
+    const QString folder =
+        parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) : temp.path();
+    QDir().mkpath(folder);
+    Bench b;
+    b.folder = folder;
+    b.reps = smoke ? 1 : 3;
+    b.callsPath = QDir(folder).filePath(QStringLiteral("CALLS.mdb"));
+    b.kbPath = QDir(folder).filePath(QStringLiteral("KB.mdb"));
+    try {
+        if (!QFile::exists(b.callsPath))
+            makeFiles(b.callsPath, b.kbPath, n);
+        b.calls = Database::open(b.callsPath);
+        b.kb = Database::open(b.kbPath);
+        QElapsedTimer t;
+        t.start();
+        b.calls.addSpeedIndexes();  // a file of an earlier release gets them here
+        b.kb.addSpeedIndexes();
+        QTextStream(stdout) << "speed indexes ready in " << t.elapsed() << " ms" << Qt::endl;
+        Raw raw(b.callsPath), rawKb(b.kbPath);
+        b.raw = &raw;
+        b.rawKb = &rawKb;
+        QTextStream head(stdout);
+        head << qSetFieldWidth(52) << Qt::left << "operation" << qSetFieldWidth(9) << Qt::right
+             << "rows" << qSetFieldWidth(12) << "Helvara ms"
+             << "raw ms" << qSetFieldWidth(8) << "ratio" << Qt::endl;
+        runAll(b, !parser.isSet(QStringLiteral("no-maintenance")));
+    } catch (const Error& e) {
+        QTextStream(stderr) << "failed: " << e.number() << ' ' << e.message() << Qt::endl;
+        return 1;
+    } catch (const std::exception& e) {
+        QTextStream(stderr) << "failed: " << e.what() << Qt::endl;
+        return 1;
+    }
+    if (parser.isSet(QStringLiteral("csv"))) {
+        QFile f(parser.value(QStringLiteral("csv")));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 1;
+        QTextStream out(&f);
+        out << "operation,rows,helvara_ms,raw_ms,ratio,note\n";
+        for (const Row& r : b.table)
+            out << '"' << QString(r.operation).replace(u'"', QStringLiteral("\"\"")) << "\","
+                << r.rows << ',' << r.hvMs << ',' << r.rawMs << ','
+                << (r.rawMs > 0 ? r.hvMs / r.rawMs : 0) << ",\"" << r.note << "\"\n";
+    }
+    return 0;
+}

@@ -1,0 +1,215 @@
+#include "SpeedIndexes.h"
+
+#include <QSqlRecord>
+
+#include "ColumnSql.h"
+#include "SqliteConnection.h"
+#include "SqliteExtensions.h"
+
+namespace hv::detail {
+
+namespace {
+
+struct PlainIndex {
+    const char* name;
+    const char* table;
+    const char* columns;  // quoted list
+};
+
+// What the searches, the call lists and the mail poll seek on.
+constexpr PlainIndex kPlainIndexes[] = {
+    {"hvx_Helvara_Caller", "Helvara", "\"Caller\""},
+    {"hvx_Helvara_ReceivedDate", "Helvara", "\"ReceivedDate\""},
+    {"hvx_Helvara_ReceivedBy", "Helvara", "\"ReceivedBy\", \"Resolved\""},
+    {"hvx_Helvara_EscalationTo", "Helvara", "\"EscalationTo\", \"Resolved\""},
+    {"hvx_Helvara_Resolved", "Helvara", "\"Resolved\", \"FollowUp\""},
+    {"hvx_Helvara_FollowUp", "Helvara", "\"FollowUp\""},
+    {"hvx_Helvara_Priority", "Helvara", "\"Priority\", \"Resolved\""},
+    {"hvx_Mail_ToName", "Mail", "\"ToName\", \"NewMail\""},
+};
+
+struct TextIndex {
+    const char* name;
+    const char* table;
+};
+
+// The long text columns that "contains" searches look into.
+const QStringList kTextColumns{QStringLiteral("Problem"), QStringLiteral("Solution"),
+                               QStringLiteral("Comments")};
+constexpr TextIndex kTextIndexes[] = {{"hvx_Helvara_text", "Helvara"},
+                                      {"hvx_KnowledgeBase_text", "KnowledgeBase"}};
+
+const char* const kTriggerSuffixes[] = {"_ai", "_ad", "_au"};
+
+QStringList names(SqliteConnection& c, const char* type) {
+    QStringList out;
+    c.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = ?"),
+          {QString::fromLatin1(type)}, [&](const QSqlRecord& r) { out << r.value(0).toString(); });
+    return out;
+}
+
+bool contains(const QStringList& list, const QString& name) {
+    return list.contains(name, Qt::CaseInsensitive);
+}
+
+// The folded values of the text columns, as the trigram index holds them.
+QString foldedValues(const char* row) {
+    QStringList out;
+    for (const QString& col : kTextColumns)
+        out << QStringLiteral("hvfold(%1.%2)").arg(QLatin1String(row), quoted(col));
+    return out.join(u", ");
+}
+
+QString columnList() {
+    QStringList out;
+    for (const QString& col : kTextColumns)
+        out << quoted(col);
+    return out.join(u", ");
+}
+
+void buildTextIndex(SqliteConnection& c, const TextIndex& t) {
+    const QString fts = quoted(QString::fromLatin1(t.name));
+    const QString table = quoted(QString::fromLatin1(t.table));
+    const QString cols = columnList();
+    c.run(QStringLiteral("DROP TABLE IF EXISTS ") + fts);
+    for (const char* suffix : kTriggerSuffixes)
+        c.run(QStringLiteral("DROP TRIGGER IF EXISTS ") +
+              quoted(QString::fromLatin1(t.name) + QLatin1String(suffix)));
+    // Contentless: the index holds the folded texts' trigrams, the rows stay
+    // in their table. The triggers give it the exact values it was given, as
+    // a contentless index needs to forget a row.
+    c.run(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='', columnsize=0, "
+                         "tokenize='trigram case_sensitive 1')")
+              .arg(fts, cols));
+    c.run(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %3 FROM %4")
+              .arg(fts, cols, foldedValues(t.table), table));
+    const QString insertNew = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (new.rowid, %3);")
+                                  .arg(fts, cols, foldedValues("new"));
+    const QString deleteOld =
+        QStringLiteral("INSERT INTO %1 (%1, rowid, %2) VALUES ('delete', old.rowid, %3);")
+            .arg(fts, cols, foldedValues("old"));
+    QStringList changed{QStringLiteral("old.rowid IS NOT new.rowid")};
+    for (const QString& col : kTextColumns)
+        changed << QStringLiteral("old.%1 IS NOT new.%1 COLLATE BINARY").arg(quoted(col));
+    const QString name = QString::fromLatin1(t.name);
+    c.run(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
+              .arg(quoted(name + QStringLiteral("_ai")), table, insertNew));
+    c.run(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END")
+              .arg(quoted(name + QStringLiteral("_ad")), table, deleteOld));
+    c.run(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 WHEN %3 BEGIN %4 %5 END")
+              .arg(quoted(name + QStringLiteral("_au")), table, changed.join(u" OR "), deleteOld,
+                   insertNew));
+}
+
+bool textIndexWhole(const QStringList& tables, const QStringList& triggers, const TextIndex& t) {
+    if (!contains(tables, QString::fromLatin1(t.name)))
+        return false;
+    for (const char* suffix : kTriggerSuffixes)
+        if (!contains(triggers, QString::fromLatin1(t.name) + QLatin1String(suffix)))
+            return false;
+    return true;
+}
+
+bool complete(SqliteConnection& c) {
+    const QStringList tables = names(c, "table");
+    const QStringList indexes = names(c, "index");
+    const QStringList triggers = names(c, "trigger");
+    for (const PlainIndex& i : kPlainIndexes)
+        if (contains(tables, QString::fromLatin1(i.table)) &&
+            !contains(indexes, QString::fromLatin1(i.name)))
+            return false;
+    for (const TextIndex& t : kTextIndexes)
+        if (contains(tables, QString::fromLatin1(t.table)) && !textIndexWhole(tables, triggers, t))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool isSpeedObject(const QString& name) {
+    return name.startsWith(QLatin1String(kSpeedPrefix), Qt::CaseInsensitive);
+}
+
+bool hasSpeedIndexes(SqliteConnection& c) {
+    return complete(c);
+}
+
+void addSpeedIndexes(SqliteConnection& c) {
+    if (!c.inTransaction() && complete(c))
+        return;  // the usual open: one look at the layout, no lock taken
+    c.write([&] {
+        // Again under the lock: another workstation may have added them.
+        const QStringList tables = names(c, "table");
+        const QStringList triggers = names(c, "trigger");
+        for (const PlainIndex& i : kPlainIndexes)
+            if (contains(tables, QString::fromLatin1(i.table)))
+                c.run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                          .arg(quoted(QString::fromLatin1(i.name)),
+                               quoted(QString::fromLatin1(i.table)), QLatin1String(i.columns)));
+        for (const TextIndex& t : kTextIndexes)
+            if (contains(tables, QString::fromLatin1(t.table)) &&
+                !textIndexWhole(tables, triggers, t))
+                buildTextIndex(c, t);
+    });
+}
+
+void refillTextIndexes(SqliteConnection& c) {
+    c.write([&] {
+        const QStringList tables = names(c, "table");
+        for (const TextIndex& t : kTextIndexes)
+            if (contains(tables, QString::fromLatin1(t.table)))
+                buildTextIndex(c, t);
+    });
+}
+
+void dropSpeedIndexes(SqliteConnection& c) {
+    c.write([&] {
+        for (const PlainIndex& i : kPlainIndexes)
+            c.run(QStringLiteral("DROP INDEX IF EXISTS ") + quoted(QString::fromLatin1(i.name)));
+        for (const TextIndex& t : kTextIndexes) {
+            for (const char* suffix : kTriggerSuffixes)
+                c.run(QStringLiteral("DROP TRIGGER IF EXISTS ") +
+                      quoted(QString::fromLatin1(t.name) + QLatin1String(suffix)));
+            c.run(QStringLiteral("DROP TABLE IF EXISTS ") + quoted(QString::fromLatin1(t.name)));
+        }
+    });
+}
+
+QString textIndexOf(const QString& table, const QString& column) {
+    if (!kTextColumns.contains(column, Qt::CaseInsensitive))
+        return {};
+    for (const TextIndex& t : kTextIndexes)
+        if (table.compare(QLatin1String(t.table), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(t.name);
+    return {};
+}
+
+std::optional<QString> textIndexQuery(const QString& column, const QString& likePattern,
+                                      QChar escape) {
+    // Literal runs between the wildcards, in code points as the index counts.
+    QList<std::u32string> runs{{}};
+    const QList<uint> p = likePattern.toUcs4();
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const uint ch = p[i];
+        if (ch == escape.unicode() && i + 1 < p.size()) {
+            runs.last().push_back(char32_t(p[++i]));
+        } else if (ch == '%' || ch == '_') {
+            runs.append(std::u32string());
+        } else {
+            runs.last().push_back(char32_t(ch));
+        }
+    }
+    QStringList phrases;
+    for (const std::u32string& run : runs) {
+        if (run.size() < 3)
+            continue;
+        QString text = foldCase(QString::fromUcs4(run.data(), qsizetype(run.size())));
+        text.replace(u'"', QStringLiteral("\"\""));
+        phrases << QStringLiteral("%1 : \"%2\"").arg(column, text);
+    }
+    if (phrases.isEmpty())
+        return std::nullopt;
+    return phrases.join(QStringLiteral(" AND "));
+}
+
+}  // namespace hv::detail

@@ -217,6 +217,35 @@ private slots:
         QVERIFY(!open<frmInterface>());
         QCOMPARE(contactOf(call), QStringLiteral("Walk-in|0"));
         QCOMPARE(ctx().contact.callerContactName, QString());
+
+        // The close box hands back as OK does, once the window is gone.
+        text(call, "txtCaller")->setText(QStringLiteral("Typed again"));
+        i = callerButton(call);
+        QVERIFY(i);
+        windowFrame(i)->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(contactOf(call), QStringLiteral("Typed again|0"));
+    }
+
+    void aRefusedLogOffLeavesTheContactActionAsItWas() {
+        const qint64 anna = addContact(QStringLiteral("Anna"), QStringLiteral("Smith"));
+        AddRec* call = newCall(QStringLiteral("Walk-in"));
+        frmInterface* i = callerButton(call);
+        frmFindContact* f = findContact(i);
+        QTest::keyClicks(text(f, "txtContactName"), QStringLiteral("smi"));
+        button(f, "Command1(0)")->click();
+        frmHelvaraContacts* e = editor(i, 3);
+        QVERIFY(e);
+        // The new call refuses to go: the contact screens stay as they were.
+        ws().clear();
+        ws().answer(Answer::No);
+        QVERIFY(!form->closeChildren());
+        QCOMPARE(ws().titles(), QStringList{QStringLiteral("Cancel Call")});
+        QVERIFY(ctx().db.contacts.isOpen());
+        QCOMPARE(ctx().contact.foundContactId, anna);
+        QCOMPARE(contactOf(call), QStringLiteral("Walk-in|-1"));
+        button(e, "cmdOK")->click();
+        QCOMPARE(contactOf(call), QStringLiteral("Smith, Anna|%1").arg(anna));
     }
 
     void interfaceButtonsFollowTheContactNumber_data() {

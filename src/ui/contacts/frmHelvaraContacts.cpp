@@ -134,7 +134,7 @@ void frmHelvaraContacts::load() {
     const std::optional<ContactRecord> r = retrieveContactData(ctx_, number_);
     if (!r) {
         // Closed once it stands in its frame; the interface stays hidden.
-        QTimer::singleShot(0, this, [this] { windowFrame(this)->close(); });
+        QTimer::singleShot(0, this, [this] { leave(); });
         return;
     }
     showContact(*r);
@@ -307,7 +307,19 @@ void frmHelvaraContacts::cancelClicked() {
 void frmHelvaraContacts::leave() {
     QWidget* frame = windowFrame(this);
     frame->hide();
+    closeHandle();
     frame->close();
+}
+
+frmHelvaraContacts::~frmHelvaraContacts() {
+    closeHandle();
+}
+
+void frmHelvaraContacts::closeHandle() {
+    if (handleClosed_)
+        return;
+    handleClosed_ = true;
+    ctx_.db.contacts.close();
 }
 
 void frmHelvaraContacts::showEvent(QShowEvent* event) {
@@ -321,11 +333,7 @@ void frmHelvaraContacts::showEvent(QShowEvent* event) {
 void frmHelvaraContacts::closeEvent(QCloseEvent* event) {
     contactGuarded(
         ctx_, kForm, "Form_Unload",
-        [&] {
-            COTWSaveWindowPos(ctx_, objectName(), windowFrame(this));
-            ctx_.db.contacts.close();
-        },
-        kBlank);
+        [&] { COTWSaveWindowPos(ctx_, objectName(), windowFrame(this)); }, kBlank);
     event->accept();
 }
 

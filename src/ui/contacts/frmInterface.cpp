@@ -58,6 +58,8 @@ frmInterface::frmInterface(AppContext& ctx, QWidget* parent) : QWidget(parent), 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(name);
     layout->addLayout(buttons);
+    setTabOrder(cmdContact_[3], btnOK_);
+    setTabOrder(btnOK_, cmdContact_[4]);
 }
 
 void frmInterface::ActivateButtons() {

@@ -433,13 +433,13 @@ private slots:
     void typeAheadAndDropDownOfTheLists() {
         contacts.insert(contactTable::Status, {{"Name", "Active"}});
         contacts.insert(contactTable::Company, {{"Name", "Zeta"}});
-        contacts.insert(contactTable::Company, {{"Name", "Beta"}});
+        contacts.insert(contactTable::Company, {{"Name", "beta"}});
         frmHelvaraContacts* e = editor(callerButton(newCall(QString())), 1);
         QComboBox* company = list(e, "cboCompany");
         QCOMPARE(company->itemText(0), QStringLiteral("Acme"));  // sorted
-        QCOMPARE(company->itemText(1), QStringLiteral("Beta"));
+        QCOMPARE(company->itemText(1), QStringLiteral("beta"));
         QCOMPARE(company->itemData(1).toLongLong(),
-                 contacts.first({contactTable::Company, {"Name = ?", {"Beta"}}})
+                 contacts.first({contactTable::Company, {"Name = ?", {"beta"}}})
                      .value("Cm_ID")
                      .toLongLong());
         company->setFocus();

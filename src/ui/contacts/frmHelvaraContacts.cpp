@@ -204,12 +204,15 @@ void frmHelvaraContacts::mBuildComboBoxes(LookupCombo* list) {
     typeAhead_->mKeyCode(8);  // the refill completes nothing
     list->clear();
     guarded(ctx_.errors, "Proc.mBuildComboBoxes", [&] {
-        for (const LookupItem& item :
-             lookupItems(ctx_.db.contacts, tableName.constData(), idColumn))
+        QList<LookupItem> items = lookupItems(ctx_.db.contacts, tableName.constData(), idColumn);
+        // The company list is sorted, as a sorted list box sorts: letter case aside.
+        if (table == QLatin1String(contactTable::Company))
+            std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+                return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+            });
+        for (const LookupItem& item : items)
             list->addItem(item.name, item.id);
     });
-    if (table == QLatin1String(contactTable::Company))
-        list->model()->sort(0);
     list->setCurrentIndex(-1);
     if (!shown.trimmed().isEmpty())
         list->setEditText(shown);

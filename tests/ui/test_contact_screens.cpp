@@ -217,6 +217,35 @@ private slots:
         QVERIFY(!open<frmInterface>());
         QCOMPARE(contactOf(call), QStringLiteral("Walk-in|0"));
         QCOMPARE(ctx().contact.callerContactName, QString());
+
+        // The close box hands back as OK does, once the window is gone.
+        text(call, "txtCaller")->setText(QStringLiteral("Typed again"));
+        i = callerButton(call);
+        QVERIFY(i);
+        windowFrame(i)->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(contactOf(call), QStringLiteral("Typed again|0"));
+    }
+
+    void aRefusedLogOffLeavesTheContactActionAsItWas() {
+        const qint64 anna = addContact(QStringLiteral("Anna"), QStringLiteral("Smith"));
+        AddRec* call = newCall(QStringLiteral("Walk-in"));
+        frmInterface* i = callerButton(call);
+        frmFindContact* f = findContact(i);
+        QTest::keyClicks(text(f, "txtContactName"), QStringLiteral("smi"));
+        button(f, "Command1(0)")->click();
+        frmHelvaraContacts* e = editor(i, 3);
+        QVERIFY(e);
+        // The new call refuses to go: the contact screens stay as they were.
+        ws().clear();
+        ws().answer(Answer::No);
+        QVERIFY(!form->closeChildren());
+        QCOMPARE(ws().titles(), QStringList{QStringLiteral("Cancel Call")});
+        QVERIFY(ctx().db.contacts.isOpen());
+        QCOMPARE(ctx().contact.foundContactId, anna);
+        QCOMPARE(contactOf(call), QStringLiteral("Walk-in|-1"));
+        button(e, "cmdOK")->click();
+        QCOMPARE(contactOf(call), QStringLiteral("Smith, Anna|%1").arg(anna));
     }
 
     void interfaceButtonsFollowTheContactNumber_data() {
@@ -404,13 +433,13 @@ private slots:
     void typeAheadAndDropDownOfTheLists() {
         contacts.insert(contactTable::Status, {{"Name", "Active"}});
         contacts.insert(contactTable::Company, {{"Name", "Zeta"}});
-        contacts.insert(contactTable::Company, {{"Name", "Beta"}});
+        contacts.insert(contactTable::Company, {{"Name", "beta"}});
         frmHelvaraContacts* e = editor(callerButton(newCall(QString())), 1);
         QComboBox* company = list(e, "cboCompany");
         QCOMPARE(company->itemText(0), QStringLiteral("Acme"));  // sorted
-        QCOMPARE(company->itemText(1), QStringLiteral("Beta"));
+        QCOMPARE(company->itemText(1), QStringLiteral("beta"));
         QCOMPARE(company->itemData(1).toLongLong(),
-                 contacts.first({contactTable::Company, {"Name = ?", {"Beta"}}})
+                 contacts.first({contactTable::Company, {"Name = ?", {"beta"}}})
                      .value("Cm_ID")
                      .toLongLong());
         company->setFocus();

@@ -135,7 +135,19 @@ void frmFindContact::leave(bool ok) {
     windowFrame(this)->hide();
     if (showInterface)
         showInterface();
+    closeHandle();
     windowFrame(this)->close();
+}
+
+frmFindContact::~frmFindContact() {
+    closeHandle();
+}
+
+void frmFindContact::closeHandle() {
+    if (handleClosed_)
+        return;
+    handleClosed_ = true;
+    ctx_.db.contacts.close();
 }
 
 void frmFindContact::showEvent(QShowEvent* event) {
@@ -156,7 +168,6 @@ void frmFindContact::closeEvent(QCloseEvent* event) {
                 showInterface();
         }
         COTWSaveWindowPos(ctx_, objectName(), windowFrame(this));
-        ctx_.db.contacts.close();
     });
     event->accept();
 }

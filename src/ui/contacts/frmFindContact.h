@@ -20,6 +20,7 @@ class frmFindContact : public QWidget {
     Q_OBJECT
 public:
     explicit frmFindContact(AppContext& ctx, QWidget* parent = nullptr);
+    ~frmFindContact() override;
 
     // Shows the contact interface again when Find Contact is left.
     std::function<void()> showInterface;
@@ -34,12 +35,15 @@ private:
     void nameChanged();
     void entryChosen(int row);
     void leave(bool ok);
+    // The contact handle is closed once, when Find Contact goes.
+    void closeHandle();
 
     AppContext& ctx_;
     QList<ContactEntry> entries_;
     bool positioned_ = false;
     bool completing_ = false;  // the box or the list is being set from here
     bool left_ = false;        // left by OK or Cancel
+    bool handleClosed_ = false;
     QLineEdit* txtContactName_;
     QListWidget* lstContacts_;
     QPushButton* command1_[2];

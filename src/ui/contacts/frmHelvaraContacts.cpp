@@ -134,7 +134,7 @@ void frmHelvaraContacts::load() {
     const std::optional<ContactRecord> r = retrieveContactData(ctx_, number_);
     if (!r) {
         // Closed once it stands in its frame; the interface stays hidden.
-        QTimer::singleShot(0, this, [this] { windowFrame(this)->close(); });
+        QTimer::singleShot(0, this, [this] { leave(); });
         return;
     }
     showContact(*r);
@@ -204,12 +204,15 @@ void frmHelvaraContacts::mBuildComboBoxes(LookupCombo* list) {
     typeAhead_->mKeyCode(8);  // the refill completes nothing
     list->clear();
     guarded(ctx_.errors, "Proc.mBuildComboBoxes", [&] {
-        for (const LookupItem& item :
-             lookupItems(ctx_.db.contacts, tableName.constData(), idColumn))
+        QList<LookupItem> items = lookupItems(ctx_.db.contacts, tableName.constData(), idColumn);
+        // The company list is sorted, as a sorted list box sorts: letter case aside.
+        if (table == QLatin1String(contactTable::Company))
+            std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+                return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+            });
+        for (const LookupItem& item : items)
             list->addItem(item.name, item.id);
     });
-    if (table == QLatin1String(contactTable::Company))
-        list->model()->sort(0);
     list->setCurrentIndex(-1);
     if (!shown.trimmed().isEmpty())
         list->setEditText(shown);
@@ -307,7 +310,19 @@ void frmHelvaraContacts::cancelClicked() {
 void frmHelvaraContacts::leave() {
     QWidget* frame = windowFrame(this);
     frame->hide();
+    closeHandle();
     frame->close();
+}
+
+frmHelvaraContacts::~frmHelvaraContacts() {
+    closeHandle();
+}
+
+void frmHelvaraContacts::closeHandle() {
+    if (handleClosed_)
+        return;
+    handleClosed_ = true;
+    ctx_.db.contacts.close();
 }
 
 void frmHelvaraContacts::showEvent(QShowEvent* event) {
@@ -321,11 +336,7 @@ void frmHelvaraContacts::showEvent(QShowEvent* event) {
 void frmHelvaraContacts::closeEvent(QCloseEvent* event) {
     contactGuarded(
         ctx_, kForm, "Form_Unload",
-        [&] {
-            COTWSaveWindowPos(ctx_, objectName(), windowFrame(this));
-            ctx_.db.contacts.close();
-        },
-        kBlank);
+        [&] { COTWSaveWindowPos(ctx_, objectName(), windowFrame(this)); }, kBlank);
     event->accept();
 }
 

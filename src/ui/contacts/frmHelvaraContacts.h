@@ -45,6 +45,7 @@ class frmHelvaraContacts : public QWidget {
     Q_OBJECT
 public:
     explicit frmHelvaraContacts(AppContext& ctx, QWidget* parent = nullptr);
+    ~frmHelvaraContacts() override;
 
     // Set by whoever opens the editor (not when opened straight from a call
     // screen): Cancel shows the interface again, a save closes it.
@@ -84,13 +85,15 @@ private:
     void okClicked();
     void cancelClicked();
     void leave();
+    // The contact handle is closed once, when the editor goes.
+    void closeHandle();
 
     AppContext& ctx_;
     TypeAhead* typeAhead_;
     qint64 number_ = 0;
     bool positioned_ = false;
-    bool left_ = false;
     bool noteCutting_ = false;
+    bool handleClosed_ = false;
 
     QTabWidget* SSTab1_ = nullptr;
     QGroupBox* Frame1_ = nullptr;

@@ -120,6 +120,23 @@ void frmHelvaraContacts::buildControls() {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SSTab1_);
     layout->addLayout(buttons);
+
+    // Tab follows the screen, tab page by tab page, not the order of creation.
+    using namespace contactTable;
+    const QList<QWidget*> order{
+        optSalutation_[0], optSalutation_[1], optSalutation_[2], box("txtConID"),
+        box("txtFname"),   box("txtMname"),   box("txtLname"),   lists_[Positions],
+        lists_[Company],   box("txtAdd1"),    box("txtAdd2"),    lists_[City],
+        lists_[ProvState], lists_[Country],   box("txtPostal"),  box("txtPhone"),
+        box("txtCell"),    box("txtFax"),     box("txtPager"),   box("txtEmail"),
+        box("txtWeb"),     box("txtAcct"),    box("txtCredit"),  lists_[SalesRegion],
+        lists_[Status],    box("txtDept"),    box("txtOffice"),  box("txtProf"),
+        box("txtAssist"),  box("txtManname"), box("txtNick"),    box("txtSpouse"),
+        txtBirth_,         txtAnn_,           mskLastContact_,   txtNote_,
+        cmdAddNote_,       cmdDeleteNote_,    lstNotes_,         cmdOK_,
+        cmdCancel_};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 QLineEdit* frmHelvaraContacts::box(const char* name) const {

@@ -58,6 +58,8 @@ frmInterface::frmInterface(AppContext& ctx, QWidget* parent) : QWidget(parent), 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(name);
     layout->addLayout(buttons);
+    setTabOrder(cmdContact_[3], btnOK_);
+    setTabOrder(btnOK_, cmdContact_[4]);
 }
 
 void frmInterface::ActivateButtons() {
@@ -102,7 +104,27 @@ void frmInterface::hideInterface() {
 }
 
 void frmInterface::closeInterface() {
+    unload();
     windowFrame(this)->close();
+}
+
+frmInterface::~frmInterface() {
+    // Closed by its close box, or with the main window.
+    unload();
+}
+
+void frmInterface::unload() {
+    if (unloaded_)
+        return;
+    unloaded_ = closed_ = true;
+    contactGuarded(ctx_, kForm, "Form_Unload", [&] {
+        ContactState& s = ctx_.contact;
+        // Name first: the call screen drops its contact number when the caller text changes.
+        if (!s.cancelled && handBack &&
+            (s.caller == QLatin1String("ADDREC") || s.caller == QLatin1String("MODREC")))
+            handBack(s.shownName(), s.shownId());
+        s.clearContact();
+    });
 }
 
 void frmInterface::showEvent(QShowEvent* event) {
@@ -116,16 +138,10 @@ void frmInterface::showEvent(QShowEvent* event) {
 }
 
 void frmInterface::closeEvent(QCloseEvent* event) {
-    closed_ = true;
-    contactGuarded(ctx_, kForm, "Form_Unload", [&] {
-        COTWSaveWindowPos(ctx_, objectName(), windowFrame(this));
-        ContactState& s = ctx_.contact;
-        // Name first: the call screen drops its contact number when the caller text changes.
-        if (!s.cancelled && handBack &&
-            (s.caller == QLatin1String("ADDREC") || s.caller == QLatin1String("MODREC")))
-            handBack(s.shownName(), s.shownId());
-        s.clearContact();
-    });
+    // The contact goes back when the window really goes (unload), not when the
+    // main window merely asks: another window may still refuse.
+    contactGuarded(ctx_, kForm, "Form_QueryUnload",
+                   [&] { COTWSaveWindowPos(ctx_, objectName(), windowFrame(this)); });
     event->accept();
 }
 

@@ -17,6 +17,7 @@ class frmInterface : public QWidget {
     Q_OBJECT
 public:
     explicit frmInterface(AppContext& ctx, QWidget* parent = nullptr);
+    ~frmInterface() override;
 
     // Set by whoever opens the interface.
     std::function<void()> showFindContact;
@@ -37,10 +38,13 @@ protected:
 private:
     void contactClicked(int index);
     void hideInterface();
+    // Hands the contact back (unless Cancel) and ends the contact action, once.
+    void unload();
 
     AppContext& ctx_;
     bool positioned_ = false;
     bool closed_ = false;
+    bool unloaded_ = false;
     QLineEdit* txtContactName_;
     QPushButton* cmdContact_[5];
     QPushButton* btnOK_;

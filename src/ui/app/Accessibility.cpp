@@ -123,6 +123,12 @@ void linkCaptions(QWidget* form) {
         else if (auto* b = qobject_cast<QBoxLayout*>(layout))
             linker.box(b);
     }
+    // An input with no caption beside it, such as a list on a toolbar, is
+    // named by its tip.
+    for (QWidget* w : form->findChildren<QWidget*>())
+        if (isInput(w) && !linker.labelled.contains(w) && w->accessibleName().isEmpty() &&
+            !w->toolTip().isEmpty())
+            w->setAccessibleName(w->toolTip());
     // Qt's own button for the commands a narrow toolbar cannot show.
     for (QToolBar* bar : form->findChildren<QToolBar*>())
         if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))

@@ -13,7 +13,8 @@ namespace hv {
 // right in a grid row, or just after it in a box or form layout; in a grid the
 // input below a caption with nothing to its right), where that caption has no
 // buddy and the input no name or other caption. The buddy names the input for a
-// screen reader and gives the caption's "&" its meaning. Safe to run again.
+// screen reader and gives the caption's "&" its meaning. An input left without
+// a caption is named by its tool tip. Safe to run again.
 void linkCaptions(QWidget* form);
 
 // Runs linkCaptions on every window and screen of the program as it is shown,

@@ -64,18 +64,21 @@ struct Linker {
     }
 
     void grid(QGridLayout* g) {
-        for (int i = 0; i < g->count(); ++i) {
-            QLabel* label = caption(g->itemAt(i));
-            if (!label)
-                continue;
-            int row, column, rows, columns;
-            g->getItemPosition(i, &row, &column, &rows, &columns);
-            QLayoutItem* right = g->itemAtPosition(row, column + columns);
-            if (right)
-                link(label, inputOf(right));
-            else
-                link(label, inputOf(g->itemAtPosition(row + rows, column)));
-        }
+        // Captions to the left first, so a value shown above an input never
+        // takes the input from its own caption.
+        for (const bool below : {false, true})
+            for (int i = 0; i < g->count(); ++i) {
+                QLabel* label = caption(g->itemAt(i));
+                if (!label)
+                    continue;
+                int row, column, rows, columns;
+                g->getItemPosition(i, &row, &column, &rows, &columns);
+                QLayoutItem* right = g->itemAtPosition(row, column + columns);
+                if (!below && right)
+                    link(label, inputOf(right));
+                else if (below && !right)
+                    link(label, inputOf(g->itemAtPosition(row + rows, column)));
+            }
     }
 
     void box(QBoxLayout* b) {

@@ -147,10 +147,4 @@ void installCaptionLinks() {
     qApp->installEventFilter(links);
 }
 
-void setAccessibleText(QWidget* control, const QString& name, const QString& description) {
-    control->setAccessibleName(name);
-    if (!description.isEmpty())
-        control->setAccessibleDescription(description);
-}
-
 }  // namespace hv

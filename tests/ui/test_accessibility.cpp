@@ -261,6 +261,30 @@ private slots:
         QCOMPARE(test::a11y::spokenName(QAccessible::queryAccessibleInterface(w)), name);
     }
 
+    // A list named without a caption beside it still reaches a Linux screen
+    // reader, which takes a list's caption from its label relation (its name
+    // there is the chosen entry); nothing new is seen on the screen.
+    void namedListsCarryTheirNameAsLabel() {
+        World world;
+        QWidget* frame = openerOf(QStringLiteral("Search"))(world);
+        const QSize before = frame->size();
+        auto* field = frame->findChild<QComboBox*>(QStringLiteral("cboField(0)"));
+        field->setCurrentIndex(1);
+        QVERIFY(!field->currentText().isEmpty());
+        const auto labels =
+            QAccessible::queryAccessibleInterface(field)->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Field 1"));
+        auto* caption = qobject_cast<QLabel*>(labels.first().first->object());
+        QVERIFY(caption && !caption->isVisible());
+        QCOMPARE(frame->size(), before);
+        // Shown again, the screen gets no second caption.
+        frame->hide();
+        frame->show();
+        QCOMPARE(QAccessible::queryAccessibleInterface(field)->relations(QAccessible::Label).size(),
+                 1);
+    }
+
     // The walk finds each kind of fault it is there for.
     void walkFindsEachFault() {
         QWidget window;

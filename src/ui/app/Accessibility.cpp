@@ -132,6 +132,20 @@ void linkCaptions(QWidget* form) {
         if (isInput(w) && !linker.labelled.contains(w) && w->accessibleName().isEmpty() &&
             !w->toolTip().isEmpty())
             w->setAccessibleName(w->toolTip());
+    // Qt on Linux reports a list's chosen entry as its name and its caption as
+    // a label relation, which only a buddy makes: a list named without a
+    // caption gets one that only screen readers see.
+    for (QComboBox* list : form->findChildren<QComboBox*>()) {
+        if (linker.labelled.contains(list) || list->accessibleName().isEmpty() ||
+            !list->parentWidget())
+            continue;
+        auto* unseen = new QLabel(list->accessibleName(), list->parentWidget());
+        unseen->setObjectName(QStringLiteral("hvUnseenCaption"));
+        unseen->setTextFormat(Qt::PlainText);
+        unseen->setVisible(false);
+        unseen->setBuddy(list);
+        linker.labelled.insert(list);
+    }
     // Qt's own button for the commands a narrow toolbar cannot show.
     for (QToolBar* bar : form->findChildren<QToolBar*>())
         if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))

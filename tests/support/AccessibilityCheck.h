@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAccessible>
+#include <QDebug>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
@@ -56,9 +57,23 @@ inline bool saysNothing(const QString& name) {
     return !bare.contains(letters) || bare.compare(QLatin1String("STAMP")) == 0;
 }
 
+// The name a screen reader gives the control. Qt on Linux reports a combo
+// box's current text as its name; its caption reaches the reader as the label
+// relation that a buddy makes, so that (or an explicit name) is what counts.
+inline QString spokenName(QAccessibleInterface* iface) {
+    auto* w = qobject_cast<QWidget*>(iface->object());
+    if (w && !w->accessibleName().trimmed().isEmpty())
+        return w->accessibleName().trimmed();
+    if (iface->role() != QAccessible::ComboBox)
+        return iface->text(QAccessible::Name).trimmed();
+    const auto labels = iface->relations(QAccessible::Label);
+    return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name).trimmed();
+}
+
 struct Walk {
     QWidget* root;
     QStringList problems;
+    QStringList read;               // every control as a screen reader names it
     QHash<QString, QString> named;  // name -> first control with it
 
     void check(QAccessibleInterface* iface) {
@@ -66,7 +81,8 @@ struct Walk {
         if (!isControl(role))
             return;
         const QString what = describe(iface);
-        const QString name = iface->text(QAccessible::Name).trimmed();
+        const QString name = spokenName(iface);
+        read << what + QLatin1String(": ") + name;
         if (name.isEmpty()) {
             problems << what + QLatin1String(": no accessible name");
             return;
@@ -123,7 +139,7 @@ struct Walk {
 // same name, and a grid that exposes columns it does not show. Empty when the
 // window reads well. One line per fault, naming the control.
 inline QStringList accessibilityProblems(QWidget* root) {
-    a11y::Walk walk{root, {}, {}};
+    a11y::Walk walk{root, {}, {}, {}};
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(root);
     if (!iface)
         return {QStringLiteral("no accessible interface")};
@@ -131,6 +147,9 @@ inline QStringList accessibilityProblems(QWidget* root) {
     if (title.isEmpty() || title.startsWith(QLatin1Char('<')))
         walk.problems << QLatin1String("window name \"") + title + QLatin1String("\"");
     walk.walk(iface, 0);
+    // HV_A11Y_DUMP=1 lists every control with the name a screen reader reads.
+    if (qEnvironmentVariableIsSet("HV_A11Y_DUMP"))
+        qInfo().noquote() << title + QLatin1String("\n  ") + walk.read.join(QLatin1String("\n  "));
     return walk.problems;
 }
 

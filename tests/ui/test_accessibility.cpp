@@ -184,6 +184,13 @@ const QList<std::pair<const char*, Opener>> kScreens = {
     {"SetWiz17", [](World& w) { return w.wizardPage(WizPage::SetWiz17); }},
 };
 
+Opener openerOf(const QString& screen) {
+    for (const auto& [name, open] : kScreens)
+        if (screen == QLatin1String(name))
+            return open;
+    qFatal("no screen %s in the table", qPrintable(screen));
+}
+
 QString nameOf(QWidget* w) {
     return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
 }
@@ -215,6 +222,67 @@ private slots:
         QVERIFY2(window, "screen did not open");
         const QStringList problems = test::accessibilityProblems(window);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("\n  "))));
+    }
+
+    // Names as a screen reader reads them: a caption beside its input (not a
+    // value shown above it), explicit names where captions are shared or say
+    // nothing alone, the list grids by their list.
+    void namesAsRead_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        const char* const rows[][3] = {
+            {"Username", "txtUsername", "Username:"},
+            {"Username", "txtPassword", "Password:"},
+            {"ChgPass", "txtOldPassword", "Old Password:"},
+            {"AddRec", "txtOpenDate", "Date opened"},
+            {"AddRec", "btnDateStamp", "Stamp date and time opened"},
+            {"AddRec", "btnCaller", "Look up caller in contacts"},
+            {"UpdtRec", "txtFollowupDate", "Follow-up date"},
+            {"UpdtRec", "btnCloseStamp", "Stamp date closed"},
+            {"ModRec", "btnSubNatureofCall", "Edit Sub-Nature of Call list"},
+            {"Escalate", "txtNotes", "Escalation Notes"},
+            {"MtSec1", "SecondaryGrid", "Secondary Location"},
+            {"MainForm", "ID_ReportList", "Report List"},
+            {"SetWiz9", "btnBrowse1", "Browse for New Knowledge Base File and Path"},
+        };
+        for (const auto& r : rows)
+            QTest::addRow("%s %s", r[0], r[1]) << r[0] << r[1] << r[2];
+    }
+    void namesAsRead() {
+        QFETCH(QString, screen);
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        World world;
+        QWidget* window = openerOf(screen)(world);
+        QVERIFY(window);
+        auto* w = window->findChild<QWidget*>(control);
+        QVERIFY(w);
+        QCOMPARE(test::a11y::spokenName(QAccessible::queryAccessibleInterface(w)), name);
+    }
+
+    // A list named without a caption beside it still reaches a Linux screen
+    // reader, which takes a list's caption from its label relation (its name
+    // there is the chosen entry); nothing new is seen on the screen.
+    void namedListsCarryTheirNameAsLabel() {
+        World world;
+        QWidget* frame = openerOf(QStringLiteral("Search"))(world);
+        const QSize before = frame->size();
+        auto* field = frame->findChild<QComboBox*>(QStringLiteral("cboField(0)"));
+        field->setCurrentIndex(1);
+        QVERIFY(!field->currentText().isEmpty());
+        const auto labels =
+            QAccessible::queryAccessibleInterface(field)->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Field 1"));
+        auto* caption = qobject_cast<QLabel*>(labels.first().first->object());
+        QVERIFY(caption && !caption->isVisible());
+        QCOMPARE(frame->size(), before);
+        // Shown again, the screen gets no second caption.
+        frame->hide();
+        frame->show();
+        QCOMPARE(QAccessible::queryAccessibleInterface(field)->relations(QAccessible::Label).size(),
+                 1);
     }
 
     // The walk finds each kind of fault it is there for.

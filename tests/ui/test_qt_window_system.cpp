@@ -104,6 +104,9 @@ private slots:
             QCOMPARE(d->windowTitle(), QString("Recover"));
             auto* edit = d->findChild<QLineEdit*>();
             QCOMPARE(edit->text(), QString("7"));
+            // The prompt names the box for a screen reader.
+            QCOMPARE(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name),
+                     QString("User ID?"));
             edit->setText("12 abc");
             d->accept();
         });

@@ -64,18 +64,21 @@ struct Linker {
     }
 
     void grid(QGridLayout* g) {
-        for (int i = 0; i < g->count(); ++i) {
-            QLabel* label = caption(g->itemAt(i));
-            if (!label)
-                continue;
-            int row, column, rows, columns;
-            g->getItemPosition(i, &row, &column, &rows, &columns);
-            QLayoutItem* right = g->itemAtPosition(row, column + columns);
-            if (right)
-                link(label, inputOf(right));
-            else
-                link(label, inputOf(g->itemAtPosition(row + rows, column)));
-        }
+        // Captions to the left first, so a value shown above an input never
+        // takes the input from its own caption.
+        for (const bool below : {false, true})
+            for (int i = 0; i < g->count(); ++i) {
+                QLabel* label = caption(g->itemAt(i));
+                if (!label)
+                    continue;
+                int row, column, rows, columns;
+                g->getItemPosition(i, &row, &column, &rows, &columns);
+                QLayoutItem* right = g->itemAtPosition(row, column + columns);
+                if (!below && right)
+                    link(label, inputOf(right));
+                else if (below && !right)
+                    link(label, inputOf(g->itemAtPosition(row + rows, column)));
+            }
     }
 
     void box(QBoxLayout* b) {
@@ -123,6 +126,26 @@ void linkCaptions(QWidget* form) {
         else if (auto* b = qobject_cast<QBoxLayout*>(layout))
             linker.box(b);
     }
+    // An input with no caption beside it, such as a list on a toolbar, is
+    // named by its tip.
+    for (QWidget* w : form->findChildren<QWidget*>())
+        if (isInput(w) && !linker.labelled.contains(w) && w->accessibleName().isEmpty() &&
+            !w->toolTip().isEmpty())
+            w->setAccessibleName(w->toolTip());
+    // Qt on Linux reports a list's chosen entry as its name and its caption as
+    // a label relation, which only a buddy makes: a list named without a
+    // caption gets one that only screen readers see.
+    for (QComboBox* list : form->findChildren<QComboBox*>()) {
+        if (linker.labelled.contains(list) || list->accessibleName().isEmpty() ||
+            !list->parentWidget())
+            continue;
+        auto* unseen = new QLabel(list->accessibleName(), list->parentWidget());
+        unseen->setObjectName(QStringLiteral("hvUnseenCaption"));
+        unseen->setTextFormat(Qt::PlainText);
+        unseen->setVisible(false);
+        unseen->setBuddy(list);
+        linker.labelled.insert(list);
+    }
     // Qt's own button for the commands a narrow toolbar cannot show.
     for (QToolBar* bar : form->findChildren<QToolBar*>())
         if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
@@ -136,12 +159,6 @@ void installCaptionLinks() {
         return;
     links = new CaptionLinks(qApp);
     qApp->installEventFilter(links);
-}
-
-void setAccessibleText(QWidget* control, const QString& name, const QString& description) {
-    control->setAccessibleName(name);
-    if (!description.isEmpty())
-        control->setAccessibleDescription(description);
 }
 
 }  // namespace hv

@@ -56,15 +56,15 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_CONTACT "Helvara developers <helvara@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "help-desk call tracking for a local network")
+# CPack puts the summary above this text and indents it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "help-desk call tracking for a local network
- Helvara lets the staff of a help desk log incoming calls, update, close,
- follow up, escalate and search them, keep a knowledge base of solved calls
- and run reports. Several workstations share two SQLite database files.
- .
- The package also holds helvara9-newdb, which makes a workstation's
- databases from the command line, and a SQLite extension with the
- databases' text collation for the sqlite3 program.")
+  "Helvara lets the staff of a help desk log incoming calls, update, close,
+follow up, escalate and search them, keep a knowledge base of solved calls
+and run reports. Several workstations share two SQLite database files.
+
+The package also holds helvara9-newdb, which makes a workstation's
+databases from the command line, and a SQLite extension with the
+databases' text collation for the sqlite3 program.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -77,6 +77,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "sqlite3")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
-# No maintainer scripts: removing the package leaves every user's databases and
-# settings where they are.
+# No maintainer scripts of ours: removing the package leaves every user's
+# databases and settings where they are. (CPack adds an ldconfig call of its own
+# for shared objects under /usr/lib; it touches nothing else.)
 include(CPack)

@@ -18,12 +18,16 @@ for path in ./usr/bin/helvara9 ./usr/bin/helvara9-newdb ./usr/lib/helvara9/helva
   ./usr/share/man/man1/helvara9-newdb.1.gz ./usr/share/doc/helvara9/copyright; do
   grep -q " $path\( ->\|$\)" <<<"$contents" || { echo "missing from the package: $path"; exit 1; }
 done
-# Removing must never run code that could touch users' files.
-if dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -Eq 'preinst|postinst|prerm|postrm'; then
-  echo "the package has maintainer scripts"; exit 1
-fi
+# Removing must never run code that could touch users' files: the only
+# maintainer scripts are CPack's ldconfig calls.
+for script in preinst postinst prerm postrm; do
+  body=$(dpkg-deb --ctrl-tarfile "$deb" | tar -xO "./$script" 2>/dev/null || true)
+  if grep -Ev '^(#!/bin/sh|set -e|if \[ "\$1" = "(configure|remove)" \]; then|\s*ldconfig|fi|)$' <<<"$body"; then
+    echo "unexpected maintainer script $script"; exit 1
+  fi
+done
 
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"
 
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
@@ -31,7 +35,7 @@ if dpkg-query -W -f='${Status}' helvara9 2>/dev/null | grep -q "install ok insta
   echo "helvara9 is installed already; not touching it"; exit 1
 fi
 work=$(mktemp -d)
-cleanup() { $SUDO dpkg -r helvara9 >/dev/null 2>&1 || true; rm -rf "$work"; }
+cleanup() { $SUDO dpkg --purge helvara9 >/dev/null 2>&1 || true; rm -rf "$work"; }
 trap cleanup EXIT
 $SUDO dpkg -i "$deb" || $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -f -y -qq
 
@@ -51,7 +55,7 @@ sqlite3 "$work/calls.mdb" -cmd "$load" \
   "SELECT count(*) FROM Users WHERE UserName = 'ÄRGER' AND UserName LIKE 'är%';")" = 1 ]
 env -u DISPLAY -u WAYLAND_DISPLAY helvara9 /REPAIR-HV9
 
-$SUDO dpkg -r helvara9
+$SUDO dpkg --purge helvara9
 [ -f "$work/calls.mdb" ] && [ -f "$work/config/Helvara.ini" ]
 [ ! -e /usr/lib/helvara9 ] || { echo "/usr/lib/helvara9 left behind"; exit 1; }
 echo "package checks passed"

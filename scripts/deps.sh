@@ -7,6 +7,7 @@ packages=(
   libsqlite3-dev libssl-dev libcurl4-openssl-dev
   xvfb xauth xdg-utils
   python3-aiosmtpd
+  clang lld libfuzzer-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "FuzzText.h"
+#include "app/Error.h"
+#include "calls/CallForm.h"
 #include "calls/TimeSpent.h"
 #include "users/NumberText.h"
 
@@ -16,6 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const double lead = hv::leadingNumber(text);
     if (std::isnan(lead))
         __builtin_trap();
-    hv::storedTimeValue(text, locale);
+    try {
+        hv::storedTimeValue(text, locale);
+    } catch (const hv::Error&) {
+        // 3421 or 3349: the column's own refusal.
+    }
+    // The check and carry of the call screens over the same text in each field.
+    hv::CallForm form;
+    form.days = form.hours = form.minutes = text;
+    if (!hv::prepareTimeSpent(form, locale))
+        hv::carryTimeSpent(form, QStringLiteral("1"), locale);
     return 0;
 }

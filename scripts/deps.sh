@@ -9,6 +9,7 @@ packages=(
   python3-aiosmtpd
   dpkg-dev file lintian desktop-file-utils sqlite3
   poppler-utils
+  clang lld libfuzzer-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

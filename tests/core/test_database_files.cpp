@@ -261,6 +261,45 @@ private slots:
         QVERIFY(!QFile::exists(missing));
     }
 
+    // The start-up with a call database that is no such file: a message,
+    // never a crash, and the file is left byte for byte as it was.
+    void startUpWithABadCallFile_data() {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("folder") << QString();
+        QTest::newRow("zero-byte file") << QStringLiteral("empty");
+        QTest::newRow("random bytes") << QStringLiteral("junk.mdb");
+        QTest::newRow("truncated") << QStringLiteral("truncated");
+        QTest::newRow("another program's database") << QStringLiteral("other.mdb");
+        QTest::newRow("knowledge base") << QStringLiteral("kb90.mdb");
+    }
+    void startUpWithABadCallFile() {
+        QFETCH(QString, source);
+        test::TestEnv env;
+        const QString path = env.path(QStringLiteral("calls.mdb"));
+        if (source.isEmpty()) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (source == u"empty") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (source == u"truncated") {
+            QVERIFY(QFile::copy(kind("calls90.mdb"), path));
+            QVERIFY(QFile::resize(path, QFileInfo(path).size() / 2 + 100));
+        } else {
+            QVERIFY(QFile::copy(kind(source.toLatin1().constData()), path));
+        }
+        const QByteArray before = digest(path);
+        AppContext& ctx = *env.ctx;
+        ctx.settings[cell::HelvaraDatabase] = path;
+        ctx.settings[cell::KnowledgeBaseDatabase] = kind("kb90.mdb");
+        ctx.settings[cell::Cereal] = QStringLiteral("0");
+        loadDatabase(ctx);
+        const bool usable = ctx.db.calls.isOpen() && usersInDatabase(ctx);
+        QVERIFY(!usable);
+        QVERIFY(!env.ws.boxes.isEmpty());
+        ctx.db = {};
+        QCOMPARE(digest(path), before);
+    }
+
     void usersInDatabaseBeforeEachLogin() {
         test::TestEnv env;
         AppContext& ctx = *env.ctx;

@@ -62,7 +62,10 @@ private slots:
         for (const char* path :
              {"newcall", "kbcopy", "list", "mail", "compact", "repair", "create"}) {
             QTest::addRow("%s io error", path) << QString::fromLatin1(path) << SQLITE_IOERR;
-            QTest::addRow("%s disk full", path) << QString::fromLatin1(path) << SQLITE_FULL;
+            // The maintenance jobs' many operations take long; a full disk
+            // there is also met for real (compactionNeedsRoomInTheMaintenanceFolderOnly).
+            if (qstrcmp(path, "compact") != 0 && qstrcmp(path, "repair") != 0)
+                QTest::addRow("%s disk full", path) << QString::fromLatin1(path) << SQLITE_FULL;
         }
     }
 

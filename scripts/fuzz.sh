@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and the sanitizers (build-fuzz/) and
+# runs each for the given seconds (default 20), starting from its corpus in
+# fuzz/corpus/<target>/. New inputs stay in build-fuzz/corpus/; a crash is
+# written to build-fuzz/ and ends the script with a failure.
+#   ./scripts/fuzz.sh [seconds] [target...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+shift || true
+CXX=clang++ BUILD_DIR=build-fuzz BUILD_TYPE=RelWithDebInfo BUILD_TARGET=hv_fuzz \
+  ./scripts/build.sh -DHV_FUZZ=ON -DBUILD_TESTING=OFF -DHV_PCH=OFF
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_date_text fuzz_numbers fuzz_settings fuzz_formula fuzz_profile fuzz_contact_date)
+export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+cd build-fuzz
+for t in "${targets[@]}"; do
+  mkdir -p "corpus/$t"
+  # -jobs/-workers stay at one: the machine is shared.
+  ./fuzz/"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$PWD/$t-" "corpus/$t" "../fuzz/corpus/$t" 2>"$t.log" || {
+    tail -40 "$t.log"
+    echo "$t: FAILED (see build-fuzz/$t.log)"
+    exit 1
+  }
+  echo "$t: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$t.log" | tail -1)"
+done

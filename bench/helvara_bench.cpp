@@ -414,9 +414,10 @@ void runAll(Bench& b, bool maintenance) {
         QStringLiteral("mailbox of a user"),
         [&] { return qint64(mail::mailboxOf(b.calls, mailUser).size()); },
         [&] {
-            return qint64(
-                raw.run(QStringLiteral("SELECT MailID FROM Mail WHERE ToName = ?"), {mailUser})
-                    .size());
+            return qint64(raw.run(QStringLiteral(
+                                      "SELECT MailID, * FROM Mail WHERE ToName = ? ORDER BY rowid"),
+                                  {mailUser})
+                              .size());
         });
 
     // Writes: a new call and an update, each its own transaction; then a batch.

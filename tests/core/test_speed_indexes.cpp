@@ -39,9 +39,10 @@ const QStringList kProblems{
     QStringLiteral("Path C:\\Temp\\x is full"),
     QStringLiteral("say \"quoted\" words"),
 };
-const QStringList kCallers{QStringLiteral("Smith"),   QStringLiteral("SMYTHE"),
-                           QStringLiteral("smalley"), QStringLiteral("Émile Ézra"),
-                           QStringLiteral("émilie"),  QStringLiteral("Snow")};
+const QStringList kCallers{QStringLiteral("Smith"),        QStringLiteral("SMYTHE"),
+                           QStringLiteral("smalley"),      QStringLiteral("Émile Ézra"),
+                           QStringLiteral("émilie"),       QStringLiteral("Snow"),
+                           QStringLiteral("Joshua Müller")};
 
 QList<qint64> numbers(const Database& db, const QString& table, const Where& where) {
     QList<qint64> out;
@@ -150,7 +151,9 @@ private slots:
         row("caller start", "Caller", QStringLiteral("Sm*"), 6);
         row("caller start other case", "Caller", QStringLiteral("sMY*"), 2);
         row("caller start beyond ascii", "Caller", QStringLiteral("ÉMI*"), 4);
-        row("caller start then one", "Caller", QStringLiteral("Sn?w"), 2);
+        row("caller start then one", "Caller", QStringLiteral("Sn?w"), 1);
+        row("caller exact beyond ascii", "Caller", QStringLiteral("joshua MÜLLER"), 1);
+        row("caller ascii then beyond", "Caller", QStringLiteral("JOSHUA MÜ*"), 1);
     }
     void patternsFindTheRowsOfThePatternRule() {
         QFETCH(QString, column);

@@ -74,8 +74,10 @@ public:
         if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             fail(sql);
     }
-    // Reads every cell of the rows, as a list shows its first screenful.
-    void readRows(const QString& table, const QList<qint64>& ids, int upTo = 30) {
+    // Reads every cell of the rows; by default the page that a results list
+    // reads to show its first rows.
+    void readRows(const QString& table, const QList<qint64>& ids,
+                  int upTo = ResultsModel::kPageSize) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db_,
                            QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(table).toUtf8(),
@@ -412,9 +414,10 @@ void runAll(Bench& b, bool maintenance) {
         QStringLiteral("mailbox of a user"),
         [&] { return qint64(mail::mailboxOf(b.calls, mailUser).size()); },
         [&] {
-            return qint64(
-                raw.run(QStringLiteral("SELECT MailID FROM Mail WHERE ToName = ?"), {mailUser})
-                    .size());
+            return qint64(raw.run(QStringLiteral(
+                                      "SELECT MailID, * FROM Mail WHERE ToName = ? ORDER BY rowid"),
+                                  {mailUser})
+                              .size());
         });
 
     // Writes: a new call and an update, each its own transaction; then a batch.

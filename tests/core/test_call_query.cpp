@@ -268,7 +268,8 @@ private slots:
         const QString text = "x' OR '1'='1";
         const CallQuery q = makeCallQuery(*quickFind(1, text).condition, kSearchResultsCaption);
         QVERIFY(!q.condition.contains("x'"));
-        QCOMPARE(q.params, QVariantList{text});
+        // Bound as the pattern (beside the bounds of its literal start's range).
+        QVERIFY(q.params.contains(text));
         QCOMPARE(run(*quickFind(1, text).condition), Ids{});
     }
 

@@ -4,8 +4,9 @@
 //   dbpeer insert <path> <count> <tag>   adds rows "<tag>-<i>" to NatureLevel1
 //   dbpeer read <path> <milliseconds>    reads NatureLevel1 over and over
 //   dbpeer hold <path>                   opens the file, says "ready"; then
-//                                        "insert <count> <tag> [pause ms]"
-//                                        lines (each answered "ok"), "quit"
+//                                        "insert <count> <tag> [pause ms]" and
+//                                        "newcall <caller> <problem>" lines
+//                                        (each answered "ok"), "quit"
 //   dbpeer lock <path>                   adds a row in a transaction it keeps
 //                                        open until a line arrives
 //   dbpeer compact <path> <backup>       compacts the file
@@ -54,6 +55,19 @@ Where matching(const QString& column, const QString& value) {
     return {QLatin1Char('"') + column + QStringLiteral("\" = ?"), {value}};
 }
 
+qint64 newCall(Database& db, const QString& caller, const QString& problem) {
+    CallForm f;
+    f.openDate = QStringLiteral("Dec 16, 2026");
+    f.openTime = QStringLiteral("9:15 AM");
+    f.openedBy = QStringLiteral("Ann Archer");
+    f.caller = caller;
+    f.nature = QStringLiteral("Hardware");
+    f.primary = QStringLiteral("Head Office");
+    f.priority = priority::Medium;
+    f.problem = problem;
+    return saveHelvaraRecord(db, f, QDateTime::currentDateTime());
+}
+
 int run(const QStringList& args) {
     const QString command = args.value(1);
     const QString path = args.value(2);
@@ -79,16 +93,7 @@ int run(const QStringList& args) {
             db.count(kTable);
         }
     } else if (command == u"newcall") {
-        CallForm f;
-        f.openDate = QStringLiteral("Dec 16, 2026");
-        f.openTime = QStringLiteral("9:15 AM");
-        f.openedBy = QStringLiteral("Ann Archer");
-        f.caller = args.value(3);
-        f.nature = QStringLiteral("Hardware");
-        f.primary = QStringLiteral("Head Office");
-        f.priority = priority::Medium;
-        f.problem = args.value(4);
-        std::cout << saveHelvaraRecord(db, f, QDateTime::currentDateTime()) << std::endl;
+        std::cout << newCall(db, args.value(3), args.value(4)) << std::endl;
     } else if (command == u"delete-call") {
         db.remove(QStringLiteral("Helvara"),
                   {QStringLiteral("RecordID = ?"), {args.value(3).toLongLong()}});
@@ -100,6 +105,8 @@ int run(const QStringList& args) {
             const QStringList words = QString::fromStdString(line).split(u' ');
             if (words.value(0) == u"insert")
                 insertRows(db, words.value(1).toInt(), words.value(2), words.value(3).toInt());
+            if (words.value(0) == u"newcall")
+                newCall(db, words.value(1), words.mid(2).join(u' '));
             if (words.value(0) == u"quit")
                 break;
             say("ok");

@@ -100,7 +100,8 @@ QString likePattern(const QString& pattern) {
 
 // The range of texts that start with the pattern's literal start, in the
 // column's letter-case-blind order; only for a plain ASCII start, whose
-// bounds that order keeps (the last letter, lower-cased, one up). Folded
+// bounds that order keeps (the last letter, lower-cased, one up); a start
+// with other letters gives the range of its ASCII part. Folded
 // characters beyond ASCII sort with the letters they fold to, so they stay in.
 std::optional<std::pair<QString, QString>> prefixRange(const QString& like, QChar escape) {
     QString prefix;
@@ -111,7 +112,7 @@ std::optional<std::pair<QString, QString>> prefixRange(const QString& like, QCha
         else if (c == u'%' || c == u'_')
             break;
         if (c.unicode() < 0x20 || c.unicode() > 0x7e)
-            return std::nullopt;
+            break;  // the ASCII part before it still bounds every match
         prefix += c;
     }
     if (prefix.isEmpty())

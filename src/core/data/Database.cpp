@@ -282,6 +282,18 @@ QList<Record> Database::select(const Select& query) const {
     return rows;
 }
 
+QList<qint64> Database::numbers(const Select& query) const {
+    Connection& c = conn();
+    const detail::TableInfo info = c.table(query.table);
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM %2")
+            .arg(quoted(query.columns.value(0, QStringLiteral("rowid"))), quoted(info.name)) +
+        whereClause(query.where) + QStringLiteral(" ORDER BY ") +
+        (query.orderBy.trimmed().isEmpty() ? QStringLiteral("rowid") : query.orderBy) +
+        (query.limit >= 0 ? QStringLiteral(" LIMIT ") + QString::number(query.limit) : QString());
+    return c.integers(sql, bound(query.where.params), info.name);
+}
+
 Record Database::first(const Select& query) const {
     std::optional<Record> row = findFirst(query);
     if (!row)

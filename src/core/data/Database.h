@@ -72,6 +72,9 @@ public:
     int update(const QString& table, const Where& where, const Record& values);
     int remove(const QString& table, const Where& where);
     QList<Record> select(const Select& query) const;
+    // The first of the query's columns of every row as a whole number (call
+    // numbers of a long list), without building a record per row.
+    QList<qint64> numbers(const Select& query) const;
     // First row of the query; 3021 when there is none.
     Record first(const Select& query) const;
     std::optional<Record> findFirst(const Select& query) const;

@@ -16,17 +16,25 @@ struct PlainIndex {
     const char* columns;  // quoted list
 };
 
-// What the searches, the call lists and the mail poll seek on.
+// What the searches, the call lists, the mail poll and the knowledge-base
+// results list seek on. Only selective columns lead: an index led by a flag
+// or the priority would tempt the engine (which keeps no statistics) to walk
+// a third of the table through it instead of seeking the day or the user.
 constexpr PlainIndex kPlainIndexes[] = {
     {"hvx_Helvara_Caller", "Helvara", "\"Caller\""},
     {"hvx_Helvara_ReceivedDate", "Helvara", "\"ReceivedDate\""},
     {"hvx_Helvara_ReceivedBy", "Helvara", "\"ReceivedBy\", \"Resolved\""},
     {"hvx_Helvara_EscalationTo", "Helvara", "\"EscalationTo\", \"Resolved\""},
-    {"hvx_Helvara_Resolved", "Helvara", "\"Resolved\", \"FollowUp\""},
-    {"hvx_Helvara_FollowUp", "Helvara", "\"FollowUp\""},
-    {"hvx_Helvara_Priority", "Helvara", "\"Priority\", \"Resolved\""},
     {"hvx_Mail_ToName", "Mail", "\"ToName\", \"NewMail\""},
+    {"hvx_KnowledgeBase_RecordID", "KnowledgeBase", "\"RecordID\""},
 };
+
+bool isPlainIndex(const QString& name) {
+    for (const PlainIndex& i : kPlainIndexes)
+        if (name.compare(QLatin1String(i.name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 struct TextIndex {
     const char* name;
@@ -118,6 +126,9 @@ bool complete(SqliteConnection& c) {
         if (contains(tables, QString::fromLatin1(i.table)) &&
             !contains(indexes, QString::fromLatin1(i.name)))
             return false;
+    for (const QString& name : indexes)
+        if (isSpeedObject(name) && !isPlainIndex(name))
+            return false;  // one an earlier release had
     for (const TextIndex& t : kTextIndexes)
         if (contains(tables, QString::fromLatin1(t.table)) && !textIndexWhole(tables, triggers, t))
             return false;
@@ -141,6 +152,9 @@ void addSpeedIndexes(SqliteConnection& c) {
         // Again under the lock: another workstation may have added them.
         const QStringList tables = names(c, "table");
         const QStringList triggers = names(c, "trigger");
+        for (const QString& name : names(c, "index"))
+            if (isSpeedObject(name) && !isPlainIndex(name))
+                c.run(QStringLiteral("DROP INDEX ") + quoted(name));
         for (const PlainIndex& i : kPlainIndexes)
             if (contains(tables, QString::fromLatin1(i.table)))
                 c.run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")

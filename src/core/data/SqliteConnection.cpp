@@ -128,6 +128,54 @@ SqliteConnection::Outcome SqliteConnection::run(const QString& sql, const QVaria
     return out;
 }
 
+QList<qint64> SqliteConnection::integers(const QString& sql, const QVariantList& params,
+                                         const QString& table) {
+    sqlite3_stmt* st = nullptr;
+    const auto fail = [&] {
+        const Error e = engineError(sqlite3_extended_errcode(handle_),
+                                    QString::fromUtf8(sqlite3_errmsg(handle_)), table);
+        sqlite3_finalize(st);
+        throw e;
+    };
+    if (sqlite3_prepare_v2(handle_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+        fail();
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        int rc;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(st, i + 1);
+        } else {
+            switch (v.typeId()) {
+                case QMetaType::Bool:
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong:
+                    rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+                    break;
+                case QMetaType::Double:
+                    rc = sqlite3_bind_double(st, i + 1, v.toDouble());
+                    break;
+                default: {
+                    const QByteArray text = v.toString().toUtf8();
+                    rc = sqlite3_bind_text(st, i + 1, text.constData(), int(text.size()),
+                                           SQLITE_TRANSIENT);
+                }
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail();
+    }
+    QList<qint64> out;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        out << sqlite3_column_int64(st, 0);
+    if (rc != SQLITE_DONE)
+        fail();
+    sqlite3_finalize(st);
+    return out;
+}
+
 void SqliteConnection::write(const std::function<void()>& fn, bool exclusive) {
     if (depth_ > 0) {
         fn();

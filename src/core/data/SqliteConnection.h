@@ -40,6 +40,11 @@ public:
     Outcome run(const QString& sql, const QVariantList& params = {}, const RowFn& onRow = {},
                 const QString& table = {});
 
+    // The first column of every row as a whole number, read straight from
+    // the engine without a record per row: long lists of call numbers.
+    QList<qint64> integers(const QString& sql, const QVariantList& params,
+                           const QString& table = {});
+
     // A write: its lock is taken at its start (BEGIN IMMEDIATE), or the whole
     // file is locked (BEGIN EXCLUSIVE). Nested calls join the outer one.
     void write(const std::function<void()>& fn, bool exclusive = false);

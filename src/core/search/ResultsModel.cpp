@@ -87,10 +87,10 @@ QString ResultsModel::orderBy() const {
 
 QVector<qint32> ResultsModel::readNumbers() const {
     QVector<qint32> out;
-    const QList<Record> rows = db_.select({table_, where_, orderBy(), {kRecordId}});
-    out.reserve(rows.size());
-    for (const Record& r : rows)
-        out << r.values().first().toInt();
+    const QList<qint64> numbers = db_.numbers({table_, where_, orderBy(), {kRecordId}});
+    out.reserve(numbers.size());
+    for (qint64 n : numbers)
+        out << qint32(n);
     return out;
 }
 

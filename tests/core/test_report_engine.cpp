@@ -223,6 +223,11 @@ Width = 60
         QVERIFY(all.indexOf(QLatin1String("Nature: Hardware")) <
                 all.indexOf(QLatin1String("4 calls of Hardware")));
         QVERIFY(all.contains(QLatin1String("5 calls of Software")));
+        // A page that goes on with a group starts with its header again.
+        QVERIFY(all.contains(QLatin1String(" (continued)")));
+        for (int i = 1; i < pages.size(); ++i)
+            QVERIFY(pages[i].contains(QRegularExpression(QStringLiteral(
+                R"(Number\s+(Nature: \w+ \(continued\)\s+0000|Nature: \w+\s+0000))"))));
         QVERIFY(all.contains(QLatin1String("All: 9")));
     }
 

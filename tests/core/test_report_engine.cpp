@@ -223,6 +223,11 @@ Width = 60
         QVERIFY(all.indexOf(QLatin1String("Nature: Hardware")) <
                 all.indexOf(QLatin1String("4 calls of Hardware")));
         QVERIFY(all.contains(QLatin1String("5 calls of Software")));
+        // A page that goes on with a group starts with its header again.
+        QVERIFY(all.contains(QLatin1String(" (continued)")));
+        for (int i = 1; i < pages.size(); ++i)
+            QVERIFY(pages[i].contains(QRegularExpression(QStringLiteral(
+                R"(Number\s+(Nature: \w+ \(continued\)\s+0000|Nature: \w+\s+0000))"))));
         QVERIFY(all.contains(QLatin1String("All: 9")));
     }
 
@@ -252,6 +257,22 @@ Width = 60
             runReport(request(QStringLiteral("S0001.rpt"), "{Helvara.Resolved} = False"));
         QCOMPARE(QString::fromUtf8(summary.csv().mid(3)),
                  QStringLiteral("Nature of Call,Count\r\nHardware,2\r\nSoftware,2\r\n"));
+
+        // Grouped by the day of receipt: a time of day does not split a day.
+        const QString byDay = writeFile(QStringLiteral("byday.rpt"), QStringLiteral(R"(
+[Report]
+Title = Calls by day
+Detail = No
+[Group]
+Field = ReceivedDate
+Format = Date
+Name = Received
+Footer = {Group}||{Count}
+)"));
+        QCOMPARE(
+            QString::fromUtf8(runReport(request(byDay, {})).csv().mid(3)),
+            QStringLiteral("Received,Count\r\n\"Jan 5, 1999\",1\r\n\"Feb 1, 1999\",1\r\n"
+                           "\"Mar 31, 1999\",1\r\n\"Dec 15, 2026\",2\r\n\"Dec 16, 2026\",4\r\n"));
     }
 
     // The date functions of juldate, loaded from the program folder.

@@ -64,6 +64,13 @@ const QRegularExpression& storedDate() {
 // Calls fall into one group when their values print the same: a date
 // grouped by day, a time by its minute.
 Key groupKey(const QVariant& v, FieldFormat format) {
+    if (v.metaType().id() == QMetaType::QDateTime &&
+        (format == FieldFormat::Date || format == FieldFormat::Time)) {
+        const QDateTime t = v.toDateTime();
+        return {2, 0,
+                format == FieldFormat::Date ? t.date().toString(Qt::ISODate)
+                                            : t.time().toString(QStringLiteral("HH:mm"))};
+    }
     Key k = sortKey(v);
     if (k.kind == 2 && storedDate().match(k.s).hasMatch()) {
         if (format == FieldFormat::Date)

@@ -81,6 +81,7 @@ void ReportDocument::layOut() {
     const double bottom = size_.height() - margin_ - footerHeight_;
     const bool headings = d.detail || !d.groupHeading.isEmpty();
     const double headingHeight = line_ * 1.4;
+    const bool grouped = !d.groupField.isEmpty();
     double y = 0;
     auto newPage = [&] {
         pages_.emplace_back();
@@ -92,8 +93,14 @@ void ReportDocument::layOut() {
     };
     auto place = [&](Band::Kind kind, int index, double height, double keepWith = 0) {
         if (y + height + keepWith > bottom && !pages_.back().empty() &&
-            pages_.back().back().kind != Band::Headings)
+            pages_.back().back().kind != Band::Headings) {
             newPage();
+            if (kind == Band::Row && grouped && !d.groupHeader.isEmpty()) {
+                const int group = data_.rows[size_t(index)].group;
+                pages_.back().push_back({Band::GroupContinued, group, y, line_ * 1.4});
+                y += line_ * 1.4;
+            }
+        }
         pages_.back().push_back({kind, index, y, height});
         y += height;
     };
@@ -109,7 +116,6 @@ void ReportDocument::layOut() {
     if (data_.total == 0)
         place(Band::NoCalls, 0, line_ * 1.5);
 
-    const bool grouped = !d.groupField.isEmpty();
     size_t row = 0;
     for (int g = 0; g < int(data_.groups.size()); ++g) {
         if (grouped && !d.groupHeader.isEmpty())
@@ -203,6 +209,13 @@ void ReportDocument::paintBand(QPainter& p, const Band& b, int page) const {
             paintLine(p, d.groupHeader, QRectF(left, b.y + b.height - line_, width, line_), page,
                       b.index, true);
             return;
+        case Band::GroupContinued: {
+            QStringList parts = templateParts(d.groupHeader);
+            parts[0] += QStringLiteral(" (continued)");
+            paintLine(p, parts.join(QLatin1Char('|')),
+                      QRectF(left, b.y + b.height - line_, width, line_), page, b.index, true);
+            return;
+        }
         case Band::Row: {
             p.setFont(reportFont(d.fontSize));
             const QFontMetricsF fm(p.font());

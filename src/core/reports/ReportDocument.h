@@ -49,7 +49,16 @@ public:
 
 private:
     struct Band {
-        enum Kind { Title, Headings, GroupHeader, Row, GroupFooter, GrandTotal, NoCalls } kind;
+        enum Kind {
+            Title,
+            Headings,
+            GroupHeader,
+            GroupContinued,  // the group's header again atop a page that goes on with it
+            Row,
+            GroupFooter,
+            GrandTotal,
+            NoCalls
+        } kind;
         int index;  // row or group
         double y, height;
     };

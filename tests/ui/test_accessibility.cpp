@@ -23,6 +23,9 @@
 #include "app/HelpWindow.h"
 #include "app/MainForm.h"
 #include "app/Splash.h"
+#include "contacts/frmFindContact.h"
+#include "contacts/frmHelvaraContacts.h"
+#include "contacts/frmInterface.h"
 #include "lists/MtNat1.h"
 #include "lists/MtNat2.h"
 #include "lists/MtPri1.h"
@@ -168,6 +171,11 @@ const QList<std::pair<const char*, Opener>> kScreens = {
     {"MtNat2", [](World& w) { return w.listEditor<MtNat2>(w.opener); }},
     {"MtPri1", [](World& w) { return w.listEditor<MtPri1>(w.opener); }},
     {"MtSec1", [](World& w) { return w.listEditor<MtSec1>(w.opener); }},
+    {"AdvDate", [](World& w) { return w.command("ID_DetailedRPTOpenCallAdvanced", "AdvDate"); }},
+    {"AdvRpt", [](World& w) { return w.command("ID_Advanced", "AdvRpt"); }},
+    {"frmInterface", [](World& w) { return w.own(new frmInterface(*w.ctx)); }},
+    {"frmFindContact", [](World& w) { return w.own(new frmFindContact(*w.ctx)); }},
+    {"frmHelvaraContacts", [](World& w) { return w.own(new frmHelvaraContacts(*w.ctx)); }},
     {"SetWiz1", [](World& w) { return w.wizardPage(WizPage::SetWiz1); }},
     {"SetWiz2", [](World& w) { return w.wizardPage(WizPage::SetWiz2); }},
     {"SetWiz3", [](World& w) { return w.wizardPage(WizPage::SetWiz3); }},

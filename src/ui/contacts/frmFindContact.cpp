@@ -32,6 +32,7 @@ frmFindContact::frmFindContact(AppContext& ctx, QWidget* parent) : QWidget(paren
     txtContactName_->installEventFilter(this);
     lstContacts_ = new QListWidget;
     lstContacts_->setObjectName(QStringLiteral("lstContacts"));
+    lstContacts_->setAccessibleName(QStringLiteral("Contacts"));
     lstContacts_->setMinimumSize(340, 260);
     command1_[0] = new QPushButton(QStringLiteral("OK"));
     command1_[1] = new QPushButton(QStringLiteral("Cancel"));

@@ -230,6 +230,7 @@ QWidget* frmHelvaraContacts::notesFrame() {
     cmdDeleteNote_ =
         named(new QPushButton(QStringLiteral("Delete")), QStringLiteral("cmdDeleteNote"));
     lstNotes_ = named(new QListWidget, QStringLiteral("lstNotes"));
+    lstNotes_->setAccessibleName(QStringLiteral("Notes"));
     // Each click toggles an entry's selection.
     lstNotes_->setSelectionMode(QAbstractItemView::MultiSelection);
     lstNotes_->setMinimumHeight(110);

@@ -27,6 +27,7 @@ frmInterface::frmInterface(AppContext& ctx, QWidget* parent) : QWidget(parent), 
     txtContactName_ = new QLineEdit;
     txtContactName_->setObjectName(QStringLiteral("txtContactName"));
     txtContactName_->setEnabled(false);
+    txtContactName_->setAccessibleName(QStringLiteral("Contact name"));
     txtContactName_->setMinimumWidth(260);
     const char* captions[] = {"...", "&Add", "&Edit", "&View", "&Cancel"};
     for (int i = 0; i < 5; ++i) {
@@ -35,6 +36,7 @@ frmInterface::frmInterface(AppContext& ctx, QWidget* parent) : QWidget(parent), 
         connect(cmdContact_[i], &QPushButton::clicked, this, [this, i] { contactClicked(i); });
     }
     cmdContact_[0]->setToolTip(QStringLiteral("Find Contact"));
+    cmdContact_[0]->setAccessibleName(QStringLiteral("Find Contact"));
     cmdContact_[0]->setFixedWidth(
         cmdContact_[0]->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
     btnOK_ = new QPushButton(QStringLiteral("OK"));

@@ -87,6 +87,10 @@ void AdvRpt::buildControls() {
         txtdata_[i] = new QLineEdit(criteria);
         txtdata_[i]->setObjectName(QStringLiteral("txtdata(%1)").arg(i));
         txtdata_[i]->setMinimumWidth(fontMetrics().horizontalAdvance(QString(24, u'x')));
+        // The headings stand above the rows only; a screen reader needs the row.
+        cboField_[i]->setAccessibleName(QStringLiteral("Field %1").arg(i + 1));
+        cboOperator_[i]->setAccessibleName(QStringLiteral("Operator %1").arg(i + 1));
+        txtdata_[i]->setAccessibleName(QStringLiteral("Data %1").arg(i + 1));
         grid->addWidget(cboField_[i], i + 1, 0);
         grid->addWidget(cboOperator_[i], i + 1, 1);
         grid->addWidget(txtdata_[i], i + 1, 2);
@@ -106,6 +110,7 @@ void AdvRpt::buildControls() {
     lstReportList_->setObjectName(QStringLiteral("lstReportList"));
     auto* styleCaption = new QLabel(QStringLiteral("Report Style:"), type);
     styleCaption->setBuddy(lstReportList_);
+    lstReportList_->setAccessibleName(QStringLiteral("Report Style"));
     auto* help = new QLabel(kStyleHelp, type);
     help->setObjectName(QStringLiteral("Label5"));
     help->setWordWrap(true);

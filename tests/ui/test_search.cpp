@@ -203,8 +203,10 @@ private slots:
         flushDeletes();
         QVERIFY(search());
         QCOMPARE(shown.size(), 2);
-        QCOMPARE(shown[0].params, QVariantList{"Smith"});
-        QCOMPARE(shown[1].params, QVariantList{"Jones"});
+        // Each search's own text is bound (beside the bounds of its range).
+        QVERIFY(shown[0].params.contains(QVariant(QStringLiteral("Smith"))));
+        QVERIFY(!shown[0].params.contains(QVariant(QStringLiteral("Jones"))));
+        QVERIFY(shown[1].params.contains(QVariant(QStringLiteral("Jones"))));
     }
 
     void lastSearchData() {

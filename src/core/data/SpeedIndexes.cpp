@@ -60,6 +60,28 @@ bool contains(const QStringList& list, const QString& name) {
     return list.contains(name, Qt::CaseInsensitive);
 }
 
+// An index belongs only on a table that has its columns: a table of that name
+// with other columns (a file of another kind, a test's bare table) is left
+// alone rather than failing the open.
+bool applies(SqliteConnection& c, const QStringList& tables, const char* table,
+             const QStringList& columns) {
+    if (!contains(tables, QString::fromLatin1(table)))
+        return false;
+    QStringList have;
+    c.run(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {QString::fromLatin1(table)},
+          [&](const QSqlRecord& r) { have << r.value(0).toString(); });
+    for (const QString& col : columns)
+        if (!contains(have, col))
+            return false;
+    return true;
+}
+
+QStringList columnsOf(const PlainIndex& i) {
+    QString list = QString::fromLatin1(i.columns);
+    list.remove(u'"');
+    return list.split(QStringLiteral(", "));
+}
+
 // The folded values of the text columns, as the trigram index holds them.
 QString foldedValues(const char* row) {
     QStringList out;
@@ -123,14 +145,14 @@ bool complete(SqliteConnection& c) {
     const QStringList indexes = names(c, "index");
     const QStringList triggers = names(c, "trigger");
     for (const PlainIndex& i : kPlainIndexes)
-        if (contains(tables, QString::fromLatin1(i.table)) &&
+        if (applies(c, tables, i.table, columnsOf(i)) &&
             !contains(indexes, QString::fromLatin1(i.name)))
             return false;
     for (const QString& name : indexes)
         if (isSpeedObject(name) && !isPlainIndex(name))
             return false;  // one an earlier release had
     for (const TextIndex& t : kTextIndexes)
-        if (contains(tables, QString::fromLatin1(t.table)) && !textIndexWhole(tables, triggers, t))
+        if (applies(c, tables, t.table, kTextColumns) && !textIndexWhole(tables, triggers, t))
             return false;
     return true;
 }
@@ -156,13 +178,12 @@ void addSpeedIndexes(SqliteConnection& c) {
             if (isSpeedObject(name) && !isPlainIndex(name))
                 c.run(QStringLiteral("DROP INDEX ") + quoted(name));
         for (const PlainIndex& i : kPlainIndexes)
-            if (contains(tables, QString::fromLatin1(i.table)))
+            if (applies(c, tables, i.table, columnsOf(i)))
                 c.run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                           .arg(quoted(QString::fromLatin1(i.name)),
                                quoted(QString::fromLatin1(i.table)), QLatin1String(i.columns)));
         for (const TextIndex& t : kTextIndexes)
-            if (contains(tables, QString::fromLatin1(t.table)) &&
-                !textIndexWhole(tables, triggers, t))
+            if (applies(c, tables, t.table, kTextColumns) && !textIndexWhole(tables, triggers, t))
                 buildTextIndex(c, t);
     });
 }
@@ -171,7 +192,7 @@ void refillTextIndexes(SqliteConnection& c) {
     c.write([&] {
         const QStringList tables = names(c, "table");
         for (const TextIndex& t : kTextIndexes)
-            if (contains(tables, QString::fromLatin1(t.table)))
+            if (applies(c, tables, t.table, kTextColumns))
                 buildTextIndex(c, t);
     });
 }

@@ -113,6 +113,7 @@ ReportPreview::ReportPreview(AppContext& ctx,
     scroll_->setBackgroundRole(QPalette::Dark);
     view_ = new PageView(*document_, page_, scroll_);
     scroll_->setWidget(view_);
+    scroll_->viewport()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
@@ -181,6 +182,16 @@ void ReportPreview::applyZoom() {
 void ReportPreview::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     applyZoom();
+}
+
+// The viewport gets its size only after the window's own resize (at the first
+// show, later still), so the whole-page fit follows the viewport itself. That
+// fit never needs scroll bars, so it cannot make the viewport resize again.
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize &&
+        zoom_->currentIndex() == 0)
+        applyZoom();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ReportPreview::keyPressEvent(QKeyEvent* event) {

@@ -13,14 +13,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "app/AppContext.h"
 #include "app/ConsoleWindowSystem.h"
+#include "app/LocalTimeZone.h"
 #include "calls/CallForm.h"
 #include "calls/CallWrite.h"
 #include "data/DatabaseCreation.h"
@@ -214,6 +219,7 @@ struct Bench {
                 ResultsModel m;
                 m.fill(calls, QStringLiteral("Helvara"), where);
                 readFirstRows(m);
+                m.waitForFill();  // the whole list, as the raw side reads it
                 return qint64(m.matchCount());
             },
             [&] {
@@ -257,6 +263,40 @@ void makeFiles(const QString& callsPath, const QString& kbPath, qint64 n) {
             err << done << " of " << total << " sample calls, " << t.elapsed() / 1000 << " s"
                 << Qt::endl;
     });
+}
+
+// The program itself, started with a home folder whose settings name the
+// bench's files, until its login window is up (it then ends by itself),
+// against the same program answering --version: the cost of any start.
+void startToLogin(Bench& b) {
+    const QString program = QDir(QCoreApplication::applicationDirPath())
+                                 .filePath(QStringLiteral("helvara9"));
+    if (!QFileInfo::exists(program)) {
+        QTextStream(stderr) << "start to the login window: no " << program << Qt::endl;
+        return;
+    }
+    QTemporaryDir home;
+    SettingsStore store(home.filePath(QStringLiteral("config")));
+    const QString app = QStringLiteral("Helvara"), section = QStringLiteral("Settings");
+    store.write(app, section, QStringLiteral("Helvara DataBase"), b.callsPath);
+    store.write(app, section, QStringLiteral("Knowledge Base Database"), b.kbPath);
+    store.write(app, section, QStringLiteral("First Time"), QStringLiteral("False"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), store.rootFolder());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HV_QUIT_AT_LOGIN"), QStringLiteral("1"));
+    const auto run = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+            throw std::runtime_error("the program did not end by itself");
+        return qint64(p.exitCode() == 0);
+    };
+    b.add(
+        QStringLiteral("start: program to its login window"),
+        [&] { return run({}); }, [&] { return run({QStringLiteral("--version")}); });
 }
 
 void runAll(Bench& b, bool maintenance) {
@@ -333,6 +373,7 @@ void runAll(Bench& b, bool maintenance) {
                 ResultsModel m;
                 m.fill(b.kb, QStringLiteral("KnowledgeBase"), kw);
                 readFirstRows(m);
+                m.waitForFill();
                 return qint64(m.matchCount());
             },
             [&] {
@@ -349,7 +390,29 @@ void runAll(Bench& b, bool maintenance) {
                               {std::min<qint64>(calls, 100000) - 1})
                           .value(0)}};
     const QString manySql = QStringLiteral("SELECT rowid FROM Helvara WHERE RecordID <= ?");
-    b.search(QStringLiteral("results list: first rows"), many);
+    {
+        // What the user waits for: the first screenful, against the raw first
+        // page. The rest of the list is read by the worker meanwhile.
+        std::vector<std::unique_ptr<ResultsModel>> lists;
+        b.add(
+            QStringLiteral("results list: first rows shown"),
+            [&] {
+                auto& m = lists.emplace_back(std::make_unique<ResultsModel>());
+                m->fill(b.calls, QStringLiteral("Helvara"), many);
+                readFirstRows(*m);
+                return qint64(m->rowCount());
+            },
+            [&] {
+                const QList<qint64> ids =
+                    raw.run(manySql + QStringLiteral(" ORDER BY rowid LIMIT ?"),
+                            {many.params.value(0), ResultsModel::kPageSize});
+                raw.readRows(QStringLiteral("Helvara"), ids);
+                return qint64(ids.size());
+            });
+        for (auto& m : lists)
+            m->waitForFill();
+    }
+    b.search(QStringLiteral("results list: whole list"), many);
     {
         ResultsModel* kept = nullptr;
         qint64 before = 0, after = 0;
@@ -360,6 +423,7 @@ void runAll(Bench& b, bool maintenance) {
                 before = residentKb();
                 kept = new ResultsModel;
                 kept->fill(b.calls, QStringLiteral("Helvara"), many);
+                kept->waitForFill();
                 while (kept->canFetchMore({}))
                     kept->fetchMore({});
                 for (int r = 0; r < kept->rowCount(); ++r)
@@ -445,7 +509,7 @@ void runAll(Bench& b, bool maintenance) {
                 raw.run(insertSql, row.values());
             return qint64(1);
         },
-        1, saves);
+        3, saves);
     CallForm changed = form;
     const Record upd = callRecord(changed, CallWrite::Modify, now);
     QStringList sets;
@@ -470,7 +534,7 @@ void runAll(Bench& b, bool maintenance) {
             }
             return qint64(1);
         },
-        1, saves);
+        3, saves);
     const int batch = 1000;
     b.add(
         QStringLiteral("bulk: 1,000 new calls in one transaction"),
@@ -517,6 +581,7 @@ void runAll(Bench& b, bool maintenance) {
                 return qint64(!c.run(QStringLiteral("SELECT 1 FROM Users LIMIT 1")).isEmpty());
             });
     }
+    startToLogin(b);
 
     if (!maintenance)
         return;
@@ -567,6 +632,7 @@ void runAll(Bench& b, bool maintenance) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    hv::keepLocalTimeZone();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

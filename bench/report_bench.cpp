@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "app/LocalTimeZone.h"
 #include "data/Schema.h"
 #include "reports/ReportRunner.h"
 #include "sample/SampleData.h"
@@ -15,6 +16,7 @@
 using namespace hv;
 
 int main(int argc, char** argv) {
+    hv::keepLocalTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int calls = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;

@@ -10,6 +10,7 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "app/LocalTimeZone.h"
 #include "data/Schema.h"
 #include "search/ResultsModel.h"
 
@@ -54,6 +55,7 @@ void readFirstRows(const ResultsModel& m) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    hv::keepLocalTimeZone();
     QCoreApplication app(argc, argv);
     const int calls = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     QTemporaryDir dir;

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target helvara_bench >/dev/null
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target helvara_bench helvara9 >/dev/null
 if [[ "${1:-}" == "--smoke" ]]; then
   exec "$BUILD_DIR/helvara_bench" --smoke
 fi

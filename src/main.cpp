@@ -8,6 +8,7 @@
 #include "app/AppContext.h"
 #include "app/CommandLine.h"
 #include "app/ConsoleWindowSystem.h"
+#include "app/LocalTimeZone.h"
 #include "app/Program.h"
 #include "app/QtWindowSystem.h"
 
@@ -38,6 +39,7 @@ int runHeadless(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    hv::keepLocalTimeZone();
     // --help and --version answer before any window system or setting is touched.
     if (argc == 2) {
         const QString text = hv::informationText(QString::fromLocal8Bit(argv[1]), hv::AppInfo{});

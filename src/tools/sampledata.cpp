@@ -10,6 +10,7 @@
 #include "app/AppContext.h"
 #include "app/ConsoleWindowSystem.h"
 #include "app/Error.h"
+#include "app/LocalTimeZone.h"
 #include "data/DatabaseCreation.h"
 #include "sample/SampleData.h"
 
@@ -28,6 +29,7 @@ bool ensureDatabase(hv::AppContext& ctx, const QString& path, bool knowledgeBase
 }  // namespace
 
 int main(int argc, char** argv) {
+    hv::keepLocalTimeZone();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(

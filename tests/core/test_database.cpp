@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
+#include <ctime>
 
 #include "app/Error.h"
 #include "data/Database.h"
@@ -352,6 +353,74 @@ private slots:
                           {QStringLiteral("\"When\" BETWEEN ? AND ?"),
                            {QDate(2026, 2, 2), QDateTime(QDate(2026, 2, 4), QTime(0, 0))}}),
                  3);
+    }
+
+    // Long lists of numbers: table order whichever way the engine walks, a
+    // read that gives up past its budget and leaves the connection as it was,
+    // and the same read on a connection of its own.
+    void numberListsInTableOrder() {
+        Database db = sample(QStringLiteral("numbers.mdb"));
+        db.transaction([&] {
+            for (int i = 0; i < 2000; ++i)
+                db.insert(QStringLiteral("Sample"),
+                          {{"ID", (i * 7919) % 2000 + 1}, {"Name", "n"}, {"Memo", "m"}});
+        });
+        QList<qint64> added;
+        for (const Record& r : db.select({QStringLiteral("Sample"), {}, {}, {"ID"}}))
+            added << r.value(QStringLiteral("ID")).toLongLong();
+        const Select ids{QStringLiteral("Sample"), {}, {}, {QStringLiteral("ID")}};
+        QCOMPARE(db.numbers(ids), added);
+        QCOMPARE(Database::numbers(db.numbersQuery(ids)), added);
+        QCOMPARE(db.numbersWithin(ids, 10000).value_or(QList<qint64>{}), added);
+        const Select slow{QStringLiteral("Sample"),
+                          {QStringLiteral("(SELECT count(*) FROM Sample a, Sample b) > 0"), {}},
+                          {},
+                          {QStringLiteral("ID")}};
+        QVERIFY(!db.numbersWithin(slow, 5));
+        QCOMPARE(db.numbers(ids), added);
+        QCOMPARE(db.count(QStringLiteral("Sample"), {QStringLiteral("(SELECT count(*) FROM Sample "
+                                                                    "a, Sample b) > 0"),
+                                                     {}}),
+                 2000);
+    }
+
+    // Stored date texts read by hand give exactly what the general parser
+    // gives, odd shapes, impossible days and a clock change's gap included.
+    void storedDatesReadAsTheGeneralParserReadsThem() {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        const char* texts[] = {"2026-12-16 14:30:05",
+                               "1899-12-30 00:00:00",
+                               "0001-01-01 00:00:00",
+                               "2021-03-28 02:30:00",
+                               "2021-10-31 02:30:00",
+                               "2020-02-29 23:59:59",
+                               "2019-02-29 10:00:00",
+                               "2019-13-01 10:00:00",
+                               "2019-01-01 24:00:00",
+                               "2019-01-01 10:60:00",
+                               "2019-01-01 10:00:60",
+                               "2019-1-01 10:00:00",
+                               "2019-01-01T10:00:00",
+                               "2019-01-01 10:00",
+                               "201a-01-01 10:00:00",
+                               "0000-01-01 00:00:00",
+                               "",
+                               "9999-12-31 23:59:59"};
+        for (const char* t : texts) {
+            const QString text = QString::fromLatin1(t);
+            const QDateTime general =
+                QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QDateTime read = Database::toDateTime(text);
+            QVERIFY2(read.isValid() == general.isValid() && (!read.isValid() || read == general),
+                     t);
+        }
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        tzset();
     }
 
     void columnAttributesTellTheKinds() {

@@ -91,11 +91,18 @@ private slots:
                 addCall(callRow(QStringLiteral("Caller %1").arg(i)));
         });
         ResultsModel m;
+        m.setQuickReadMs(-1);  // as a list too long to read at once
+        QSignalSpy filled(&m, &ResultsModel::filled);
         m.fill(calls, kCalls, {QStringLiteral("\"Caller\" <> ?"), {QStringLiteral("Caller 3")}});
-        QCOMPARE(m.matchCount(), 449);
+        // The first page is there at once; the rest arrives from the worker
+        // through the event loop.
+        QCOMPARE(m.matchCount(), ResultsModel::kPageSize);
         QCOMPARE(m.rowCount(), ResultsModel::kPageSize);
+        QVERIFY(m.isFilling());
+        QTRY_COMPARE(filled.count(), 1);
+        QVERIFY(!m.isFilling());
+        QCOMPARE(m.matchCount(), 449);
         QVERIFY(m.canFetchMore({}));
-        m.fetchMore({});
         m.fetchMore({});
         QCOMPARE(m.rowCount(), 449);
         QVERIFY(!m.canFetchMore({}));
@@ -117,6 +124,7 @@ private slots:
         });
         ResultsModel m;
         m.fill(calls, kCalls, {});
+        m.waitForFill();
         QCOMPARE(m.data(m.index(10, 2)).toString(), QStringLiteral("Caller 10 "));
         Database other = Database::open(calls.path());
         other.setLockTimeout(50);
@@ -174,6 +182,33 @@ private slots:
         QCOMPARE(m.data(m.index(2, 0)).toString(), QStringLiteral("0000010"));
         m.fill(calls, kCalls, {});
         QCOMPARE(m.callNumbers(), QVector<qint32>({100, 9, 101}));
+    }
+
+    // A long list keeps the cells of its last pages only, and a list closed
+    // (or filled again) before its worker is done leaves nothing behind.
+    void longListsHoldFewCellsAndCanBeDroppedMidFill() {
+        calls.transaction([&] {
+            for (int i = 0; i < 3000; ++i)
+                addCall(callRow(QStringLiteral("Caller %1").arg(i)));
+        });
+        auto dropped = std::make_unique<ResultsModel>();
+        dropped->setQuickReadMs(-1);
+        dropped->fill(calls, kCalls, {});
+        dropped->fill(calls, kCalls, {QStringLiteral("\"Caller\" <> ?"), {QStringLiteral("x")}});
+        dropped.reset();
+
+        ResultsModel m;
+        m.setQuickReadMs(-1);
+        m.fill(calls, kCalls, {});
+        m.waitForFill();
+        while (m.canFetchMore({}))
+            m.fetchMore({});
+        QCOMPARE(m.rowCount(), 3000);
+        for (int r = 0; r < m.rowCount(); ++r)
+            QCOMPARE(m.data(m.index(r, 2)).toString(), QStringLiteral("Caller %1 ").arg(r));
+        QCOMPARE(m.cachedRows(), ResultsModel::kCachedPages * ResultsModel::kPageSize);
+        // Scrolling back reads the page again.
+        QCOMPARE(m.data(m.index(0, 2)).toString(), QStringLiteral("Caller 0 "));
     }
 
     void sortReadsOnlyTheShownPage() {

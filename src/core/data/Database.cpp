@@ -282,16 +282,45 @@ QList<Record> Database::select(const Select& query) const {
     return rows;
 }
 
-QList<qint64> Database::numbers(const Select& query) const {
+Database::NumbersQuery Database::numbersQuery(const Select& query) const {
     Connection& c = conn();
     const detail::TableInfo info = c.table(query.table);
-    const QString sql =
-        QStringLiteral("SELECT %1 FROM %2")
-            .arg(quoted(query.columns.value(0, QStringLiteral("rowid"))), quoted(info.name)) +
-        whereClause(query.where) + QStringLiteral(" ORDER BY ") +
+    const QString column = quoted(query.columns.value(0, QStringLiteral("rowid")));
+    const QString from = QStringLiteral(" FROM ") + quoted(info.name) + whereClause(query.where);
+    NumbersQuery q{c.path(), {}, info.name, bound(query.where.params), false};
+    if (query.orderBy.trimmed().isEmpty() && query.limit < 0) {
+        // Table order without ORDER BY: the engine may then walk a covering
+        // index (a flag, a user) rather than every row of the table.
+        q.sql = QStringLiteral("SELECT rowid, ") + column + from;
+        q.inRowidOrder = true;
+        return q;
+    }
+    q.sql =
+        QStringLiteral("SELECT ") + column + from + QStringLiteral(" ORDER BY ") +
         (query.orderBy.trimmed().isEmpty() ? QStringLiteral("rowid") : query.orderBy) +
         (query.limit >= 0 ? QStringLiteral(" LIMIT ") + QString::number(query.limit) : QString());
-    return c.integers(sql, bound(query.where.params), info.name);
+    return q;
+}
+
+namespace {
+detail::IntegerOrder orderOf(const Database::NumbersQuery& q) {
+    return q.inRowidOrder ? detail::IntegerOrder::ByFirstColumn : detail::IntegerOrder::AsRead;
+}
+}  // namespace
+
+QList<qint64> Database::numbers(const Select& query) const {
+    const NumbersQuery q = numbersQuery(query);
+    return conn().integers(q.sql, q.params, q.table, orderOf(q));
+}
+
+std::optional<QList<qint64>> Database::numbersWithin(const Select& query, int budgetMs) const {
+    const NumbersQuery q = numbersQuery(query);
+    return conn().integersWithin(q.sql, q.params, q.table, orderOf(q), budgetMs);
+}
+
+QList<qint64> Database::numbers(const NumbersQuery& query) {
+    return detail::readIntegersElsewhere(query.path, g_lockTimeoutMs, query.sql, query.params,
+                                         query.table, orderOf(query));
 }
 
 Record Database::first(const Select& query) const {

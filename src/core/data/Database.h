@@ -75,6 +75,17 @@ public:
     // The first of the query's columns of every row as a whole number (call
     // numbers of a long list), without building a record per row.
     QList<qint64> numbers(const Select& query) const;
+    // The same, unless the read takes longer than budgetMs (nullopt then).
+    std::optional<QList<qint64>> numbersWithin(const Select& query, int budgetMs) const;
+    // The same read prepared here and run on a connection of its own, from
+    // any thread: a long list read while the window goes on.
+    struct NumbersQuery {
+        QString path, sql, table;
+        QVariantList params;
+        bool inRowidOrder = false;  // the query answers (rowid, number)
+    };
+    NumbersQuery numbersQuery(const Select& query) const;
+    static QList<qint64> numbers(const NumbersQuery& query);
     // First row of the query; 3021 when there is none.
     Record first(const Select& query) const;
     std::optional<Record> findFirst(const Select& query) const;

@@ -2,12 +2,16 @@
 
 #include <sqlite3.h>
 #include <QAtomicInteger>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "ColumnSql.h"
 #include "EngineErrors.h"
@@ -128,16 +132,36 @@ SqliteConnection::Outcome SqliteConnection::run(const QString& sql, const QVaria
     return out;
 }
 
-QList<qint64> SqliteConnection::integers(const QString& sql, const QVariantList& params,
-                                         const QString& table) {
+std::optional<QList<qint64>> readIntegers(sqlite3* handle, const QString& sql,
+                                          const QVariantList& params, const QString& table,
+                                          IntegerOrder order, int budgetMs) {
+    // The engine asks now and then whether to go on; past the budget it stops
+    // the statement, which then ends with SQLITE_INTERRUPT.
+    struct Budget {
+        QElapsedTimer timer;
+        qint64 ms;
+    } budget{{}, budgetMs};
+    if (budgetMs >= 0) {
+        budget.timer.start();
+        sqlite3_progress_handler(
+            handle, 1000,
+            [](void* b) {
+                auto* self = static_cast<Budget*>(b);
+                return self->timer.elapsed() > self->ms ? 1 : 0;
+            },
+            &budget);
+    }
+    const std::unique_ptr<sqlite3, void (*)(sqlite3*)> noBudget(
+        budgetMs >= 0 ? handle : nullptr,
+        [](sqlite3* h) { sqlite3_progress_handler(h, 0, nullptr, nullptr); });
     sqlite3_stmt* st = nullptr;
     const auto fail = [&] {
-        const Error e = engineError(sqlite3_extended_errcode(handle_),
-                                    QString::fromUtf8(sqlite3_errmsg(handle_)), table);
+        const Error e = engineError(sqlite3_extended_errcode(handle),
+                                    QString::fromUtf8(sqlite3_errmsg(handle)), table);
         sqlite3_finalize(st);
         throw e;
     };
-    if (sqlite3_prepare_v2(handle_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(handle, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
         fail();
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& v = params[i];
@@ -168,12 +192,61 @@ QList<qint64> SqliteConnection::integers(const QString& sql, const QVariantList&
     }
     QList<qint64> out;
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        out << sqlite3_column_int64(st, 0);
+    if (order == IntegerOrder::AsRead) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            out << sqlite3_column_int64(st, 0);
+    } else {
+        // Sorting here is the same order as ORDER BY rowid, and leaves the
+        // engine free to answer from a small covering index.
+        std::vector<std::pair<qint64, qint64>> rows;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            rows.emplace_back(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1));
+        std::sort(rows.begin(), rows.end());
+        out.reserve(qsizetype(rows.size()));
+        for (const auto& row : rows)
+            out << row.second;
+    }
+    if (budgetMs >= 0 && (rc & 0xff) == SQLITE_INTERRUPT) {
+        sqlite3_finalize(st);
+        return std::nullopt;
+    }
     if (rc != SQLITE_DONE)
         fail();
     sqlite3_finalize(st);
     return out;
+}
+
+QList<qint64> SqliteConnection::integers(const QString& sql, const QVariantList& params,
+                                         const QString& table, IntegerOrder order) {
+    return *readIntegers(handle_, sql, params, table, order);
+}
+
+std::optional<QList<qint64>> SqliteConnection::integersWithin(const QString& sql,
+                                                              const QVariantList& params,
+                                                              const QString& table,
+                                                              IntegerOrder order, int budgetMs) {
+    return readIntegers(handle_, sql, params, table, order, budgetMs);
+}
+
+QList<qint64> readIntegersElsewhere(const QString& path, int lockTimeoutMs, const QString& sql,
+                                    const QVariantList& params, const QString& table,
+                                    IntegerOrder order) {
+    // A plain engine connection, opened and closed here: no Qt connection, so
+    // any thread may run it, and it costs little more than the read itself.
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle,
+                                   SQLITE_OPEN_READWRITE, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(handle, &sqlite3_close_v2);
+    if (rc != SQLITE_OK) {
+        if (!QFileInfo::exists(path))
+            throw fileNotFound(path);
+        throw engineError(rc, QString::fromUtf8(sqlite3_errmsg(handle)), table);
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    if (!registerExtensions(handle))
+        throw Error(err::EngineFailure, QString::fromUtf8(sqlite3_errmsg(handle)));
+    sqlite3_busy_timeout(handle, lockTimeoutMs);
+    return *readIntegers(handle, sql, params, table, order);
 }
 
 void SqliteConnection::write(const std::function<void()>& fn, bool exclusive) {

@@ -13,7 +13,7 @@ QString fmt() {
 // Texts callers may hand a Date column: the stored form and ISO forms.
 QVariant dateFromText(const QString& text) {
     const QString t = text.trimmed();
-    QDateTime dt = QDateTime::fromString(t, fmt());
+    QDateTime dt = parseStoredDate(t);
     if (!dt.isValid())
         dt = QDateTime::fromString(t, Qt::ISODate);
     if (dt.isValid())
@@ -53,6 +53,31 @@ QString dateText(const QDateTime& value) {
 }
 
 QDateTime parseStoredDate(const QString& text) {
+    // The stored form read by hand: long lists read many thousands of dates,
+    // and the general parser takes most of that time. Any other shape goes
+    // to it unchanged.
+    const auto digits = [&](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    if (text.size() == 19 && text[4] == u'-' && text[7] == u'-' && text[10] == u' ' &&
+        text[13] == u':' && text[16] == u':') {
+        const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+        const int hour = digits(11, 2), minute = digits(14, 2), second = digits(17, 2);
+        if (year >= 0 && month >= 0 && day >= 0 && hour >= 0 && minute >= 0 && second >= 0) {
+            const QDate date(year, month, day);
+            const QTime time(hour, minute, second);
+            if (!date.isValid() || !time.isValid())
+                return {};
+            return QDateTime(date, time);
+        }
+    }
     return QDateTime::fromString(text, fmt());
 }
 

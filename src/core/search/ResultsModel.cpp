@@ -1,6 +1,12 @@
 #include "ResultsModel.h"
 
+#include <QSet>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 
 #include "calls/DateText.h"
 
@@ -30,7 +36,50 @@ QString flagCell(const QVariant& value) {
 
 }  // namespace
 
+// The rest of a list, read on a worker thread through a connection of its own.
+struct ResultsModel::FillJob {
+    Database::NumbersQuery query;
+    std::atomic<bool> cancelled{false};
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool done = false;
+    QVector<qint32> numbers;
+    std::optional<Error> error;
+
+    void run() {
+        QVector<qint32> out;
+        std::optional<Error> failure;
+        if (!cancelled) {
+            try {
+                const QList<qint64> read = Database::numbers(query);
+                out.reserve(read.size());
+                for (qint64 n : read)
+                    out << qint32(n);
+            } catch (const Error& e) {
+                failure = e;
+            } catch (const std::exception& e) {
+                failure = Error(err::Unexpected, QString::fromLocal8Bit(e.what()));
+            }
+        }
+        {
+            std::lock_guard lock(mutex);
+            numbers = std::move(out);
+            error = std::move(failure);
+            done = true;
+        }
+        ready.notify_all();
+    }
+    bool isDone() {
+        std::lock_guard lock(mutex);
+        return done;
+    }
+};
+
 ResultsModel::ResultsModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+ResultsModel::~ResultsModel() {
+    stopFill();
+}
 
 QStringList ResultsModel::headings() {
     return {QStringLiteral("Call Number"),    QStringLiteral("Open Date"),
@@ -85,9 +134,9 @@ QString ResultsModel::orderBy() const {
     return QStringLiteral("\"%1\"%2, \"%3\"").arg(column(sortColumn_), direction, kRecordId);
 }
 
-QVector<qint32> ResultsModel::readNumbers() const {
+QVector<qint32> ResultsModel::readNumbers(int limit) const {
     QVector<qint32> out;
-    const QList<qint64> numbers = db_.numbers({table_, where_, orderBy(), {kRecordId}});
+    const QList<qint64> numbers = db_.numbers({table_, where_, orderBy(), {kRecordId}, limit});
     out.reserve(numbers.size());
     for (qint64 n : numbers)
         out << qint32(n);
@@ -98,22 +147,104 @@ void ResultsModel::showFirstPage(QVector<qint32> numbers) {
     beginResetModel();
     numbers_ = std::move(numbers);
     shown_ = std::min<int>(kPageSize, int(numbers_.size()));
+    cells_.clear();
+    cachedPages_.clear();
     endResetModel();
 }
 
 void ResultsModel::fill(const Database& db, const QString& table, const Where& where) {
+    stopFill();
     db_ = db;
     table_ = table;
     where_ = where;
-    cells_.clear();
     failed_ = false;
     showFirstPage({});
-    showFirstPage(readNumbers());
+    // Most lists are read whole in a moment; a long one shows its first page
+    // and the worker reads the rest.
+    const auto all = quickReadMs_ < 0 ? std::nullopt
+                                      : db_.numbersWithin({table_, where_, orderBy(), {kRecordId}},
+                                                          quickReadMs_);
+    if (all) {
+        QVector<qint32> numbers;
+        numbers.reserve(all->size());
+        for (qint64 n : *all)
+            numbers << qint32(n);
+        showFirstPage(std::move(numbers));
+        return;
+    }
+    QVector<qint32> first = readNumbers(kPageSize);
+    const bool more = first.size() == kPageSize;
+    showFirstPage(std::move(first));
+    if (more)
+        startFill();
+}
+
+void ResultsModel::startFill() {
+    auto job = std::make_shared<FillJob>();
+    job->query = db_.numbersQuery({table_, where_, orderBy(), {kRecordId}});
+    job_ = job;
+    QThreadPool::globalInstance()->start([job] { job->run(); });
+    if (!poll_) {
+        poll_ = new QTimer(this);
+        poll_->setInterval(15);
+        connect(poll_, &QTimer::timeout, this, [this] {
+            if (job_ && job_->isDone())
+                finishFill();
+        });
+    }
+    poll_->start();
+}
+
+void ResultsModel::waitForFill() {
+    if (!job_)
+        return;
+    {
+        std::unique_lock lock(job_->mutex);
+        job_->ready.wait(lock, [this] { return job_->done; });
+    }
+    finishFill();
+}
+
+void ResultsModel::stopFill() {
+    if (poll_)
+        poll_->stop();
+    if (job_)
+        job_->cancelled = true;  // the worker drops what it reads
+    job_.reset();
+}
+
+void ResultsModel::finishFill() {
+    const std::shared_ptr<FillJob> job = std::move(job_);
+    job_.reset();
+    if (poll_)
+        poll_->stop();
+    if (job->error) {
+        reportFailure(*job->error);
+    } else {
+        QVector<qint32> all = std::move(job->numbers);
+        const bool sameStart = all.size() >= numbers_.size() &&
+                               std::equal(numbers_.cbegin(), numbers_.cend(), all.cbegin());
+        if (!sameStart) {
+            // Another workstation changed the calls in between: the rows
+            // listed stay where they are, the others follow.
+            const QSet<qint32> listed(numbers_.cbegin(), numbers_.cend());
+            QVector<qint32> merged = numbers_;
+            for (qint32 n : std::as_const(all))
+                if (!listed.contains(n))
+                    merged << n;
+            all = std::move(merged);
+        }
+        numbers_ = std::move(all);
+        // The view may stand at the end of the first page already.
+        fetchMore({});
+    }
+    emit filled();
 }
 
 void ResultsModel::sortByHeading(int sortColumn) {
     if (sortColumn < 0 || sortColumn >= resultcol::Count)
         return;
+    waitForFill();
     descending_ = !descending_;
     sortColumn_ = sortColumn;
     QVector<qint32> ordered = numbers_;
@@ -156,8 +287,22 @@ qint32 ResultsModel::callNumberAt(int row) const {
     return data(index(row, resultcol::CallNumber)).toString().toInt();
 }
 
+void ResultsModel::reportFailure(const Error& e) const {
+    if (failed_)
+        return;
+    failed_ = true;
+    // Reported after painting: a box must not open inside it.
+    QMetaObject::invokeMethod(
+        const_cast<ResultsModel*>(this),
+        [self = const_cast<ResultsModel*>(this), e] {
+            emit self->readFailed(e.number(), e.message());
+        },
+        Qt::QueuedConnection);
+}
+
 void ResultsModel::loadPageOf(int row) const {
-    const int first = row - row % kPageSize;
+    const int page = row / kPageSize;
+    const int first = page * kPageSize;
     const int last = std::min<int>(first + kPageSize, int(numbers_.size()));
     QVariantList wanted;
     QStringList marks;
@@ -174,16 +319,7 @@ void ResultsModel::loadPageOf(int row) const {
         for (const Record& r : db_.select({table_, byNumber, {}, columnsRead()}))
             cells_.insert(r.value(kRecordId).toInt(), rowTexts(r));
     } catch (const Error& e) {
-        if (!failed_) {
-            failed_ = true;
-            // Reported after painting: a box must not open inside it.
-            QMetaObject::invokeMethod(
-                const_cast<ResultsModel*>(this),
-                [self = const_cast<ResultsModel*>(this), e] {
-                    emit self->readFailed(e.number(), e.message());
-                },
-                Qt::QueuedConnection);
-        }
+        reportFailure(e);
     }
     // A call deleted since the fill (or a failed read) shows only its number.
     for (const QVariant& n : std::as_const(wanted))
@@ -192,6 +328,14 @@ void ResultsModel::loadPageOf(int row) const {
             blank[resultcol::CallNumber] = callNumberText(n.toInt());
             cells_.insert(n.toInt(), blank);
         }
+    // Only the pages read last are kept.
+    cachedPages_.removeAll(page);
+    cachedPages_ << page;
+    while (cachedPages_.size() > kCachedPages) {
+        const int old = cachedPages_.takeFirst() * kPageSize;
+        for (int i = old; i < std::min<int>(old + kPageSize, int(numbers_.size())); ++i)
+            cells_.remove(numbers_[i]);
+    }
 }
 
 int ResultsModel::rowCount(const QModelIndex& parent) const {
@@ -211,7 +355,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     auto it = cells_.constFind(number);
     if (it == cells_.constEnd()) {
         loadPageOf(index.row());
-        it = cells_.constFind(number);
+        return cells_.value(number).value(index.column());
     }
     return it.value().value(index.column());
 }

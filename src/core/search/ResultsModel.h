@@ -4,7 +4,9 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
 #include <QVector>
+#include <memory>
 
 #include "data/Database.h"
 
@@ -31,10 +33,14 @@ enum {
 }
 
 // The rows of a results list: the calls of one table that a condition selects.
-// A fill reads only the matching call numbers, in one short query; the cells
-// of a page of rows are read by number when the view first shows them, and the
-// view asks for further pages as it scrolls (canFetchMore/fetchMore). So no
-// query stays open between reads, and 100,000 matches show at once.
+// A fill reads the first page of matching call numbers at once, so the first
+// rows show without waiting for the rest; the whole list of numbers is read
+// by a second connection on a worker thread and joins the rows shown when it
+// is ready (the window never waits for it). The cells of a page of rows are
+// read by number when the view first shows them, and only the last few pages
+// read are kept, so a list of 100,000 long calls holds little memory. The view
+// asks for further pages as it scrolls (canFetchMore/fetchMore). No query
+// stays open between reads.
 //
 // Sorting keeps the listed calls and orders them by the clicked column: the
 // call number by number, the dates by date, the rest by their shown text
@@ -44,14 +50,28 @@ class ResultsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int kPageSize = 200;
+    // Pages of cells kept: a few screenfuls either way of the rows in view.
+    static constexpr int kCachedPages = 10;
+    // How long a fill may read the whole list before it shows the first page
+    // and leaves the rest to the worker (negative: always leave it).
+    static constexpr int kQuickReadMs = 40;
+    void setQuickReadMs(int ms) { quickReadMs_ = ms; }
 
     explicit ResultsModel(QObject* parent = nullptr);
+    ~ResultsModel() override;
 
     // Lists the rows of table (Helvara or KnowledgeBase) that where selects:
     // in table order, or in the order of the current sort column. The cells
     // are read afresh. Throws hv::Error when the engine refuses the query; the
-    // list is then empty.
+    // list is then empty. Returns with the first page listed; the rest follow
+    // (filled() is emitted once the whole list is there).
     void fill(const Database& db, const QString& table, const Where& where);
+    // True while the rest of the list is still being read.
+    bool isFilling() const { return job_ != nullptr; }
+    // Waits for the rest of the list (a sort needs every listed call).
+    void waitForFill();
+    // Rows whose cells are held now.
+    int cachedRows() const { return int(cells_.size()); }
     // A heading click: flips the direction, makes column the sort column and
     // orders the listed rows by it. Throws hv::Error; the order is then kept.
     void sortByHeading(int column);
@@ -60,7 +80,7 @@ public:
     Qt::SortOrder sortOrder() const {
         return descending_ ? Qt::DescendingOrder : Qt::AscendingOrder;
     }
-    // Every listed call, fetched to the view or not.
+    // Every listed call, fetched to the view or not (so far, while filling).
     int matchCount() const { return int(numbers_.size()); }
     const QVector<qint32>& callNumbers() const { return numbers_; }
     // The row's call number read back from its "Call Number" text.
@@ -83,14 +103,22 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
 signals:
-    // Reading the cells of a page failed (reported once per fill); the rows
+    // The whole list is read (also when reading it failed).
+    void filled();
+    // Reading the rest of the list or the cells of a page failed (reported once per fill); the rows
     // of that page show only their call numbers.
     void readFailed(int number, const QString& message);
 
 private:
+    struct FillJob;
+
     QString orderBy() const;
-    QVector<qint32> readNumbers() const;
+    QVector<qint32> readNumbers(int limit = -1) const;
     void showFirstPage(QVector<qint32> numbers);
+    void startFill();
+    void finishFill();
+    void stopFill();
+    void reportFailure(const Error& e) const;
     void loadPageOf(int row) const;
 
     Database db_;
@@ -99,9 +127,13 @@ private:
     QVector<qint32> numbers_;
     int shown_ = 0;
     int sortColumn_ = -1;
+    int quickReadMs_ = kQuickReadMs;
     bool descending_ = false;
     mutable QHash<qint32, QStringList> cells_;
+    mutable QList<int> cachedPages_;  // oldest first
     mutable bool failed_ = false;
+    std::shared_ptr<FillJob> job_;
+    QTimer* poll_ = nullptr;
 };
 
 }  // namespace hv

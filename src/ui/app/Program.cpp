@@ -75,6 +75,13 @@ int runInteractive(AppContext& ctx, StartupJobs jobs) {
 
     Navigator nav;
     wireUserScreens(ctx, nav);
+    if (qEnvironmentVariableIsSet("HV_QUIT_AT_LOGIN")) {
+        // The start-up benchmark: the program ends as soon as the login window is up.
+        nav.showLogin = [show = nav.showLogin, &ctx] {
+            show();
+            QTimer::singleShot(0, qApp, [&ctx] { ctx.endProgram(); });
+        };
+    }
     nav.showMainWindow = [&ctx, &nav] { MainForm::open(ctx, nav); };
     wireSetupScreens(ctx, nav);
 

@@ -281,6 +281,7 @@ void startToLogin(Bench& b) {
     store.write(app, section, QStringLiteral("Helvara DataBase"), b.callsPath);
     store.write(app, section, QStringLiteral("Knowledge Base Database"), b.kbPath);
     store.write(app, section, QStringLiteral("First Time"), QStringLiteral("False"));
+    store.write(app, section, QStringLiteral("Autoload"), QStringLiteral("True"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), store.rootFolder());

@@ -355,9 +355,8 @@ private slots:
                  3);
     }
 
-    // Long lists of numbers: table order whichever way the engine walks, a
-    // read that gives up past its budget and leaves the connection as it was,
-    // and the same read on a connection of its own.
+    // Long lists of numbers in table order, on this connection and on one of
+    // the read's own.
     void numberListsInTableOrder() {
         Database db = sample(QStringLiteral("numbers.mdb"));
         db.transaction([&] {
@@ -371,17 +370,6 @@ private slots:
         const Select ids{QStringLiteral("Sample"), {}, {}, {QStringLiteral("ID")}};
         QCOMPARE(db.numbers(ids), added);
         QCOMPARE(Database::numbers(db.numbersQuery(ids)), added);
-        QCOMPARE(db.numbersWithin(ids, 10000).value_or(QList<qint64>{}), added);
-        const Select slow{QStringLiteral("Sample"),
-                          {QStringLiteral("(SELECT count(*) FROM Sample a, Sample b) > 0"), {}},
-                          {},
-                          {QStringLiteral("ID")}};
-        QVERIFY(!db.numbersWithin(slow, 5));
-        QCOMPARE(db.numbers(ids), added);
-        QCOMPARE(db.count(QStringLiteral("Sample"), {QStringLiteral("(SELECT count(*) FROM Sample "
-                                                                    "a, Sample b) > 0"),
-                                                     {}}),
-                 2000);
     }
 
     // Stored date texts read by hand give exactly what the general parser

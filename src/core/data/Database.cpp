@@ -313,11 +313,6 @@ QList<qint64> Database::numbers(const Select& query) const {
     return conn().integers(q.sql, q.params, q.table, orderOf(q));
 }
 
-std::optional<QList<qint64>> Database::numbersWithin(const Select& query, int budgetMs) const {
-    const NumbersQuery q = numbersQuery(query);
-    return conn().integersWithin(q.sql, q.params, q.table, orderOf(q), budgetMs);
-}
-
 QList<qint64> Database::numbers(const NumbersQuery& query) {
     return detail::readIntegersElsewhere(query.path, g_lockTimeoutMs, query.sql, query.params,
                                          query.table, orderOf(query));

@@ -75,8 +75,6 @@ public:
     // The first of the query's columns of every row as a whole number (call
     // numbers of a long list), without building a record per row.
     QList<qint64> numbers(const Select& query) const;
-    // The same, unless the read takes longer than budgetMs (nullopt then).
-    std::optional<QList<qint64>> numbersWithin(const Select& query, int budgetMs) const;
     // The same read prepared here and run on a connection of its own, from
     // any thread: a long list read while the window goes on.
     struct NumbersQuery {

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 #include <QAtomicInteger>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -132,28 +131,8 @@ SqliteConnection::Outcome SqliteConnection::run(const QString& sql, const QVaria
     return out;
 }
 
-std::optional<QList<qint64>> readIntegers(sqlite3* handle, const QString& sql,
-                                          const QVariantList& params, const QString& table,
-                                          IntegerOrder order, int budgetMs) {
-    // The engine asks now and then whether to go on; past the budget it stops
-    // the statement, which then ends with SQLITE_INTERRUPT.
-    struct Budget {
-        QElapsedTimer timer;
-        qint64 ms;
-    } budget{{}, budgetMs};
-    if (budgetMs >= 0) {
-        budget.timer.start();
-        sqlite3_progress_handler(
-            handle, 1000,
-            [](void* b) {
-                auto* self = static_cast<Budget*>(b);
-                return self->timer.elapsed() > self->ms ? 1 : 0;
-            },
-            &budget);
-    }
-    const std::unique_ptr<sqlite3, void (*)(sqlite3*)> noBudget(
-        budgetMs >= 0 ? handle : nullptr,
-        [](sqlite3* h) { sqlite3_progress_handler(h, 0, nullptr, nullptr); });
+QList<qint64> readIntegers(sqlite3* handle, const QString& sql, const QVariantList& params,
+                           const QString& table, IntegerOrder order) {
     sqlite3_stmt* st = nullptr;
     const auto fail = [&] {
         const Error e = engineError(sqlite3_extended_errcode(handle),
@@ -206,10 +185,6 @@ std::optional<QList<qint64>> readIntegers(sqlite3* handle, const QString& sql,
         for (const auto& row : rows)
             out << row.second;
     }
-    if (budgetMs >= 0 && (rc & 0xff) == SQLITE_INTERRUPT) {
-        sqlite3_finalize(st);
-        return std::nullopt;
-    }
     if (rc != SQLITE_DONE)
         fail();
     sqlite3_finalize(st);
@@ -218,14 +193,7 @@ std::optional<QList<qint64>> readIntegers(sqlite3* handle, const QString& sql,
 
 QList<qint64> SqliteConnection::integers(const QString& sql, const QVariantList& params,
                                          const QString& table, IntegerOrder order) {
-    return *readIntegers(handle_, sql, params, table, order);
-}
-
-std::optional<QList<qint64>> SqliteConnection::integersWithin(const QString& sql,
-                                                              const QVariantList& params,
-                                                              const QString& table,
-                                                              IntegerOrder order, int budgetMs) {
-    return readIntegers(handle_, sql, params, table, order, budgetMs);
+    return readIntegers(handle_, sql, params, table, order);
 }
 
 QList<qint64> readIntegersElsewhere(const QString& path, int lockTimeoutMs, const QString& sql,
@@ -246,7 +214,7 @@ QList<qint64> readIntegersElsewhere(const QString& path, int lockTimeoutMs, cons
     if (!registerExtensions(handle))
         throw Error(err::EngineFailure, QString::fromUtf8(sqlite3_errmsg(handle)));
     sqlite3_busy_timeout(handle, lockTimeoutMs);
-    return *readIntegers(handle, sql, params, table, order);
+    return readIntegers(handle, sql, params, table, order);
 }
 
 void SqliteConnection::write(const std::function<void()>& fn, bool exclusive) {

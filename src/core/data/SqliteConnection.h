@@ -6,7 +6,6 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
-#include <optional>
 
 #include "Schema.h"
 
@@ -18,11 +17,9 @@ namespace hv::detail {
 // back in rowid order.
 enum class IntegerOrder { AsRead, ByFirstColumn };
 
-// The first column of every row as a whole number (see integers() below);
-// with a budget, nothing (nullopt) once the read has taken longer than that.
-std::optional<QList<qint64>> readIntegers(sqlite3* handle, const QString& sql,
-                                          const QVariantList& params, const QString& table,
-                                          IntegerOrder order, int budgetMs = -1);
+// The first column of every row as a whole number (see integers() below).
+QList<qint64> readIntegers(sqlite3* handle, const QString& sql, const QVariantList& params,
+                           const QString& table, IntegerOrder order);
 // The same read on a connection of its own to the file at path.
 QList<qint64> readIntegersElsewhere(const QString& path, int lockTimeoutMs, const QString& sql,
                                     const QVariantList& params, const QString& table,
@@ -59,9 +56,6 @@ public:
     // the engine without a record per row: long lists of call numbers.
     QList<qint64> integers(const QString& sql, const QVariantList& params,
                            const QString& table = {}, IntegerOrder order = IntegerOrder::AsRead);
-    std::optional<QList<qint64>> integersWithin(const QString& sql, const QVariantList& params,
-                                                const QString& table, IntegerOrder order,
-                                                int budgetMs);
 
     // A write: its lock is taken at its start (BEGIN IMMEDIATE), or the whole
     // file is locked (BEGIN EXCLUSIVE). Nested calls join the outer one.

@@ -4,6 +4,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -72,6 +73,10 @@ struct ResultsModel::FillJob {
     bool isDone() {
         std::lock_guard lock(mutex);
         return done;
+    }
+    bool waitFor(int ms) {
+        std::unique_lock lock(mutex);
+        return ready.wait_for(lock, std::chrono::milliseconds(ms), [this] { return done; });
     }
 };
 
@@ -159,24 +164,35 @@ void ResultsModel::fill(const Database& db, const QString& table, const Where& w
     where_ = where;
     failed_ = false;
     showFirstPage({});
-    // Most lists are read whole in a moment; a long one shows its first page
-    // and the worker reads the rest.
-    const auto all = quickReadMs_ < 0 ? std::nullopt
-                                      : db_.numbersWithin({table_, where_, orderBy(), {kRecordId}},
-                                                          quickReadMs_);
-    if (all) {
-        QVector<qint32> numbers;
-        numbers.reserve(all->size());
-        for (qint64 n : *all)
-            numbers << qint32(n);
-        showFirstPage(std::move(numbers));
+    // The worker starts on the whole list at once. Most lists are read in a
+    // moment and shown whole; for a long one the first page is read here and
+    // shown while the worker goes on.
+    startFill();
+    if (quickReadMs_ >= 0 && job_->waitFor(quickReadMs_)) {
+        const std::shared_ptr<FillJob> job = takeJob();
+        if (job->error)
+            throw *job->error;
+        showFirstPage(std::move(job->numbers));
         return;
     }
-    QVector<qint32> first = readNumbers(kPageSize);
-    const bool more = first.size() == kPageSize;
+    QVector<qint32> first;
+    try {
+        first = readNumbers(kPageSize);
+    } catch (...) {
+        stopFill();
+        throw;
+    }
+    if (first.size() < kPageSize)
+        stopFill();  // that is the whole list
     showFirstPage(std::move(first));
-    if (more)
-        startFill();
+}
+
+std::shared_ptr<ResultsModel::FillJob> ResultsModel::takeJob() {
+    std::shared_ptr<FillJob> job = std::move(job_);
+    job_.reset();
+    if (poll_)
+        poll_->stop();
+    return job;
 }
 
 void ResultsModel::startFill() {
@@ -214,10 +230,7 @@ void ResultsModel::stopFill() {
 }
 
 void ResultsModel::finishFill() {
-    const std::shared_ptr<FillJob> job = std::move(job_);
-    job_.reset();
-    if (poll_)
-        poll_->stop();
+    const std::shared_ptr<FillJob> job = takeJob();
     if (job->error) {
         reportFailure(*job->error);
     } else {

@@ -52,8 +52,8 @@ public:
     static constexpr int kPageSize = 200;
     // Pages of cells kept: a few screenfuls either way of the rows in view.
     static constexpr int kCachedPages = 10;
-    // How long a fill may read the whole list before it shows the first page
-    // and leaves the rest to the worker (negative: always leave it).
+    // How long a fill waits for the worker's whole list before it shows the
+    // first page and lets the worker go on (negative: it never waits).
     static constexpr int kQuickReadMs = 40;
     void setQuickReadMs(int ms) { quickReadMs_ = ms; }
 
@@ -118,6 +118,7 @@ private:
     void startFill();
     void finishFill();
     void stopFill();
+    std::shared_ptr<FillJob> takeJob();
     void reportFailure(const Error& e) const;
     void loadPageOf(int row) const;
 

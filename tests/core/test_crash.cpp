@@ -211,8 +211,9 @@ class CrashTest : public QObject {
     void checkContacts(const Confirmed& c) {
         Database db = Database::open(contacts);
         const auto contact = [&](const QString& line) {
-            return db.findFirst({QStringLiteral("Contacts"),
-                                 {QStringLiteral("Cn_ID = ?"), {line.section(u' ', 0, 0).toLongLong()}}});
+            return db.findFirst(
+                {QStringLiteral("Contacts"),
+                 {QStringLiteral("Cn_ID = ?"), {line.section(u' ', 0, 0).toLongLong()}}});
         };
         for (const QString& line : c.withWord(QStringLiteral("contact"))) {
             const std::optional<Record> row = contact(line);

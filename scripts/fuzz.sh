@@ -9,10 +9,11 @@
 #   nice -n 19 ./scripts/fuzz.sh 3600 fuzz_settings
 # The first call builds everything with clang (long); later calls only relink.
 # Each target prints "Done N runs in S seconds": add these up per target over
-# the runs. Rates under ASan+UBSan on one core, and the time to ten million
-# runs: fuzz_contact_date ~55k/s (3 min), fuzz_numbers ~22k/s (8 min),
-# fuzz_profile ~6k/s (30 min), fuzz_date_text ~4.5k/s (40 min),
-# fuzz_settings and fuzz_formula ~3k/s (1 hour each). A run continues from
+# the runs. Rates under ASan+UBSan on one core of a quiet machine (a busy one
+# gives about half), and the time to ten million runs: fuzz_contact_date
+# ~25-55k/s (5 min), fuzz_numbers ~17-22k/s (10 min), fuzz_profile ~5-6k/s
+# (30 min), fuzz_date_text ~2.6-4.5k/s (1 hour), fuzz_settings ~2.5-3k/s
+# (1 hour), fuzz_formula ~0.6-3k/s (1-4 hours). A run continues from
 # build-fuzz/corpus/<target>, so long runs may be split into short ones.
 # New inputs are committed only when they add coverage, a few dozen small ones
 # at most: merge into an empty folder first and look at what came in,

@@ -1,20 +1,14 @@
 // The global profile (".hvp") copied from another workstation.
-#include <QFile>
-#include <QTemporaryDir>
-
+#include "FuzzFiles.h"
 #include "FuzzText.h"
 #include "app/Error.h"
 #include "app/ProgramSettings.h"
 #include "setup/GlobalProfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("profile.hvp"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    static const QString path = fuzzFolder().filePath(QStringLiteral("profile.hvp"));
+    if (!writeFuzzFile(path, data, size))
         return 0;
-    file.write(reinterpret_cast<const char*>(data), qsizetype(size));
-    file.close();
     hv::ProgramSettings settings;
     try {
         hv::readProfile(path, settings);

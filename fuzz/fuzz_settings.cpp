@@ -1,8 +1,6 @@
 // The settings file as another program or a damaged disk may leave it: the
 // load reads every cell and the options dialog's rules take the values.
-#include <QFile>
-#include <QTemporaryDir>
-
+#include "FuzzFiles.h"
 #include "FuzzText.h"
 #include "app/Error.h"
 #include "app/ProgramSettings.h"
@@ -11,13 +9,10 @@
 #include "options/OptionsForm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("Helvara.ini")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    static const hv::SettingsStore store(fuzzFolder().path());
+    static const QString path = fuzzFolder().filePath(QStringLiteral("Helvara.ini"));
+    if (!writeFuzzFile(path, data, size))
         return 0;
-    file.write(reinterpret_cast<const char*>(data), qsizetype(size));
-    file.close();
-    hv::SettingsStore store(dir.path());
     hv::ProgramSettings settings;
     settings.load(store);
     hv::ScriptedWindowSystem ws;

@@ -4,6 +4,22 @@
 # fuzz/corpus/<target>/. New inputs stay in build-fuzz/corpus/; a crash is
 # written to build-fuzz/ and ends the script with a failure.
 #   ./scripts/fuzz.sh [seconds] [target...]
+#
+# Running long: one target at a time, niced on a shared machine, e.g.
+#   nice -n 19 ./scripts/fuzz.sh 3600 fuzz_settings
+# The first call builds everything with clang (long); later calls only relink.
+# Each target prints "Done N runs in S seconds": add these up per target over
+# the runs. Rates under ASan+UBSan on one core of a quiet machine (a busy one
+# gives about half), and the time to ten million runs: fuzz_contact_date
+# ~25-55k/s (5 min), fuzz_numbers ~17-22k/s (10 min), fuzz_profile ~5-6k/s
+# (30 min), fuzz_date_text ~2.6-4.5k/s (1 hour), fuzz_settings ~2.5-3k/s
+# (1 hour), fuzz_formula ~0.6-3k/s (1-4 hours). A run continues from
+# build-fuzz/corpus/<target>, so long runs may be split into short ones.
+# New inputs are committed only when they add coverage, a few dozen small ones
+# at most: merge into an empty folder first and look at what came in,
+#   build-fuzz/fuzz/<target> -merge=1 NEW_DIR fuzz/corpus/<target> build-fuzz/corpus/<target>
+# (NEW_DIR then holds a minimal corpus of both). HV_FUZZ_LEAKS=1 turns leak reports on (off by default
+# for the CI's short runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
@@ -12,7 +28,7 @@ CXX=clang++ BUILD_DIR=build-fuzz BUILD_TYPE=RelWithDebInfo BUILD_TARGET=hv_fuzz 
   ./scripts/build.sh -DHV_FUZZ=ON -DBUILD_TESTING=OFF -DHV_PCH=OFF
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_date_text fuzz_numbers fuzz_settings fuzz_formula fuzz_profile fuzz_contact_date)
-export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export ASAN_OPTIONS=detect_leaks=${HV_FUZZ_LEAKS:-0} UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 cd build-fuzz
 for t in "${targets[@]}"; do
   mkdir -p "corpus/$t"

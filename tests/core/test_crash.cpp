@@ -15,6 +15,7 @@
 #include "TestEnv.h"
 #include "calls/CallForm.h"
 #include "calls/CallWrite.h"
+#include "contacts/ContactSchema.h"
 #include "data/Database.h"
 #include "data/DatabaseFiles.h"
 
@@ -59,7 +60,7 @@ class CrashTest : public QObject {
     Q_OBJECT
 
     test::TestEnv env;
-    QString calls, kb;
+    QString calls, kb, contacts;
 
     // Starts the writer, kills it (SIGKILL) at a random moment: at once, or
     // once it has confirmed a first write; answers what it printed. A writer
@@ -204,16 +205,61 @@ class CrashTest : public QObject {
             QVERIFY2(checkCallDatabase(f.filePath()).accepted, qPrintable(f.fileName()));
     }
 
+    // A contact saves its lookup row, itself and its notes in one
+    // transaction, and its edit replaces phone and notes in another: every
+    // contact is as one of the two left it.
+    void checkContacts(const Confirmed& c) {
+        Database db = Database::open(contacts);
+        const auto contact = [&](const QString& line) {
+            return db.findFirst(
+                {QStringLiteral("Contacts"),
+                 {QStringLiteral("Cn_ID = ?"), {line.section(u' ', 0, 0).toLongLong()}}});
+        };
+        for (const QString& line : c.withWord(QStringLiteral("contact"))) {
+            const std::optional<Record> row = contact(line);
+            QVERIFY2(row, qPrintable(line));
+            QCOMPARE(row->text(QStringLiteral("Last_Name")), line.section(u' ', 1));
+        }
+        for (const QString& line : c.withWord(QStringLiteral("contactedit"))) {
+            const std::optional<Record> row = contact(line);
+            QVERIFY2(row, qPrintable(line));
+            QCOMPARE(row->text(QStringLiteral("phone")), line.section(u' ', 1));
+        }
+        for (const Record& row : db.select({QStringLiteral("Contacts")})) {
+            const QString name = row.text(QStringLiteral("Last_Name"));
+            QCOMPARE(rowText(db, QStringLiteral("City"), QStringLiteral("Ci_ID = ?"),
+                             row.value(QStringLiteral("Ci_ID")), QStringLiteral("Name")),
+                     name);
+            QStringList notes;
+            for (const Record& n :
+                 db.select({QStringLiteral("Notes"),
+                            {QStringLiteral("Cn_ID = ?"), {row.value(QStringLiteral("Cn_ID"))}}}))
+                notes.append(n.text(QStringLiteral("Note")));
+            notes.sort();
+            const bool edited = row.text(QStringLiteral("phone")) == name;
+            const QStringList whole =
+                edited ? QStringList{name + QStringLiteral(" n2e"), name + QStringLiteral(" n3")}
+                       : QStringList{name + QStringLiteral(" n1"), name + QStringLiteral(" n2")};
+            QCOMPARE(notes, whole);
+        }
+        // No note without its contact.
+        for (const Record& n : db.select({QStringLiteral("Notes")}))
+            QCOMPARE(db.count(QStringLiteral("Contacts"),
+                              {QStringLiteral("Cn_ID = ?"), {n.value(QStringLiteral("Cn_ID"))}}),
+                     1);
+    }
+
 private slots:
     void initTestCase() {
         calls = env.path(QStringLiteral("calls.mdb"));
         kb = env.path(QStringLiteral("kb.mdb"));
+        contacts = env.path(QStringLiteral("contacts.mdb"));
     }
 
     void killedWritersLeaveSoundFiles_data() {
         QTest::addColumn<QString>("kind");
         for (const char* kind :
-             {"newcall", "update", "list", "mail", "compact", "repair", "create"})
+             {"newcall", "update", "list", "mail", "compact", "repair", "create", "contact"})
             QTest::newRow(kind) << QString::fromLatin1(kind);
     }
 
@@ -221,6 +267,8 @@ private slots:
         QFETCH(QString, kind);
         QFile::remove(calls);
         QFile::remove(kb);
+        QFile::remove(contacts);
+        QVERIFY(createContactDatabase(*env.ctx, contacts));
         {
             Database c = test::createCallDatabase(*env.ctx, calls, false);
             test::createCallDatabase(*env.ctx, kb, true);
@@ -242,7 +290,7 @@ private slots:
         }
         const QString folder = env.path(QStringLiteral("created-") + kind);
         QDir().mkpath(folder);
-        const QString target = kind == u"create" ? folder : calls;
+        const QString target = kind == u"create" ? folder : kind == u"contact" ? contacts : calls;
 
         const int rounds = envNumber("HV_CRASH_ROUNDS", 40);
         const int seconds = envNumber("HV_CRASH_SECONDS", 8);
@@ -259,6 +307,13 @@ private slots:
                 confirmed.lastOfRound.append(lines.last());
             if (kind == u"create") {
                 checkCreated(folder, confirmed);
+                continue;
+            }
+            if (kind == u"contact") {
+                checkSound(contacts);
+                checkContacts(confirmed);
+                if (QTest::currentTestFailed())
+                    return;
                 continue;
             }
             checkSound(calls);

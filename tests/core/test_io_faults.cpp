@@ -8,6 +8,7 @@
 
 #include "CallDatabases.h"
 #include "FaultVfs.h"
+#include "SampleCall.h"
 #include "TestEnv.h"
 #include "calls/CallWrite.h"
 #include "calls/KnowledgeBase.h"
@@ -20,22 +21,6 @@
 using namespace hv;
 
 namespace {
-
-CallForm callForm(const QString& caller) {
-    CallForm f;
-    f.openDate = QStringLiteral("Dec 16, 2026");
-    f.openTime = QStringLiteral("9:15 AM");
-    f.openedBy = QStringLiteral("Ann Archer");
-    f.caller = caller;
-    f.nature = QStringLiteral("Hardware");
-    f.primary = QStringLiteral("Head Office");
-    f.problem = QStringLiteral("Printer jams");
-    f.solution = caller;
-    f.closed = true;
-    f.closedBy = QStringLiteral("Ann Archer");
-    f.closedDate = QStringLiteral("Dec 16, 2026 10:00 AM");
-    return f;
-}
 
 // One write path: `write` does it once for attempt `i` (throws when it
 // fails); `check` looks at the files afterwards, told whether the attempt
@@ -78,7 +63,9 @@ private slots:
         Database calls = test::createCallDatabase(*env.ctx, callsPath, false);
         Database kb = test::createCallDatabase(*env.ctx, kbPath, true);
         const test::CallListKeys keys = test::addCallLists(calls);
-        const qint64 call = saveHelvaraRecord(calls, callForm(QStringLiteral("first")), env.now);
+        const qint64 call = saveHelvaraRecord(
+            calls, test::closedSampleCall(QStringLiteral("first"), QStringLiteral("first")),
+            env.now);
         const auto sound = [](const QString& file) {
             QCOMPARE(Database::open(file).integrityProblem(), QString());
         };
@@ -86,7 +73,8 @@ private slots:
         WritePath w;
         if (path == u"newcall") {
             w.write = [&](int i) {
-                saveHelvaraRecord(calls, callForm(QStringLiteral("c%1").arg(i)), env.now);
+                const QString caller = QStringLiteral("c%1").arg(i);
+                saveHelvaraRecord(calls, test::closedSampleCall(caller, caller), env.now);
             };
             w.check = [&](int i, bool done) {
                 QCOMPARE(calls.count(kCallTable, {QStringLiteral("Caller = ?"),
@@ -95,7 +83,8 @@ private slots:
             };
         } else if (path == u"kbcopy") {
             w.write = [&](int i) {
-                addOrReplaceKnowledgeBase(kb, callForm(QStringLiteral("k%1").arg(i)),
+                const QString caller = QStringLiteral("k%1").arg(i);
+                addOrReplaceKnowledgeBase(kb, test::closedSampleCall(caller, caller),
                                           KbCopy::Update, call, env.now);
             };
             w.check = [&](int i, bool done) {

@@ -27,6 +27,7 @@
 #include <iostream>
 #include <string>
 
+#include "SampleCall.h"
 #include "calls/CallWrite.h"
 #include "data/Database.h"
 #include "data/DatabaseFiles.h"
@@ -56,16 +57,7 @@ Where matching(const QString& column, const QString& value) {
 }
 
 qint64 newCall(Database& db, const QString& caller, const QString& problem) {
-    CallForm f;
-    f.openDate = QStringLiteral("Dec 16, 2026");
-    f.openTime = QStringLiteral("9:15 AM");
-    f.openedBy = QStringLiteral("Ann Archer");
-    f.caller = caller;
-    f.nature = QStringLiteral("Hardware");
-    f.primary = QStringLiteral("Head Office");
-    f.priority = priority::Medium;
-    f.problem = problem;
-    return saveHelvaraRecord(db, f, QDateTime::currentDateTime());
+    return saveHelvaraRecord(db, test::sampleCall(caller, problem), QDateTime::currentDateTime());
 }
 
 int run(const QStringList& args) {

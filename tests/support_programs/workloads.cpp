@@ -5,7 +5,8 @@
 //   dbpeer work <kind> <calls> <kb> <tag>      until killed; kinds: newcall,
 //                                              update, list, mail, compact,
 //                                              repair, create (<calls> is then
-//                                              a folder)
+//                                              a folder), contact (<calls> is
+//                                              then the contact database)
 //   dbpeer soak <calls> <kb> <tag> <ms> <seed> a mixed workload for ms; prints
 //                                              "error <n> <text>" for a failure
 //                                              and "longest <ms>" at its end
@@ -14,14 +15,18 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <iostream>
 
+#include "SampleCall.h"
 #include "app/AppContext.h"
 #include "app/ScriptedWindowSystem.h"
 #include "app/SettingsStore.h"
 #include "calls/CallWrite.h"
 #include "calls/KnowledgeBase.h"
+#include "contacts/ContactDatabase.h"
+#include "contacts/ContactEditor.h"
 #include "data/Database.h"
 #include "data/DatabaseCreation.h"
 #include "data/DatabaseFiles.h"
@@ -37,33 +42,17 @@ void confirm(const QString& line) {
     std::cout << line.toStdString() << std::endl;
 }
 
-CallForm newCallForm(const QString& caller) {
-    CallForm f;
-    f.openDate = QStringLiteral("Dec 16, 2026");
-    f.openTime = QStringLiteral("9:15 AM");
-    f.openedBy = QStringLiteral("Ann Archer");
-    f.caller = caller;
-    f.nature = QStringLiteral("Hardware");
-    f.primary = QStringLiteral("Head Office");
-    f.priority = priority::Medium;
-    f.problem = QStringLiteral("Printer jams");
-    f.solution = QStringLiteral("Cleared");
-    f.closed = true;
-    f.closedBy = QStringLiteral("Ann Archer");
-    f.closedDate = QStringLiteral("Dec 16, 2026 10:00 AM");
-    return f;
-}
-
 // The first call of the file, made when there is none.
 qint64 firstCall(Database& calls, const QString& tag) {
     if (auto row = calls.findFirst({QString::fromLatin1(table::Helvara)}))
         return row->value(QStringLiteral("RecordID")).toLongLong();
-    return saveHelvaraRecord(calls, newCallForm(tag), QDateTime::currentDateTime());
+    return saveHelvaraRecord(calls, test::closedSampleCall(tag, QStringLiteral("Cleared")),
+                             QDateTime::currentDateTime());
 }
 
 // A new call and its knowledge-base copy (two files, so two commits).
 void newCall(Database& calls, Database& kb, const QString& caller) {
-    const CallForm f = newCallForm(caller);
+    const CallForm f = test::closedSampleCall(caller, QStringLiteral("Cleared"));
     const QDateTime now = QDateTime::currentDateTime();
     const qint64 n = saveHelvaraRecord(calls, f, now);
     confirm(QStringLiteral("call %1 %2").arg(n).arg(caller));
@@ -125,6 +114,46 @@ mail::Escalation escalation(qint64 call, const QString& notes) {
             QDateTime::currentDateTime()};
 }
 
+// The contact editor's save, checked through its boxes: the save question
+// answered Yes is the only box of a save that committed.
+void saveContactOrThrow(AppContext& ctx, ScriptedWindowSystem& ws, qint64 number,
+                        const ContactRecord& r) {
+    ws.clear();
+    ws.answer(Answer::Yes);
+    if (!saveContact(ctx, ctx.contact, number, r) || ws.boxes.size() != 1)
+        throw Error(err::EngineFailure, QStringLiteral("not saved: ") + ws.prompts().join(u'|'));
+}
+
+// A new contact in a new city with two notes, then an edit of it that
+// replaces the first note, changes the second and adds a third: each save
+// writes the lookup row, the contact and its notes in one transaction.
+void contactSaves(AppContext& ctx, ScriptedWindowSystem& ws, const QString& name) {
+    ContactRecord r;
+    r.contactId = name;
+    r.firstName = QStringLiteral("Anna");
+    r.lastName = name;
+    r.address1 = QStringLiteral("1 Main St");
+    r.city = name;
+    r.provState = QStringLiteral("Ontario");
+    r.country = QStringLiteral("Canada");
+    r.postalZip = QStringLiteral("K1A 0B1");
+    r.phone = QStringLiteral("555-0100");
+    r.creditLimit = QStringLiteral("100");
+    r.notes = {{name + QStringLiteral(" n1"), 0}, {name + QStringLiteral(" n2"), 0}};
+    saveContactOrThrow(ctx, ws, 0, r);
+    const qint64 id = ctx.contact.callerContactId;
+    confirm(QStringLiteral("contact %1 %2").arg(id).arg(name));
+    std::optional<ContactRecord> loaded = retrieveContactData(ctx, id);
+    if (!loaded || loaded->notes.size() != 2)
+        throw Error(err::NoCurrentRecord, QStringLiteral("contact not read back"));
+    loaded->phone = name;
+    loaded->notes.removeFirst();
+    loaded->notes[0].text = name + QStringLiteral(" n2e");
+    loaded->notes.append({name + QStringLiteral(" n3"), 0});
+    saveContactOrThrow(ctx, ws, id, *loaded);
+    confirm(QStringLiteral("contactedit %1 %2").arg(id).arg(name));
+}
+
 struct Paths {
     QString calls, kb, tag;
 };
@@ -160,6 +189,18 @@ int workForever(const QString& kind, const Paths& p) {
             confirm(QStringLiteral("created ") + path);
         }
     }
+    if (kind == u"contact") {
+        // <calls> is the contact database here.
+        SettingsStore store(p.calls + QStringLiteral(".config"));
+        AppInfo info;
+        info.programFolder = QFileInfo(p.calls).path();
+        AppContext ctx(ws, store, info);
+        ctx.settings[cell::RolvexDbPath] = p.calls;
+        if (!openContactDatabase(ctx))
+            throw Error(err::EngineFailure, QStringLiteral("contact database not opened"));
+        for (int i = 0;; ++i)
+            contactSaves(ctx, ws, QStringLiteral("%1-%2").arg(p.tag).arg(i));
+    }
     Database calls = Database::open(p.calls);
     Database kb = Database::open(p.kb);
     const qint64 call = firstCall(calls, p.tag);
@@ -187,7 +228,8 @@ int soak(const Paths& p, int ms, quint32 seed) {
     Database calls = Database::open(p.calls);
     Database kb = Database::open(p.kb);
     QList<qint64> mine;
-    mine.append(saveHelvaraRecord(calls, newCallForm(p.tag), QDateTime::currentDateTime()));
+    mine.append(saveHelvaraRecord(calls, test::closedSampleCall(p.tag, QStringLiteral("Cleared")),
+                                  QDateTime::currentDateTime()));
     confirm(QStringLiteral("call %1 %2").arg(mine.last()).arg(p.tag));
     QElapsedTimer total;
     total.start();

@@ -46,7 +46,8 @@ constexpr Key kKeys[] = {
 
 const Key& keyOf(int c) {
     for (const auto& k : kKeys)
-        if (k.cell == c) return k;
+        if (k.cell == c)
+            return k;
     throw std::logic_error("setting cell without a key");
 }
 
@@ -67,10 +68,20 @@ QString ProgramSettings::defaultHelpLocation() {
 }
 
 void ProgramSettings::load(const SettingsStore& store) {
-    for (const auto& k : kKeys)
-        (*this)[k.cell] = store.read(QString::fromLatin1(k.application),
-                                     QString::fromLatin1(k.section), QString::fromLatin1(k.key),
-                                     defaultOf(k));
+    // One reading per application file.
+    for (const char* application : {"Helvara", "Rolvex"}) {
+        QList<int> cells;
+        QList<SettingsStore::Key> keys;
+        for (const auto& k : kKeys) {
+            if (qstrcmp(k.application, application) != 0)
+                continue;
+            cells.append(k.cell);
+            keys.append({QString::fromLatin1(k.section), QString::fromLatin1(k.key), defaultOf(k)});
+        }
+        const QStringList values = store.readKeys(QString::fromLatin1(application), keys);
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            (*this)[cells[i]] = values[i];
+    }
 }
 
 void ProgramSettings::save(SettingsStore& store) const {
@@ -84,7 +95,8 @@ void ProgramSettings::save(SettingsStore& store) const {
     put(cell::KnowledgeBaseDatabase);
     store.write(setting::App, setting::Section, QStringLiteral("First Time"),
                 QStringLiteral("False"));
-    for (int c = cell::Autoload; c <= cell::MailNotification; ++c) put(c);
+    for (int c = cell::Autoload; c <= cell::MailNotification; ++c)
+        put(c);
     put(cell::KBPrompt);
     put(cell::StatsAdd);
 }

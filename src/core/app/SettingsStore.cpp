@@ -29,6 +29,14 @@ QString SettingsStore::read(const QString& application, const QString& section, 
     return s.value(keyPath(section, key), defaultValue).toString();
 }
 
+QStringList SettingsStore::readKeys(const QString& application, const QList<Key>& keys) const {
+    QSettings s(fileFor(application), QSettings::IniFormat);
+    QStringList values;
+    for (const Key& k : keys)
+        values.append(s.value(keyPath(k.section, k.key), k.defaultValue).toString());
+    return values;
+}
+
 bool SettingsStore::contains(const QString& application, const QString& section,
                              const QString& key) const {
     QSettings s(fileFor(application), QSettings::IniFormat);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace hv {
 
@@ -13,6 +15,13 @@ public:
 
     QString read(const QString& application, const QString& section, const QString& key,
                  const QString& defaultValue = {}) const;
+    // Several keys of one application from one reading of its file, each with
+    // its default: what read() gives for each, without parsing the file again
+    // per key (the start-up load reads 25).
+    struct Key {
+        QString section, key, defaultValue;
+    };
+    QStringList readKeys(const QString& application, const QList<Key>& keys) const;
     bool contains(const QString& application, const QString& section, const QString& key) const;
     // Throws err::PathFileAccess when the settings file cannot be written.
     void write(const QString& application, const QString& section, const QString& key,

@@ -1,5 +1,7 @@
 #include "WindowGeometry.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "Error.h"
@@ -28,7 +30,8 @@ int read(const SettingsStore& store, const QString& section, const char* key, in
 }
 
 int toTwips(int pixels) {
-    return pixels * kTwipsPerPixel;
+    // Clamped: a window beyond the limit would otherwise store an overflow.
+    return int(std::clamp<qint64>(qint64(pixels) * kTwipsPerPixel, INT_MIN, INT_MAX));
 }
 int toPixels(int twips) {
     return int(std::lround(double(twips) / kTwipsPerPixel));
@@ -51,10 +54,16 @@ void restoreWindowGeometry(const SettingsStore& store, const QString& section, W
         if (g.windowState != 0)
             return;
     }
-    g.top = toPixels(read(store, section, "Top", toTwips(g.top)));
-    g.left = toPixels(read(store, section, "Left", toTwips(g.left)));
-    g.width = toPixels(read(store, section, "Width", toTwips(g.width)));
-    g.height = toPixels(read(store, section, "Height", toTwips(g.height)));
+    // A value no window can have keeps the current one.
+    const auto restore = [&](const char* key, int& pixels, int lowest) {
+        const int stored = toPixels(read(store, section, key, toTwips(pixels)));
+        if (stored >= lowest && stored <= kMaxWindowPixels)
+            pixels = stored;
+    };
+    restore("Top", g.top, -kMaxWindowPixels);
+    restore("Left", g.left, -kMaxWindowPixels);
+    restore("Width", g.width, 1);
+    restore("Height", g.height, 1);
 }
 
 }  // namespace hv

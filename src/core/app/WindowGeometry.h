@@ -22,10 +22,16 @@ constexpr int kTwipsPerPixel = 15;
 // under the section named after the window.
 void saveWindowGeometry(SettingsStore& store, const QString& section, const WindowGeometry& g);
 
+// The largest width, height or distance from the screen's corner a window
+// takes, in pixels (the window system's own limit on sizes).
+constexpr int kMaxWindowPixels = 16777215;
+
 // Reads the stored geometry into g, each key defaulting to g's current value.
 // For "MainForm" the state comes first and a window that is not normal keeps
-// its size. Throws err::TypeMismatch at the first value that is not a number;
-// the keys before it are already applied to g.
+// its size. A position beyond kMaxWindowPixels and a size below one pixel or
+// beyond it keep g's current value. Throws
+// err::TypeMismatch at the first value that is not a number; the keys before
+// it are already applied to g.
 void restoreWindowGeometry(const SettingsStore& store, const QString& section, WindowGeometry& g);
 
 }  // namespace hv

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <array>
+#include <optional>
 
 namespace hv {
 
@@ -48,31 +50,56 @@ QString dateText(const QDate& d, DateFormat format, const QLocale& locale) {
         .arg(d.year(), 4, 10, QLatin1Char('0'));
 }
 
+// The names a word is compared with, for the locale and then C: built once
+// per locale, since every date read asks for them again (lists read hundreds).
+struct MonthNames {
+    QLocale locale;
+    // Per locale and month: long, short, standalone long and short, without
+    // their trailing periods.
+    std::array<std::array<QStringList, 12>, 2> exact;
+    // Per locale and month: long and standalone long, as the locale gives them.
+    std::array<std::array<QStringList, 12>, 2> full;
+};
+
+const MonthNames& monthNames(const QLocale& locale) {
+    thread_local std::optional<MonthNames> cached;
+    if (cached && cached->locale == locale)
+        return *cached;
+    cached.emplace();
+    cached->locale = locale;
+    const QLocale locales[] = {locale, QLocale::c()};
+    for (size_t i = 0; i < 2; ++i) {
+        const QLocale& l = locales[i];
+        for (int m = 1; m <= 12; ++m) {
+            cached->exact[i][size_t(m - 1)] = {
+                stripPeriod(l.monthName(m, QLocale::LongFormat)),
+                stripPeriod(l.monthName(m, QLocale::ShortFormat)),
+                stripPeriod(l.standaloneMonthName(m, QLocale::LongFormat)),
+                stripPeriod(l.standaloneMonthName(m, QLocale::ShortFormat))};
+            cached->full[i][size_t(m - 1)] = {l.monthName(m, QLocale::LongFormat),
+                                              l.standaloneMonthName(m, QLocale::LongFormat)};
+        }
+    }
+    return *cached;
+}
+
 // Month of a word, 0 when none. Exact names first, then an unambiguous start.
 int monthOfWord(const QString& rawWord, const QLocale& locale) {
     const QString word = stripPeriod(rawWord);
     if (word.isEmpty())
         return 0;
-    const QLocale locales[] = {locale, QLocale::c()};
-    for (const QLocale& l : locales) {
-        for (int m = 1; m <= 12; ++m) {
-            const QString names[] = {l.monthName(m, QLocale::LongFormat),
-                                     l.monthName(m, QLocale::ShortFormat),
-                                     l.standaloneMonthName(m, QLocale::LongFormat),
-                                     l.standaloneMonthName(m, QLocale::ShortFormat)};
-            for (const QString& n : names)
-                if (word.compare(stripPeriod(n), Qt::CaseInsensitive) == 0)
+    const MonthNames& names = monthNames(locale);
+    for (const auto& perLocale : names.exact)
+        for (int m = 1; m <= 12; ++m)
+            for (const QString& n : perLocale[size_t(m - 1)])
+                if (word.compare(n, Qt::CaseInsensitive) == 0)
                     return m;
-        }
-    }
     if (word.size() < 3)
         return 0;
     int found = 0;
-    for (const QLocale& l : locales) {
+    for (const auto& perLocale : names.full) {
         for (int m = 1; m <= 12; ++m) {
-            const QString names[] = {l.monthName(m, QLocale::LongFormat),
-                                     l.standaloneMonthName(m, QLocale::LongFormat)};
-            for (const QString& n : names) {
+            for (const QString& n : perLocale[size_t(m - 1)]) {
                 if (n.startsWith(word, Qt::CaseInsensitive)) {
                     if (found && found != m)
                         return 0;

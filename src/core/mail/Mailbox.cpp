@@ -1,5 +1,7 @@
 #include "Mailbox.h"
 
+#include <cmath>
+
 #include "app/AppContext.h"
 #include "calls/DateText.h"
 #include "data/Database.h"
@@ -59,9 +61,14 @@ int announceNewMail(Database& calls, const QString& fullName) {
     return announced;
 }
 
+bool mailCheckDue(int minutes, const QString& checkMailTime) {
+    const double every = leadingNumber(checkMailTime);
+    return minutes >= (std::isfinite(every) ? every : 1.0);
+}
+
 bool MailPoll::tick(AppContext& ctx) {
     ++minutes_;
-    if (minutes_ < leadingNumber(ctx.settings[cell::CheckMailTime]))
+    if (!mailCheckDue(minutes_, ctx.settings[cell::CheckMailTime]))
         return false;
     minutes_ = 0;
     if (announceNewMail(ctx.db.calls, ctx.currentUserFullName()) == 0)

@@ -34,6 +34,11 @@ void deleteMessages(Database& calls, QList<qint64>& mailIds);
 int announceNewMail(Database& calls, const QString& fullName);
 
 // The mail check of the main window's minute timer.
+// Whether a poll that has counted `minutes` checks now: from the numeric value
+// of "Check Mail Time" on (no range test; nought or less checks every minute).
+// A value too large for a number reads as the default, one minute.
+bool mailCheckDue(int minutes, const QString& checkMailTime);
+
 class MailPoll {
 public:
     // One tick: counts the minute and, every "Check Mail Time" minutes,

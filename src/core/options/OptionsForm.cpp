@@ -126,7 +126,10 @@ bool OptionsForm::confirmClose() {
 }
 
 QString mailTimeSetting(const QString& text) {
-    return numberText(leadingNumber(text));
+    const double minutes = leadingNumber(text);
+    // Digits beyond any number ("1e400") would be stored as "inf", which
+    // reads back as 0: the default instead.
+    return std::isfinite(minutes) ? numberText(minutes) : QStringLiteral("1");
 }
 
 }  // namespace hv::options

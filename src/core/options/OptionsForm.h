@@ -64,7 +64,8 @@ private:
 };
 
 // "Check Mail Time" as stored: the leading number of the text in decimal
-// ("2.5" stays "2.5", "12 min" is "12", letters are "0"); no range test.
+// ("2.5" stays "2.5", "12 min" is "12", letters are "0"); no range test, but a
+// number too large for a double ("1e400") is the default "1".
 QString mailTimeSetting(const QString& text);
 
 }  // namespace options

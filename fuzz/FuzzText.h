@@ -4,14 +4,13 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
-// Every target (one source each, so one definition): local time stays the machine's zone, but named
-// in TZ. With TZ unset the C library looks at /etc/localtime again for every conversion, and each
-// local date value is one.
+#include "app/LocalTimeZone.h"
+
+// Every target (one source each, so one definition) reads the time zone once,
+// as the program does.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!std::getenv("TZ"))
-        setenv("TZ", ":/etc/localtime", 1);
+    hv::keepLocalTimeZone();
     return 0;
 }
 

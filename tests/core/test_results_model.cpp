@@ -91,7 +91,6 @@ private slots:
                 addCall(callRow(QStringLiteral("Caller %1").arg(i)));
         });
         ResultsModel m;
-        m.setQuickReadMs(-1);  // as a list too long to read at once
         QSignalSpy filled(&m, &ResultsModel::filled);
         m.fill(calls, kCalls, {QStringLiteral("\"Caller\" <> ?"), {QStringLiteral("Caller 3")}});
         // The first page is there at once; the rest arrives from the worker
@@ -192,13 +191,11 @@ private slots:
                 addCall(callRow(QStringLiteral("Caller %1").arg(i)));
         });
         auto dropped = std::make_unique<ResultsModel>();
-        dropped->setQuickReadMs(-1);
         dropped->fill(calls, kCalls, {});
         dropped->fill(calls, kCalls, {QStringLiteral("\"Caller\" <> ?"), {QStringLiteral("x")}});
         dropped.reset();
 
         ResultsModel m;
-        m.setQuickReadMs(-1);
         m.fill(calls, kCalls, {});
         m.waitForFill();
         while (m.canFetchMore({}))

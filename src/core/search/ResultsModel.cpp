@@ -4,7 +4,6 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -73,10 +72,6 @@ struct ResultsModel::FillJob {
     bool isDone() {
         std::lock_guard lock(mutex);
         return done;
-    }
-    bool waitFor(int ms) {
-        std::unique_lock lock(mutex);
-        return ready.wait_for(lock, std::chrono::milliseconds(ms), [this] { return done; });
     }
 };
 
@@ -164,27 +159,13 @@ void ResultsModel::fill(const Database& db, const QString& table, const Where& w
     where_ = where;
     failed_ = false;
     showFirstPage({});
-    // The worker starts on the whole list at once. Most lists are read in a
-    // moment and shown whole; for a long one the first page is read here and
-    // shown while the worker goes on.
-    startFill();
-    if (quickReadMs_ >= 0 && job_->waitFor(quickReadMs_)) {
-        const std::shared_ptr<FillJob> job = takeJob();
-        if (job->error)
-            throw *job->error;
-        showFirstPage(std::move(job->numbers));
-        return;
-    }
-    QVector<qint32> first;
-    try {
-        first = readNumbers(kPageSize);
-    } catch (...) {
-        stopFill();
-        throw;
-    }
-    if (first.size() < kPageSize)
-        stopFill();  // that is the whole list
+    // A short list is whole in its first page; for a longer one the worker
+    // reads the whole list while the first page is on the screen.
+    QVector<qint32> first = readNumbers(kPageSize);
+    const bool more = first.size() == kPageSize;
     showFirstPage(std::move(first));
+    if (more)
+        startFill();
 }
 
 std::shared_ptr<ResultsModel::FillJob> ResultsModel::takeJob() {

@@ -52,10 +52,6 @@ public:
     static constexpr int kPageSize = 200;
     // Pages of cells kept: a few screenfuls either way of the rows in view.
     static constexpr int kCachedPages = 10;
-    // How long a fill waits for the worker's whole list before it shows the
-    // first page and lets the worker go on (negative: it never waits).
-    static constexpr int kQuickReadMs = 40;
-    void setQuickReadMs(int ms) { quickReadMs_ = ms; }
 
     explicit ResultsModel(QObject* parent = nullptr);
     ~ResultsModel() override;
@@ -128,7 +124,6 @@ private:
     QVector<qint32> numbers_;
     int shown_ = 0;
     int sortColumn_ = -1;
-    int quickReadMs_ = kQuickReadMs;
     bool descending_ = false;
     mutable QHash<qint32, QStringList> cells_;
     mutable QList<int> cachedPages_;  // oldest first

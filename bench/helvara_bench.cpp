@@ -269,8 +269,8 @@ void makeFiles(const QString& callsPath, const QString& kbPath, qint64 n) {
 // bench's files, until its login window is up (it then ends by itself),
 // against the same program answering --version: the cost of any start.
 void startToLogin(Bench& b) {
-    const QString program = QDir(QCoreApplication::applicationDirPath())
-                                 .filePath(QStringLiteral("helvara9"));
+    const QString program =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("helvara9"));
     if (!QFileInfo::exists(program)) {
         QTextStream(stderr) << "start to the login window: no " << program << Qt::endl;
         return;
@@ -296,8 +296,8 @@ void startToLogin(Bench& b) {
         return qint64(p.exitCode() == 0);
     };
     b.add(
-        QStringLiteral("start: program to its login window"),
-        [&] { return run({}); }, [&] { return run({QStringLiteral("--version")}); });
+        QStringLiteral("start: program to its login window"), [&] { return run({}); },
+        [&] { return run({QStringLiteral("--version")}); });
 }
 
 void runAll(Bench& b, bool maintenance) {

@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "AppIcons.h"
 #include "Accessibility.h"
+#include "AppIcons.h"
 #include "MainForm.h"
 #include "Navigator.h"
 #include "Splash.h"

@@ -236,44 +236,43 @@ void ReportPreview::print() {
     });
 }
 
+std::optional<QString> ReportPreview::askExportFile(const QString& title, const QString& filter,
+                                                    const char* suffix) {
+    FileDialogRequest r;
+    r.title = title;
+    r.filter = filter;
+    r.fileName = suggestedName(document_->title(), suffix);
+    r.flags = kPathMustExist | 2;  // ask before replacing a file
+    r.save = true;
+    const auto path = ctx_.ws.fileDialog(r);
+    if (!path)
+        return std::nullopt;
+    if (QFileInfo(*path).suffix().isEmpty())
+        return *path + QLatin1String(suffix);
+    return *path;
+}
+
 void ReportPreview::exportPdf() {
     guarded(ctx_.errors, "ReportPreview.btnExportPdf_Click", [&] {
-        FileDialogRequest r;
-        r.title = QStringLiteral("Export to PDF");
-        r.filter = QStringLiteral("PDF Files (*.pdf)|*.pdf");
-        r.fileName = suggestedName(document_->title(), ".pdf");
-        r.flags = kPathMustExist | 2;  // ask before replacing a file
-        r.save = true;
-        const auto path = ctx_.ws.fileDialog(r);
-        if (!path)
+        const auto file = askExportFile(QStringLiteral("Export to PDF"),
+                                        QStringLiteral("PDF Files (*.pdf)|*.pdf"), ".pdf");
+        if (!file)
             return;
-        QString file = *path;
-        if (QFileInfo(file).suffix().isEmpty())
-            file += QStringLiteral(".pdf");
         ctx_.ws.setBusy(true);
         struct Idle {
             WindowSystem& ws;
             ~Idle() { ws.setBusy(false); }
         } idle{ctx_.ws};
-        document_->writePdf(file);
+        document_->writePdf(*file);
     });
 }
 
 void ReportPreview::exportCsv() {
     guarded(ctx_.errors, "ReportPreview.btnExportCsv_Click", [&] {
-        FileDialogRequest r;
-        r.title = QStringLiteral("Export to CSV");
-        r.filter = QStringLiteral("CSV Files (*.csv)|*.csv");
-        r.fileName = suggestedName(document_->title(), ".csv");
-        r.flags = kPathMustExist | 2;
-        r.save = true;
-        const auto path = ctx_.ws.fileDialog(r);
-        if (!path)
-            return;
-        QString file = *path;
-        if (QFileInfo(file).suffix().isEmpty())
-            file += QStringLiteral(".csv");
-        document_->writeCsv(file);
+        const auto file = askExportFile(QStringLiteral("Export to CSV"),
+                                        QStringLiteral("CSV Files (*.csv)|*.csv"), ".csv");
+        if (file)
+            document_->writeCsv(*file);
     });
 }
 

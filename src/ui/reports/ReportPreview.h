@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -42,6 +43,10 @@ protected:
 
 private:
     void print();
+    // The export's file from the save dialog, with the suffix added when
+    // none was typed; nothing when the dialog was cancelled.
+    std::optional<QString> askExportFile(const QString& title, const QString& filter,
+                                         const char* suffix);
     void exportPdf();
     void exportCsv();
     void applyZoom();

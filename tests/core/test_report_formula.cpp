@@ -379,6 +379,19 @@ private slots:
                                               << "position 1 near \"Date(1999,1)\"";
         QTest::newRow("unbalanced") << "(True"
                                     << "position 6 near the end";
+        // Nested past what the stack can take: refused, never a crash.
+        const QString tooDeep = QStringLiteral("nested too deeply");
+        QTest::newRow("brackets") << QString(100000, u'(') + QStringLiteral("True") +
+                                         QString(100000, u')')
+                                  << tooDeep;
+        QTest::newRow("not") << QStringLiteral("not ").repeated(100000) + QStringLiteral("True")
+                             << tooDeep;
+        QTest::newRow("minus") << QString(100000, u'-') + QStringLiteral("1 = 1") << tooDeep;
+        QTest::newRow("function calls") << QStringLiteral("UpperCase(").repeated(5000) +
+                                               QStringLiteral("'a'") + QString(5000, u')')
+                                        << tooDeep;
+        QTest::newRow("long or chain")
+            << QStringLiteral("False or ").repeated(100000) + QStringLiteral("True") << tooDeep;
     }
     void syntaxErrors() {
         QFETCH(QString, formula);
@@ -390,6 +403,18 @@ private slots:
             QCOMPARE(e.number(), FormulaSyntaxError);
             QVERIFY2(e.message().contains(place), qPrintable(e.message()));
         }
+    }
+
+    // Nesting and chains well inside the limits parse and evaluate.
+    void deepFormulas() {
+        const QString brackets =
+            QString(150, u'(') + QStringLiteral("{Helvara.Resolved} = True") + QString(150, u')');
+        QVERIFY(Formula::parse(brackets).selects(record(calls[2]), context()));
+        QVERIFY(!Formula::parse(brackets).selects(record(calls[0]), context()));
+        const QString chain =
+            QStringLiteral("False or ").repeated(900) + QStringLiteral("{Helvara.Resolved} = True");
+        QVERIFY(Formula::parse(chain).selects(record(calls[2]), context()));
+        QVERIFY(!Formula::parse(chain).selects(record(calls[0]), context()));
     }
 
     // Well-formed formulas that cannot be evaluated also fail with a place.

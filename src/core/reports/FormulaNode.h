@@ -34,6 +34,7 @@ struct FormulaNode {
     };
     Kind kind = Kind::Literal;
     int position = 0;  // 1-based, for messages
+    int depth = 1;     // levels of nodes down to the deepest leaf
     FormulaValue literal;
     QString table, field;
     const UserFunction* function = nullptr;

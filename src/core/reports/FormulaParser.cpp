@@ -4,6 +4,8 @@
 #include "UserFunctions.h"
 #include "app/Error.h"
 
+#include <QStringView>
+#include <algorithm>
 #include <vector>
 
 namespace hv::reports {
@@ -113,7 +115,7 @@ std::vector<Token> tokenize(const QString& s) {
             static const char* const symbols[] = {"<>", "<=", ">=", "=", "<",
                                                   ">",  "(",  ")",  ",", "-"};
             for (const char* sym : symbols)
-                if (s.mid(i).startsWith(QLatin1String(sym))) {
+                if (QStringView(s).sliced(i).startsWith(QLatin1String(sym))) {
                     t.type = Token::Type::Symbol;
                     t.text = QLatin1String(sym);
                     break;
@@ -129,6 +131,13 @@ std::vector<Token> tokenize(const QString& s) {
 
 using Node = FormulaNode;
 using NodePtr = std::unique_ptr<FormulaNode>;
+
+// Parsing, evaluating and freeing a formula recurse once per level, so a
+// formula nested deeper than these (brackets, not, minus and function calls;
+// nodes, long and/or chains included) is refused before it can exhaust the
+// stack. Formulas written by people or built from criteria stay far below.
+constexpr int kMaxNesting = 200;
+constexpr int kMaxDepth = 1000;
 
 class Parser {
 public:
@@ -164,14 +173,41 @@ private:
         n->position = position;
         return n;
     }
-    static NodePtr binary(Node::Kind kind, int position, NodePtr a, NodePtr b) {
+    NodePtr binary(Node::Kind kind, int position, NodePtr a, NodePtr b) const {
         auto n = make(kind, position);
         n->operands.push_back(std::move(a));
         n->operands.push_back(std::move(b));
+        return measured(std::move(n));
+    }
+
+    // Counts one level of the parser's own recursion for as long as it lives.
+    class Level {
+    public:
+        explicit Level(Parser& p) : p_(p) {
+            if (++p_.nesting_ > kMaxNesting)
+                p_.tooDeep(p_.peek().position);
+        }
+        ~Level() { --p_.nesting_; }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+
+    private:
+        Parser& p_;
+    };
+    [[noreturn]] void tooDeep(int position) const {
+        fail(text_, position, QStringLiteral("the formula is nested too deeply"));
+    }
+    // The node's depth from its operands; refused beyond kMaxDepth.
+    NodePtr measured(NodePtr n) const {
+        for (const NodePtr& o : n->operands)
+            n->depth = std::max(n->depth, o->depth + 1);
+        if (n->depth > kMaxDepth)
+            tooDeep(n->position);
         return n;
     }
 
     NodePtr orExpression() {
+        const Level level(*this);
         NodePtr left = andExpression();
         while (isWord("or")) {
             const int pos = next().position;
@@ -189,9 +225,10 @@ private:
     }
     NodePtr notExpression() {
         if (isWord("not")) {
+            const Level level(*this);
             auto n = make(Node::Kind::Not, next().position);
             n->operands.push_back(notExpression());
-            return n;
+            return measured(std::move(n));
         }
         return comparison();
     }
@@ -216,9 +253,10 @@ private:
     }
     NodePtr unary() {
         if (isSymbol("-")) {
+            const Level level(*this);
             auto n = make(Node::Kind::Negate, next().position);
             n->operands.push_back(unary());
-            return n;
+            return measured(std::move(n));
         }
         return primary();
     }
@@ -241,7 +279,7 @@ private:
         if (n->operands.size() != count)
             fail(text_, name.position,
                  QStringLiteral("%1 takes %2 argument(s)").arg(name.text).arg(count));
-        return n;
+        return measured(std::move(n));
     }
     NodePtr primary() {
         const Token t = peek();
@@ -313,6 +351,7 @@ private:
     const UserFunctions* functions_;
     std::vector<Token> tokens_;
     size_t index_ = 0;
+    int nesting_ = 0;
 };
 
 }  // namespace

@@ -50,6 +50,8 @@ private slots:
         QTest::newRow("general text") << "1/5/1999 3:07:00 PM" << jan5 << pm;
         QTest::newRow("time first") << "3:07 PM Jan 5, 1999" << jan5 << pm;
         QTest::newRow("blanks around") << "  Jan 5, 1999  " << jan5 << none;
+        QTest::newRow("tabs and line ends") << "\tJan\r\n5,\v1999\f3:07\tPM" << jan5 << pm;
+        QTest::newRow("separators in a row") << "5 -/, Jan ,, 1999" << jan5 << none;
     }
     void parsesAcceptedTexts() {
         QFETCH(QString, text);
@@ -67,6 +69,8 @@ private slots:
                               "5", "1999", "25:00", "3:60 PM", "13:00 PM", "5/1-1999",
                               "Foo 5, 1999", "Jan 5, 1999 3:07 XM", "Ju 5, 1999", "1/5/99999"})
             QTest::newRow(t) << QString::fromLatin1(t);
+        // Only the blanks of the keyboard separate; a no-break space does not.
+        QTest::newRow("no-break space") << QStringLiteral("Jan\u00a05,\u00a01999");
     }
     void refusesOtherTexts() {
         QFETCH(QString, text);

@@ -13,6 +13,31 @@ QDate zeroDate() {
     return QDate(1899, 12, 30);
 }
 
+// The blanks of a regular expression's \s: tab, line feed, vertical tab, form
+// feed, carriage return and space (no other Unicode spaces).
+bool isBlank(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u' ' || (u >= u'\t' && u <= u'\r');
+}
+
+// Words between runs of separators, empty ones dropped. By hand rather than
+// with a regular expression: every date typed, read or saved goes through it.
+template <typename IsSeparator>
+QStringList words(const QString& text, IsSeparator isSeparator) {
+    QStringList out;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool sep = i == text.size() || isSeparator(text[i]);
+        if (sep && start >= 0) {
+            out.append(text.sliced(start, i - start));
+            start = -1;
+        } else if (!sep && start < 0) {
+            start = i;
+        }
+    }
+    return out;
+}
+
 QString stripPeriod(QString s) {
     while (s.endsWith(QLatin1Char('.')))
         s.chop(1);
@@ -175,8 +200,8 @@ std::optional<QDate> parseNumericDate(const QString& text, const QLocale& locale
 }
 
 std::optional<QDate> parseNamedDate(const QString& text, const QLocale& locale) {
-    static const QRegularExpression separators(QStringLiteral("[\\s,/-]+"));
-    QStringList parts = text.split(separators, Qt::SkipEmptyParts);
+    QStringList parts =
+        words(text, [](QChar c) { return isBlank(c) || c == u',' || c == u'/' || c == u'-'; });
     if (parts.size() != 3)
         return std::nullopt;
     for (QString& p : parts)
@@ -266,12 +291,11 @@ QDateTime ParsedDateTime::value() const {
 }
 
 std::optional<ParsedDateTime> parseDateTime(const QString& text, const QLocale& locale) {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QStringList words = text.split(blanks, Qt::SkipEmptyParts);
-    if (words.isEmpty())
+    const QStringList parts = words(text, isBlank);
+    if (parts.isEmpty())
         return std::nullopt;
-    const int n = int(words.size());
-    auto join = [&](int from, int to) { return words.mid(from, to - from).join(QLatin1Char(' ')); };
+    const int n = int(parts.size());
+    auto join = [&](int from, int to) { return parts.mid(from, to - from).join(QLatin1Char(' ')); };
     // The time is the last (or the first) one to three words; the rest is the date.
     for (int k = 0; k <= std::min(3, n); ++k) {
         for (bool timeFirst : {false, true}) {

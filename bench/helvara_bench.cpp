@@ -558,8 +558,7 @@ void runAll(Bench& b, bool maintenance) {
             sqlite3_finalize(st);
             raw.exec(QStringLiteral("COMMIT"));
             return qint64(batch);
-        },
-        1);
+        });
 
     // Start: the databases opened and the users looked at, as before the login window.
     {

@@ -25,13 +25,70 @@ int collate(void*, int lenA, const void* a, int lenB, const void* b) {
     return compareNoCase(static_cast<const char*>(a), lenA, static_cast<const char*>(b), lenB);
 }
 
-std::u32string folded(const char* utf8) {
+// Length of the text when it is ASCII only, or -1. Nearly every call's text
+// is, and for ASCII the Unicode folding is the A-Z one.
+qsizetype asciiLength(const char* text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    qsizetype n = 0;
+    for (; s[n]; ++n)
+        if (s[n] >= 0x80)
+            return -1;
+    return n;
+}
+
+// The folded characters of a NUL-terminated UTF-8 text, into out (reused, so
+// a scan of many rows does not allocate for each).
+void foldInto(const char* utf8, std::u32string& out) {
+    out.clear();
+    const qsizetype ascii = asciiLength(utf8);
+    if (ascii >= 0) {
+        out.resize(size_t(ascii));
+        for (qsizetype i = 0; i < ascii; ++i)
+            out[size_t(i)] = asciiLower(static_cast<unsigned char>(utf8[i]));
+        return;
+    }
     const QList<uint> ucs = QString::fromUtf8(utf8).toUcs4();
-    std::u32string out;
     out.reserve(size_t(ucs.size()));
     for (uint c : ucs)
         out.push_back(char32_t(QChar::toCaseFolded(char32_t(c))));
+}
+
+std::u32string folded(const char* utf8) {
+    std::u32string out;
+    foldInto(utf8, out);
     return out;
+}
+
+// Greedy matching of folded texts with one back-track point per '%'.
+bool likeFolded(const std::u32string& p, const std::u32string& t, char32_t escape) {
+    size_t pi = 0, ti = 0, starP = std::u32string::npos, starT = 0;
+    while (ti < t.size()) {
+        if (pi < p.size()) {
+            const char32_t c = p[pi];
+            if (escape && c == escape && pi + 1 < p.size()) {
+                if (p[pi + 1] == t[ti]) {
+                    pi += 2;
+                    ++ti;
+                    continue;
+                }
+            } else if (c == U'%') {
+                starP = pi++;
+                starT = ti;
+                continue;
+            } else if (c == U'_' || c == t[ti]) {
+                ++pi;
+                ++ti;
+                continue;
+            }
+        }
+        if (starP == std::u32string::npos)
+            return false;
+        pi = starP + 1;
+        ti = ++starT;
+    }
+    while (pi < p.size() && p[pi] == U'%')
+        ++pi;
+    return pi == p.size();
 }
 
 // hvfold(x): the text with its letter case folded as LIKE folds it, which is
@@ -41,6 +98,14 @@ void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     if (!text)
         return;
+    const qsizetype ascii = asciiLength(text);
+    if (ascii >= 0) {
+        std::string out(text, size_t(ascii));
+        for (char& c : out)
+            c = char(asciiLower(static_cast<unsigned char>(c)));
+        sqlite3_result_text(ctx, out.data(), int(out.size()), SQLITE_TRANSIENT);
+        return;
+    }
     const QByteArray out = foldCase(QString::fromUtf8(text)).toUtf8();
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
@@ -60,7 +125,17 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     if (!pattern || !text)
         return;  // Null in, Null out
-    sqlite3_result_int(ctx, likeMatch(pattern, text, escape) ? 1 : 0);
+    // The pattern is the same for every row of a scan: folded once and kept
+    // with the statement.
+    const auto* p = static_cast<const std::u32string*>(sqlite3_get_auxdata(ctx, 0));
+    std::u32string* fresh = nullptr;
+    if (!p)
+        p = fresh = new std::u32string(folded(pattern));
+    thread_local std::u32string t;
+    foldInto(text, t);
+    sqlite3_result_int(ctx, likeFolded(*p, t, escape) ? 1 : 0);
+    if (fresh)  // the engine may free it at once, so it is handed over last
+        sqlite3_set_auxdata(ctx, 0, fresh, [](void* v) { delete static_cast<std::u32string*>(v); });
 }
 
 }  // namespace
@@ -93,37 +168,7 @@ int compareNoCase(const char* a, int lenA, const char* b, int lenB) {
 }
 
 bool likeMatch(const char* patternUtf8, const char* textUtf8, char32_t escape) {
-    const std::u32string p = folded(patternUtf8);
-    const std::u32string t = folded(textUtf8);
-    // Greedy matching with one back-track point per '%'.
-    size_t pi = 0, ti = 0, starP = std::u32string::npos, starT = 0;
-    while (ti < t.size()) {
-        if (pi < p.size()) {
-            const char32_t c = p[pi];
-            if (escape && c == escape && pi + 1 < p.size()) {
-                if (p[pi + 1] == t[ti]) {
-                    pi += 2;
-                    ++ti;
-                    continue;
-                }
-            } else if (c == U'%') {
-                starP = pi++;
-                starT = ti;
-                continue;
-            } else if (c == U'_' || c == t[ti]) {
-                ++pi;
-                ++ti;
-                continue;
-            }
-        }
-        if (starP == std::u32string::npos)
-            return false;
-        pi = starP + 1;
-        ti = ++starT;
-    }
-    while (pi < p.size() && p[pi] == U'%')
-        ++pi;
-    return pi == p.size();
+    return likeFolded(folded(patternUtf8), folded(textUtf8), escape);
 }
 
 bool registerNoCase(sqlite3* handle) {

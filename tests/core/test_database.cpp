@@ -4,9 +4,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <ctime>
+#include <limits>
 
 #include "app/Error.h"
 #include "data/Database.h"
+#include "data/SqliteConnection.h"
 
 using namespace hv;
 
@@ -370,6 +372,31 @@ private slots:
         const Select ids{QStringLiteral("Sample"), {}, {}, {QStringLiteral("ID")}};
         QCOMPARE(db.numbers(ids), added);
         QCOMPARE(Database::numbers(db.numbersQuery(ids)), added);
+    }
+
+    // Placing by rowid gives what sorting gives, for lists close together,
+    // spread out, at the ends of the range and with a rowid twice.
+    void numbersPlacedInRowidOrder() {
+        using Rows = std::vector<std::pair<qint64, qint64>>;
+        Rows dense, gaps, spread, ends, twice;
+        for (qint64 i = 0; i < 3000; ++i) {
+            dense.emplace_back((i * 7919) % 3000 + 1, i);
+            gaps.emplace_back(((i * 7919) % 3000) * 3 + 5, -i);
+            spread.emplace_back(((i * 7919) % 3000) * 1000003, i);
+        }
+        ends = {{std::numeric_limits<qint64>::max(), 1},
+                {std::numeric_limits<qint64>::min(), 2},
+                {0, 3}};
+        twice = {{5, 1}, {3, 2}, {5, 3}, {4, 4}};
+        for (Rows rows : {Rows{}, Rows{{9, 9}}, dense, gaps, spread, ends, twice}) {
+            Rows expected = rows;
+            std::stable_sort(expected.begin(), expected.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            QList<qint64> numbers;
+            for (const auto& r : expected)
+                numbers << r.second;
+            QCOMPARE(detail::inRowidOrder(rows), numbers);
+        }
     }
 
     // Stored date texts read by hand give exactly what the general parser

@@ -131,6 +131,41 @@ SqliteConnection::Outcome SqliteConnection::run(const QString& sql, const QVaria
     return out;
 }
 
+QList<qint64> inRowidOrder(std::vector<std::pair<qint64, qint64>>& rows) {
+    QList<qint64> out;
+    out.reserve(qsizetype(rows.size()));
+    const auto byRowid = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (rows.empty())
+        return out;
+    const auto [low, high] = std::minmax_element(rows.begin(), rows.end(), byRowid);
+    const quint64 span = quint64(high->first) - quint64(low->first) + 1;
+    const size_t n = rows.size();
+    // A long list's rowids lie close together (a third of a table, a flag's
+    // worth): each is put in its place in one pass, where sorting a million
+    // of them took longer than reading them. Spread-out ones are sorted.
+    if (span > 1 && span <= 4 * quint64(n) + 4096) {
+        std::vector<qint64> slot(span);
+        std::vector<bool> used(span);
+        bool unique = true;
+        for (const auto& [rowid, number] : rows) {
+            const quint64 at = quint64(rowid) - quint64(low->first);
+            unique = unique && !used[at];
+            used[at] = true;
+            slot[at] = number;
+        }
+        if (unique) {
+            for (quint64 i = 0; i < span; ++i)
+                if (used[i])
+                    out << slot[i];
+            return out;
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(), byRowid);
+    for (const auto& row : rows)
+        out << row.second;
+    return out;
+}
+
 QList<qint64> readIntegers(sqlite3* handle, const QString& sql, const QVariantList& params,
                            const QString& table, IntegerOrder order) {
     sqlite3_stmt* st = nullptr;
@@ -180,10 +215,7 @@ QList<qint64> readIntegers(sqlite3* handle, const QString& sql, const QVariantLi
         std::vector<std::pair<qint64, qint64>> rows;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
             rows.emplace_back(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1));
-        std::sort(rows.begin(), rows.end());
-        out.reserve(qsizetype(rows.size()));
-        for (const auto& row : rows)
-            out << row.second;
+        out = inRowidOrder(rows);
     }
     if (rc != SQLITE_DONE)
         fail();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "Schema.h"
 
@@ -16,6 +18,9 @@ namespace hv::detail {
 // ByFirstColumn: the query answers (rowid, number) unordered; the numbers come
 // back in rowid order.
 enum class IntegerOrder { AsRead, ByFirstColumn };
+
+// The second of each (rowid, number) pair, in rowid order.
+QList<qint64> inRowidOrder(std::vector<std::pair<qint64, qint64>>& rows);
 
 // The first column of every row as a whole number (see integers() below).
 QList<qint64> readIntegers(sqlite3* handle, const QString& sql, const QVariantList& params,

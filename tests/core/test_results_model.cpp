@@ -208,6 +208,26 @@ private slots:
         QCOMPARE(m.data(m.index(0, 2)).toString(), QStringLiteral("Caller 0 "));
     }
 
+    // A list the engine must sort to find its first page (an index range in
+    // the index's order) is read whole at once, in table order, no worker.
+    void listsTheEngineSortsAnywayAreReadWhole() {
+        calls.transaction([&] {
+            for (int i = 0; i < 3000; ++i)
+                addCall(callRow(QStringLiteral("Caller %1").arg(i)));
+        });
+        const Where range{QStringLiteral("\"Caller\" >= ? AND \"Caller\" < ?"),
+                          {QStringLiteral("Caller 1"), QStringLiteral("Caller 2")}};
+        QVERIFY(calls.sortsBeforeFirstRow({kCalls, range, {}, {}, ResultsModel::kPageSize}));
+        QVERIFY(!calls.sortsBeforeFirstRow({kCalls, {}, {}, {}, ResultsModel::kPageSize}));
+        ResultsModel m;
+        m.fill(calls, kCalls, range);
+        QVERIFY(!m.isFilling());
+        QCOMPARE(m.matchCount(), 1111);
+        const QList<qint32> numbers = m.callNumbers();
+        QVERIFY(std::is_sorted(numbers.cbegin(), numbers.cend()));
+        QCOMPARE(numbers.first(), 2);  // "Caller 1" is the second call
+    }
+
     void sortReadsOnlyTheShownPage() {
         // Sorting reads call numbers only; cells are read for shown rows.
         calls.transaction([&] {

@@ -302,6 +302,18 @@ Database::NumbersQuery Database::numbersQuery(const Select& query) const {
     return q;
 }
 
+bool Database::sortsBeforeFirstRow(const Select& query) const {
+    const NumbersQuery q = numbersQuery(query);
+    bool sorts = false;
+    conn().run(
+        QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.params,
+        [&](const QSqlRecord& r) {
+            sorts = sorts || r.value(3).toString() == u"USE TEMP B-TREE FOR ORDER BY";
+        },
+        q.table);
+    return sorts;
+}
+
 namespace {
 detail::IntegerOrder orderOf(const Database::NumbersQuery& q) {
     return q.inRowidOrder ? detail::IntegerOrder::ByFirstColumn : detail::IntegerOrder::AsRead;

@@ -83,6 +83,10 @@ public:
         bool inRowidOrder = false;  // the query answers (rowid, number)
     };
     NumbersQuery numbersQuery(const Select& query) const;
+    // Whether the engine gathers and sorts every row the query selects before
+    // it gives the first (no index gives the order): its first page then costs
+    // as much as the whole list.
+    bool sortsBeforeFirstRow(const Select& query) const;
     static QList<qint64> numbers(const NumbersQuery& query);
     // First row of the query; 3021 when there is none.
     Record first(const Select& query) const;

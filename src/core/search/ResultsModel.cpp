@@ -159,6 +159,13 @@ void ResultsModel::fill(const Database& db, const QString& table, const Where& w
     where_ = where;
     failed_ = false;
     showFirstPage({});
+    // When the engine sorts every match to find the first page, the whole
+    // list costs no more than that page: it is read at once.
+    if (orderBy().isEmpty() &&
+        db_.sortsBeforeFirstRow({table_, where_, {}, {kRecordId}, kPageSize})) {
+        showFirstPage(readNumbers());
+        return;
+    }
     // A short list is whole in its first page; for a longer one the worker
     // reads the whole list while the first page is on the screen.
     QVector<qint32> first = readNumbers(kPageSize);

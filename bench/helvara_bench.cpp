@@ -75,6 +75,24 @@ public:
             fail(sql);
         return out;
     }
+    // Runs one statement and reads every cell of every row; answers the rows.
+    qint64 readAll(const QString& sql, const QVariantList& params = {}) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            fail(sql);
+        bind(st, params);
+        qint64 rows = 0;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                (void)sqlite3_column_text(st, c);
+            ++rows;
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            fail(sql);
+        return rows;
+    }
     void exec(const QString& sql) {
         if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             fail(sql);
@@ -479,10 +497,9 @@ void runAll(Bench& b, bool maintenance) {
         QStringLiteral("mailbox of a user"),
         [&] { return qint64(mail::mailboxOf(b.calls, mailUser).size()); },
         [&] {
-            return qint64(raw.run(QStringLiteral(
-                                      "SELECT MailID, * FROM Mail WHERE ToName = ? ORDER BY rowid"),
-                                  {mailUser})
-                              .size());
+            // Every message is shown whole, so every cell is read.
+            return raw.readAll(QStringLiteral("SELECT * FROM Mail WHERE ToName = ? ORDER BY rowid"),
+                               {mailUser});
         });
 
     // Writes: a new call and an update, each its own transaction; then a batch.

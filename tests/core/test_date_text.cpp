@@ -71,6 +71,8 @@ private slots:
             QTest::newRow(t) << QString::fromLatin1(t);
         // Only the blanks of the keyboard separate; a no-break space does not.
         QTest::newRow("no-break space") << QStringLiteral("Jan\u00a05,\u00a01999");
+        QTest::newRow("a word more") << QStringLiteral("Jan 5, 1999 3:07 PM x");
+        QTest::newRow("a pasted paragraph") << QStringLiteral("Jan 5, 1999 3:07 PM ").repeated(500);
     }
     void refusesOtherTexts() {
         QFETCH(QString, text);

@@ -20,13 +20,14 @@ bool isBlank(QChar c) {
     return u == u' ' || (u >= u'\t' && u <= u'\r');
 }
 
-// Words between runs of separators, empty ones dropped. By hand rather than
+// Words between runs of separators, empty ones dropped; at most `most` + 1
+// of them (more than that already answers the caller). By hand rather than
 // with a regular expression: every date typed, read or saved goes through it.
 template <typename IsSeparator>
-QStringList words(const QString& text, IsSeparator isSeparator) {
+QStringList words(const QString& text, IsSeparator isSeparator, qsizetype most) {
     QStringList out;
     qsizetype start = -1;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
+    for (qsizetype i = 0; i <= text.size() && out.size() <= most; ++i) {
         const bool sep = i == text.size() || isSeparator(text[i]);
         if (sep && start >= 0) {
             out.append(text.sliced(start, i - start));
@@ -200,8 +201,8 @@ std::optional<QDate> parseNumericDate(const QString& text, const QLocale& locale
 }
 
 std::optional<QDate> parseNamedDate(const QString& text, const QLocale& locale) {
-    QStringList parts =
-        words(text, [](QChar c) { return isBlank(c) || c == u',' || c == u'/' || c == u'-'; });
+    QStringList parts = words(
+        text, [](QChar c) { return isBlank(c) || c == u',' || c == u'/' || c == u'-'; }, 3);
     if (parts.size() != 3)
         return std::nullopt;
     for (QString& p : parts)
@@ -291,7 +292,11 @@ QDateTime ParsedDateTime::value() const {
 }
 
 std::optional<ParsedDateTime> parseDateTime(const QString& text, const QLocale& locale) {
-    const QStringList parts = words(text, isBlank);
+    // A date is at most three words and a time at most three more, so a
+    // longer text is no date: a pasted paragraph is not split any further.
+    const QStringList parts = words(text, isBlank, 6);
+    if (parts.size() > 6)
+        return std::nullopt;
     if (parts.isEmpty())
         return std::nullopt;
     const int n = int(parts.size());

@@ -295,9 +295,7 @@ std::optional<ParsedDateTime> parseDateTime(const QString& text, const QLocale& 
     // A date is at most three words and a time at most three more, so a
     // longer text is no date: a pasted paragraph is not split any further.
     const QStringList parts = words(text, isBlank, 6);
-    if (parts.size() > 6)
-        return std::nullopt;
-    if (parts.isEmpty())
+    if (parts.isEmpty() || parts.size() > 6)
         return std::nullopt;
     const int n = int(parts.size());
     auto join = [&](int from, int to) { return parts.mid(from, to - from).join(QLatin1Char(' ')); };

@@ -11,10 +11,14 @@
 # Each target prints "Done N runs in S seconds": add these up per target over
 # the runs. Rates under ASan+UBSan on one core of a quiet machine (a busy one
 # gives about half), and the time to ten million runs: fuzz_contact_date
-# ~25-55k/s (5 min), fuzz_numbers ~17-22k/s (10 min), fuzz_profile ~5-6k/s
-# (30 min), fuzz_date_text ~2.6-4.5k/s (1 hour), fuzz_settings ~2.5-3k/s
-# (1 hour), fuzz_formula ~0.6-3k/s (1-4 hours). A run continues from
-# build-fuzz/corpus/<target>, so long runs may be split into short ones.
+# ~25-55k/s (5 min), fuzz_numbers ~17-22k/s (10 min), fuzz_formula ~8-12k/s
+# (20 min), fuzz_date_text ~7-9k/s (20 min), fuzz_profile ~5-6k/s (30 min),
+# fuzz_settings ~2.5-3k/s (1 hour). A run continues from
+# build-fuzz/corpus/<target>, so long runs may be split into short ones (a
+# fresh process every ten minutes also keeps the resident size low). For long
+# runs, ASAN_OPTIONS=malloc_context_size=0:max_malloc_fill_size=0 (set by hand
+# in place of the line below) saves a quarter of the time; every error is still
+# caught, and a finding is then run again as it is for its allocation stacks.
 # New inputs are committed only when they add coverage, a few dozen small ones
 # at most: merge into an empty folder first and look at what came in,
 #   build-fuzz/fuzz/<target> -merge=1 NEW_DIR fuzz/corpus/<target> build-fuzz/corpus/<target>

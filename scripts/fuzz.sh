@@ -17,7 +17,8 @@
 # build-fuzz/corpus/<target>, so long runs may be split into short ones (a
 # fresh process every ten minutes also keeps the resident size low). For long
 # runs, ASAN_OPTIONS=malloc_context_size=0:max_malloc_fill_size=0 (set by hand
-# in place of the line below) saves a quarter of the time; every error is still
+# in place of the line below) skips recording a stack for every allocation
+# (a quarter of fuzz_date_text's time in a profile); every error is still
 # caught, and a finding is then run again as it is for its allocation stacks.
 # New inputs are committed only when they add coverage, a few dozen small ones
 # at most: merge into an empty folder first and look at what came in,

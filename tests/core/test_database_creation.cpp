@@ -366,11 +366,13 @@ private slots:
         Database db = Database::open(path);
         QCOMPARE(db.tables().size(), 8);
         QCOMPARE(db.count(QStringLiteral("NatureLevel1")), 1);
-        // A folder that does not exist.
+        // A folder that does not exist: the message names the path given.
         env.ws.boxes.clear();
-        QCOMPARE(create(env, env.path(QStringLiteral("no/such/dir.mdb")), true).result,
-                 CreationResult::Failed);
+        const QString missing = env.path(QStringLiteral("no/such/dir.mdb"));
+        QCOMPARE(create(env, missing, true).result, CreationResult::Failed);
         QCOMPARE(env.ws.titles(), QStringList{QStringLiteral("Error Message")});
+        QVERIFY2(env.ws.boxes[0].prompt.startsWith("'" + missing + "' is not a valid path."),
+                 qPrintable(env.ws.boxes[0].prompt));
     }
 };
 

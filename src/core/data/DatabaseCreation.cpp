@@ -52,13 +52,23 @@ void buildLayout(Database& db, const QList<LayoutTable>& layout, Ticker& ticker)
     }
 }
 
+// The work file of a new database. A failure names the path the user gave,
+// not the hidden work file beside it.
+Database createWorkFile(const QString& work, const QString& path) {
+    try {
+        return Database::create(work);
+    } catch (const Error& e) {
+        throw Error(e.number(), QString(e.message()).replace(work, path));
+    }
+}
+
 // A new file: built beside the target and moved into place when whole.
 void buildNew(const QString& path, const QList<LayoutTable>& layout, Ticker& ticker,
               const QString& replacing = {}) {
     const QString work = detail::workFileBeside(path);
     try {
         {
-            Database db = Database::create(work);
+            Database db = createWorkFile(work, path);
             ticker.step();
             db.exclusiveTransaction([&] { buildLayout(db, layout, ticker); });
         }

@@ -158,17 +158,25 @@ private slots:
     void aCallMissingARequiredValueEndsTheExportKeepingEarlierCalls() {
         test::TestEnv env;
         Record bad = test::old810Call(QStringLiteral("Lab"));
+        bad.set("RecNum", 8);
         bad.set("PRoblem", QVariant());
         test::makeOld810Calls(env.path("old.mdb"),
                               {test::old810Call("Plant"), bad, test::old810Call("Office")});
         test::makeOld810Natures(env.path("nature.mdb"), {"Printing"});
 
         Bar bar;
+        // Not a finished conversion: the box says the export stopped and what
+        // it left behind.
         QCOMPARE(convertCallData(*env.ctx, env.path("old.mdb"), env.path("nature.mdb"),
                                  env.path("new.mdb"), bar.progress()),
-                 ConversionResult::Done);
+                 ConversionResult::Failed);
         QCOMPARE(env.ws.titles(), QStringList({"Error Message"}));
-        QVERIFY(env.ws.boxes[0].prompt.contains("Proc.Helvara8Export"));
+        const QString box = env.ws.boxes[0].prompt;
+        QVERIFY2(box.contains("Problem") &&
+                     box.contains("The export of the 8.10 calls stopped at call 8. Calls "
+                                  "converted: 1 of 3; not converted: 2.") &&
+                     box.contains("Proc.Helvara8Export"),
+                 qPrintable(box));
         const Database db = Database::open(env.path("new.mdb"));
         QCOMPARE(db.count("Helvara"), 1);
         // The locations and natures are still written.
@@ -212,7 +220,7 @@ private slots:
         Bar bar;
         QCOMPARE(convertKnowledgeBase(*env.ctx, env.path("oldkb.mdb"), env.path("kb.mdb"),
                                       bar.progress()),
-                 2);
+                 ConversionResult::Done);
         QCOMPARE(bar.phases, QStringList({"Exporting Knowledge Base 8.10 Data"}));
         QCOMPARE(bar.maxima, QList<int>({3}));
         const QList<Record> kb = rows(Database::open(env.path("kb.mdb")), "KnowledgeBase");
@@ -223,11 +231,27 @@ private slots:
         QCOMPARE(kb[1].value("RecordID").toInt(), 9);
         // The row left out is named once.
         QCOMPARE(env.ws.titles(), QStringList({"Error Message"}));
-        QVERIFY(env.ws.boxes[0].prompt.contains("1 knowledge-base entries"));
+        QVERIFY(env.ws.boxes[0].prompt.contains("1 of 3 knowledge-base entries"));
+    }
 
-        // An old file that cannot be read gives no rows and no box.
-        QCOMPARE(convertKnowledgeBase(*env.ctx, env.path("none.mdb"), env.path("kb.mdb"), {}), 0);
-        QCOMPARE(env.ws.boxes.size(), 1);
+    void aKnowledgeBaseThatCannotBeReadFails() {
+        test::TestEnv env;
+        QVERIFY(createNewDatabasesForTest(env));
+        QFile junk(env.path("junk.mdb"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'j'));
+        junk.close();
+        for (const QString& old : {env.path("none.mdb"), env.path("junk.mdb")}) {
+            env.ws.clear();
+            QCOMPARE(convertKnowledgeBase(*env.ctx, old, env.path("kb.mdb"), {}),
+                     ConversionResult::Failed);
+            QCOMPARE(env.ws.titles(), QStringList({"Error Message"}));
+            const QString box = env.ws.boxes[0].prompt;
+            QVERIFY2(box.contains("'" + old + "' could not be read") &&
+                         box.contains("No knowledge-base entries were converted.") &&
+                         box.contains("SetWiz10.btnNext_Click"),
+                     qPrintable(box));
+        }
     }
 
 private:

@@ -1,6 +1,8 @@
+#include <unistd.h>
 #include <QtTest>
 
 #include "TestEnv.h"
+#include "app/AppContext.h"
 #include "app/ProgramSettings.h"
 #include "setup/GlobalProfile.h"
 #include "setup/WizardRules.h"
@@ -19,6 +21,26 @@ ProgramSettings profileSettings(const QString& calls, const QString& kb) {
     s[cell::HelpLocation] = ProgramSettings::defaultHelpLocation();
     return s;
 }
+
+void touch(const QString& path) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+// Runs from a folder of its own, with that folder as the user's home.
+struct InFolder {
+    explicit InFolder(const QString& folder)
+        : oldCurrent(QDir::currentPath()), oldHome(qgetenv("HOME")) {
+        QDir::setCurrent(folder);
+        qputenv("HOME", QFile::encodeName(folder));
+    }
+    ~InFolder() {
+        QDir::setCurrent(oldCurrent);
+        qputenv("HOME", oldHome);
+    }
+    QString oldCurrent;
+    QByteArray oldHome;
+};
 
 }  // namespace
 
@@ -74,6 +96,88 @@ private slots:
             QVERIFY(thrown);
             QCOMPARE(s[cell::HelvaraDatabase], QStringLiteral("kept"));
         }
+    }
+
+    // SetWiz9's Next against the files chosen on the earlier pages, typed in
+    // every spelling that names them.
+    void newPathsNeverNameAnExistingFile_data() {
+        QTest::addColumn<QString>("calls");
+        QTest::addColumn<QString>("kb");
+        QTest::addColumn<bool>("callsShown");
+        QTest::addColumn<QString>("title");  // empty: taken
+        QTest::addColumn<bool>("onCalls");
+        const QString fileError = "File Error";
+        QTest::newRow("old knowledge base, relative") << "new"
+                                                      << "oldkb" << true << fileError << false;
+        QTest::newRow("old knowledge base, dotted")
+            << "new"
+            << "./sub/../oldkb.MDB" << true << fileError << false;
+        QTest::newRow("old call database from home") << "~/old"
+                                                     << "kb" << true << fileError << true;
+        QTest::newRow("through a link") << "new"
+                                        << "kblink" << true << fileError << false;
+        QTest::newRow("through a hard link") << "hard"
+                                             << "kb" << true << fileError << true;
+        QTest::newRow("through a linked folder") << "new"
+                                                 << "dirlink/nature" << true << fileError << false;
+        QTest::newRow("calls over the old knowledge base") << "oldkb"
+                                                           << "kb" << true << fileError << true;
+        QTest::newRow("kept call database under the new knowledge base")
+            << ""
+            << "old.mdb" << false << fileError << false;
+        QTest::newRow("both the same through a link not yet made")
+            << "same"
+            << "samelink" << true << "Same File Name" << true;
+        QTest::newRow("emptied box") << ""
+                                     << "kb" << true << fileError << true;
+        QTest::newRow("blank box") << "new"
+                                   << "  " << true << fileError << false;
+        QTest::newRow("folder only") << "~/"
+                                     << "kb" << true << fileError << true;
+        QTest::newRow("new files") << "~/new"
+                                   << "sub/kb" << true << QString() << false;
+        QTest::newRow("hidden row left alone") << ""
+                                               << "sub/kb" << false << QString() << false;
+    }
+    void newPathsNeverNameAnExistingFile() {
+        QFETCH(QString, calls);
+        QFETCH(QString, kb);
+        QFETCH(bool, callsShown);
+        QFETCH(QString, title);
+        QFETCH(bool, onCalls);
+        test::TestEnv env;
+        InFolder here(env.dir.path());
+        QVERIFY(QDir().mkpath("sub"));
+        for (const char* name : {"old.mdb", "oldkb.mdb", "sub/nature.mdb"})
+            touch(name);
+        QVERIFY(QFile::link("oldkb.mdb", "kblink.mdb"));
+        QVERIFY(QFile::link(env.path("sub"), "dirlink"));
+        QVERIFY(QFile::link("same.mdb", "samelink.mdb"));  // dangling until made
+        QCOMPARE(::link("old.mdb", "hard.mdb"), 0);
+        WizardState state;
+        state.oldCallPath = env.path("old.mdb");
+        state.oldKnowledgePath = env.path("oldkb.mdb");
+        state.naturePath = env.path("sub/nature.mdb");
+        state.callDbIsCurrent = !callsShown;
+        env.ctx->settings[cell::HelvaraDatabase] = state.oldCallPath;
+
+        NewPaths paths{calls, kb, callsShown, true};
+        const std::optional<Refusal> refusal = takeNewPaths(*env.ctx, state, paths);
+        if (!title.isEmpty()) {
+            QVERIFY(refusal);
+            QCOMPARE(refusal->title, title);
+            QCOMPARE(refusal->onCalls, onCalls);
+            QCOMPARE(env.ctx->settings[cell::HelvaraDatabase], state.oldCallPath);
+            QVERIFY(env.ctx->settings[cell::KnowledgeBaseDatabase].isEmpty());
+            return;
+        }
+        QVERIFY(!refusal);
+        // Absolute paths are stored, so the program finds them from any folder.
+        const QString wantCalls = callsShown ? QDir::home().filePath("new.mdb") : state.oldCallPath;
+        QCOMPARE(env.ctx->settings[cell::HelvaraDatabase], wantCalls);
+        QCOMPARE(env.ctx->settings[cell::KnowledgeBaseDatabase],
+                 QDir::current().filePath("sub/kb.mdb"));
+        QCOMPARE(paths.knowledgeBase, env.ctx->settings[cell::KnowledgeBaseDatabase]);
     }
 
     void folderOfAndExtension() {

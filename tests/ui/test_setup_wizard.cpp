@@ -55,6 +55,15 @@ struct Wizard {
     SetupWizard wizard;
 };
 
+// Runs from the test's folder, so typed relative paths land there.
+struct InFolder {
+    explicit InFolder(const QString& folder) : old(QDir::currentPath()) {
+        QDir::setCurrent(folder);
+    }
+    ~InFolder() { QDir::setCurrent(old); }
+    QString old;
+};
+
 void makeCurrentDatabases(TestEnv& env, const QString& calls, const QString& kb) {
     QCOMPARE(createHelvara9Table(*env.ctx, calls, {}, false), CreationResult::Created);
     QCOMPARE(createKnowledge9Table(*env.ctx, kb, {}), CreationResult::Created);
@@ -147,6 +156,9 @@ private slots:
         Wizard w(env);
         w.toExisting();
         QCOMPARE(w.current(), QStringLiteral("SetWiz4"));
+        // The dialogs open in the user's home, not in the program folder.
+        w.find<QPushButton>("btnBrowse")->click();
+        QCOMPARE(env.ws.fileDialogs.last().initialDir, QDir::homePath());
         w.type("HelvaraPath", env.path("hv9.mdb"));
         w.next();
         QCOMPARE(w.current(), QStringLiteral("SetWiz5"));
@@ -204,8 +216,21 @@ private slots:
         int row, col, rs, cs;
         grid->getItemPosition(grid->indexOf(kb), &row, &col, &rs, &cs);
         QCOMPARE(row, 1);
-        w.type("NewKnowledgePath", env.path("kbnew"));
+        // The old knowledge base, or the kept call database, typed another way
+        // is refused: "Overwrite File?" Yes would have emptied it.
+        InFolder here(env.dir.path());
+        for (const char* typed : {"oldkb", "./hv9.mdb"}) {
+            env.ws.clear();
+            w.type("NewKnowledgePath", typed);
+            w.next();
+            QCOMPARE(w.current(), QStringLiteral("SetWiz9"));
+            QCOMPARE(env.ws.titles(), QStringList({"File Error"}));
+        }
+        env.ws.clear();
+        w.type("NewKnowledgePath", "kbnew");
         w.next();
+        // What the program will open, from whatever folder it starts in.
+        QCOMPARE(kb->text(), env.path("kbnew.mdb"));
         w.next();
         QCOMPARE(w.current(), QStringLiteral("SetWiz11"));
         QCOMPARE(env.ctx->settings[cell::HelvaraDatabase], env.path("hv9.mdb"));
@@ -213,6 +238,48 @@ private slots:
         const QList<Record> rows = Database::open(env.path("kbnew.mdb")).select({"KnowledgeBase"});
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].value("RecordID").toInt(), 5);
+        QCOMPARE(Database::open(env.path("oldkb.mdb")).count("Call"), 1);
+        QVERIFY(Database::open(env.path("hv9.mdb")).hasTable("Helvara"));
+    }
+
+    // A conversion that loses data stays on the work page with its box; the
+    // next page would announce a completed conversion.
+    void aConversionThatLosesDataNeverSaysCompleted_data() {
+        QTest::addColumn<bool>("badCall");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("export stopped") << true << "Calls converted: 1 of 2; not converted: 1.";
+        QTest::newRow("knowledge base unreadable") << false << "could not be read";
+    }
+    void aConversionThatLosesDataNeverSaysCompleted() {
+        QFETCH(bool, badCall);
+        QFETCH(QString, said);
+        TestEnv env;
+        Record bad = test::old810Call("Lab");
+        if (badCall)
+            bad.set("Caller", QVariant());
+        test::makeOld810Calls(env.path("old.mdb"), {test::old810Call("Plant"), bad});
+        test::makeOld810Calls(env.path("oldkb.mdb"), {test::old810Call("Plant")}, true);
+        test::makeOld810Natures(env.path("nature.mdb"), {"Printing"});
+        Wizard w(env);
+        w.toExisting();
+        w.type("HelvaraPath", env.path("old.mdb"));
+        w.next();
+        w.type("KnowledgeBasePath", env.path("oldkb.mdb"));
+        w.next();
+        w.type("NatureofCallPath", env.path("nature.mdb"));
+        w.next();
+        w.next();
+        w.next();
+        w.type("NewHelvaraPath", env.path("new.mdb"));
+        w.type("NewKnowledgePath", env.path("newkb.mdb"));
+        w.next();
+        QCOMPARE(w.current(), QStringLiteral("SetWiz10"));
+        if (!badCall)  // gone since it was checked
+            QVERIFY(QFile::remove(env.path("oldkb.mdb")));
+        w.next();
+        QCOMPARE(w.current(), QStringLiteral("SetWiz10"));
+        QCOMPARE(env.ws.titles(), QStringList({"Error Message"}));
+        QVERIFY2(env.ws.boxes[0].prompt.contains(said), qPrintable(env.ws.boxes[0].prompt));
     }
 
     void oldDatabasesRefusalsOverwriteNoAndConversion() {
@@ -249,6 +316,8 @@ private slots:
                                 "databases."));
         w.next();
         QCOMPARE(w.current(), QStringLiteral("SetWiz9"));
+        w.find<QPushButton>("btnBrowse1")->click();
+        QCOMPARE(env.ws.fileDialogs.last().initialDir, QDir::homePath());
 
         const QList<std::tuple<QString, QString, QString>> refused = {
             {env.path("OLD.mdb"), env.path("new-kb.mdb"), "File Error"},

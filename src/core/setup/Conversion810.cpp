@@ -128,30 +128,57 @@ Record convertedCall(const Record& old, bool knowledgeBase) {
     return r;
 }
 
+namespace {
+
+// What a stopped export left behind, after the failure's own message.
+QString exportStopped(const QList<Record>& oldCalls, int copied) {
+    const int total = int(oldCalls.size());
+    const QString at =
+        copied < total
+            ? QStringLiteral(" at call %1").arg(oldCalls[copied].text(QStringLiteral("RecNum")))
+            : QString();
+    return QStringLiteral(
+               "\r\rThe export of the 8.10 calls stopped%1. Calls converted: %2 of %3; not "
+               "converted: %4.")
+        .arg(at)
+        .arg(copied)
+        .arg(total)
+        .arg(total - copied);
+}
+
+}  // namespace
+
 int helvara8Export(AppContext& ctx, const QList<Record>& oldCalls, const QString& newPath,
                    const ConversionProgress& progress) {
     int copied = 0;
     guarded(ctx.errors, "Proc.Helvara8Export", [&] {
-        progress.advance();
-        Database db = Database::open(newPath);
-        progress.advance();
-        // One transaction for speed; a call that cannot be written ends the
-        // export, and the calls before it are kept.
-        std::optional<Error> failure;
-        db.transaction([&] {
-            for (const Record& old : oldCalls) {
-                try {
-                    db.insert(QString::fromLatin1(table::Helvara), convertedCall(old, false));
-                } catch (const Error& e) {
-                    failure = e;
-                    return;
+        try {
+            progress.advance();
+            Database db = Database::open(newPath);
+            progress.advance();
+            // One transaction for speed; a call that cannot be written ends the
+            // export, and the calls before it are kept (counted once committed).
+            std::optional<Error> failure;
+            int written = 0;
+            db.transaction([&] {
+                for (const Record& old : oldCalls) {
+                    try {
+                        db.insert(QString::fromLatin1(table::Helvara), convertedCall(old, false));
+                    } catch (const Error& e) {
+                        failure = e;
+                        return;
+                    }
+                    ++written;
+                    progress.advance();
                 }
-                ++copied;
-                progress.advance();
-            }
-        });
-        if (failure)
-            throw *failure;
+            });
+            copied = written;
+            if (failure)
+                throw *failure;
+        } catch (const Error& e) {
+            // The user learns that calls were left behind, and how many.
+            throw Error(e.number(), e.message() + exportStopped(oldCalls, copied));
+        }
     });
     return copied;
 }
@@ -208,7 +235,9 @@ ConversionResult convertCallData(AppContext& ctx, const QString& oldCalls,
     }
 
     progress.begin(QStringLiteral("Exporting Helvara 8.10 Data"), int(calls.size()) + 2);
-    helvara8Export(ctx, calls, newPath, progress);
+    // A stopped export is reported; the lists are still written, but the
+    // conversion is not complete.
+    const bool exported = helvara8Export(ctx, calls, newPath, progress) == calls.size();
 
     const bool written = guarded(ctx.errors, kConvertLocator, [&] {
         Database db = Database::open(newPath);
@@ -236,24 +265,32 @@ ConversionResult convertCallData(AppContext& ctx, const QString& oldCalls,
             }
         });
     });
-    return written ? ConversionResult::Done : ConversionResult::Failed;
+    return written && exported ? ConversionResult::Done : ConversionResult::Failed;
 }
 
-int convertKnowledgeBase(AppContext& ctx, const QString& oldKnowledgeBase, const QString& newPath,
-                         const ConversionProgress& progress) {
+ConversionResult convertKnowledgeBase(AppContext& ctx, const QString& oldKnowledgeBase,
+                                      const QString& newPath, const ConversionProgress& progress) {
     QList<Record> rows;
-    // An old file that cannot be read gives no rows.
-    try {
-        rows = readOldCalls(oldKnowledgeBase);
-    } catch (const Error&) {
-        return 0;
-    }
+    // An old file that cannot be read would leave an empty knowledge base in
+    // its place: a failure, never a finished conversion.
+    const bool read = guarded(ctx.errors, kConvertLocator, [&] {
+        try {
+            rows = readOldCalls(oldKnowledgeBase);
+        } catch (const Error& e) {
+            throw Error(e.number(),
+                        QStringLiteral("The 8.10 Knowledge Base database '%1' could not be "
+                                       "read: %2\r\rNo knowledge-base entries were converted.")
+                            .arg(oldKnowledgeBase, e.message()));
+        }
+    });
+    if (!read)
+        return ConversionResult::Failed;
     progress.begin(QStringLiteral("Exporting Knowledge Base 8.10 Data"), int(rows.size()));
     progress.advance();
     int copied = 0;
     int leftOut = 0;
     std::optional<Error> firstFailure;
-    guarded(ctx.errors, kConvertLocator, [&] {
+    const bool written = guarded(ctx.errors, kConvertLocator, [&] {
         Database db = Database::open(newPath);
         db.transaction([&] {
             for (const Record& old : rows) {
@@ -269,16 +306,19 @@ int convertKnowledgeBase(AppContext& ctx, const QString& oldKnowledgeBase, const
             }
         });
     });
+    if (!written)
+        return ConversionResult::Failed;
     // The rows left out are named once, so none is lost without a word.
     if (leftOut > 0) {
         ctx.errors.setLocator(QString::fromLatin1(kConvertLocator));
         ctx.errors.report(firstFailure->number(),
-                          QStringLiteral("%1 knowledge-base entries could not be converted and "
-                                         "were left out. The first: %2")
+                          QStringLiteral("%1 of %2 knowledge-base entries could not be converted "
+                                         "and were left out. The first: %3")
                               .arg(leftOut)
+                              .arg(rows.size())
                               .arg(firstFailure->message()));
     }
-    return copied;
+    return ConversionResult::Done;
 }
 
 }  // namespace hv

@@ -55,20 +55,24 @@ enum class ConversionResult { Done, Cancelled, Failed };
 // Converts an old call database into a new one at newPath: creates it, copies
 // the calls (Helvara8Export), the locations and the natures of the old
 // nature-of-call database. Cancelled when the user kept an existing file;
-// Failed when a step failed (reported under "SetWiz10.btnNext_Click").
+// Failed when a step failed (reported under "SetWiz10.btnNext_Click") or the
+// export stopped before the last call (reported by the export, after which
+// the lists are still written).
 ConversionResult convertCallData(AppContext& ctx, const QString& oldCalls,
                                  const QString& oldNatures, const QString& newPath,
                                  const ConversionProgress& progress);
 
 // Copies the old calls into the new call database's `Helvara`, ending at the
-// first call that cannot be written (reported; earlier calls stay). Answers
-// the number of calls copied.
+// first call that cannot be written (reported with the number of calls
+// converted and left behind; earlier calls stay). Answers the number of calls
+// copied.
 int helvara8Export(AppContext& ctx, const QList<Record>& oldCalls, const QString& newPath,
                    const ConversionProgress& progress);
 
 // Copies the old knowledge base into the new one (which must exist), leaving
-// out a row that cannot be written. Answers the number of rows copied.
-int convertKnowledgeBase(AppContext& ctx, const QString& oldKnowledgeBase, const QString& newPath,
-                         const ConversionProgress& progress);
+// out a row that cannot be written (reported once, with the count). Failed,
+// and reported, when the old file cannot be read or the new one written.
+ConversionResult convertKnowledgeBase(AppContext& ctx, const QString& oldKnowledgeBase,
+                                      const QString& newPath, const ConversionProgress& progress);
 
 }  // namespace hv

@@ -1,9 +1,9 @@
 #include "NewDatabases.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include "WizardRules.h"
 #include "app/AppContext.h"
 #include "data/DatabaseCreation.h"
 
@@ -23,7 +23,7 @@ bool createNewDatabases(AppContext& ctx, const QString& callDatabase,
                         const QString& knowledgeBase) {
     const QString calls = QFileInfo(callDatabase).absoluteFilePath();
     const QString kb = QFileInfo(knowledgeBase).absoluteFilePath();
-    if (QDir::cleanPath(calls).compare(QDir::cleanPath(kb), Qt::CaseInsensitive) == 0) {
+    if (sameFile(calls, kb)) {
         ctx.ws.messageBox(QStringLiteral("You can NOT have the same name for both databases."),
                           BoxKind::Stop, QStringLiteral("Same File Name"));
         return false;

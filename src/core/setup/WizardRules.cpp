@@ -1,6 +1,9 @@
 #include "WizardRules.h"
 
+#include <sys/stat.h>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 #include "app/AppContext.h"
@@ -70,28 +73,85 @@ QString withDatabaseExtension(const QString& path) {
                : path + QStringLiteral(".mdb");
 }
 
+QString typedPath(const QString& typed) {
+    QString path = typed;
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path = QDir::homePath() + path.mid(1);
+    return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+}
+
 namespace {
 
-bool samePath(const QString& a, const QString& b) {
+// The path with every link resolved that can be: the file's own when it
+// exists, else the target of a dangling link, else its folder's.
+QString resolvedPath(const QString& path) {
+    QString p = typedPath(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(p);
+        if (info.exists())
+            return info.canonicalFilePath();
+        if (!info.isSymLink())
+            break;
+        p = info.symLinkTarget();
+    }
+    const QFileInfo info(p);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? p : QDir(folder).filePath(info.fileName());
+}
+
+bool sameInode(const QString& a, const QString& b) {
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+bool sameFile(const QString& a, const QString& b) {
     if (a.isEmpty() || b.isEmpty())
         return false;
-    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+    const QString ra = resolvedPath(a);
+    const QString rb = resolvedPath(b);
+    return ra.compare(rb, Qt::CaseInsensitive) == 0 || sameInode(ra, rb);
+}
+
+namespace {
+
+// A box whose text names no file: empty, blanks, or a folder ("~/helvara/").
+bool namesNoFile(const QString& typed) {
+    return typed.trimmed().isEmpty() || typed.endsWith(u'/') || typed.endsWith(u'\\');
 }
 
 }  // namespace
 
 std::optional<Refusal> takeNewPaths(AppContext& ctx, const WizardState& state, NewPaths& paths) {
+    const QString noName =
+        QStringLiteral("You must specify a filename and path for the new database.");
+    if (paths.callsShown && namesNoFile(paths.calls))
+        return Refusal{BoxKind::QuestionIcon, QStringLiteral("File Error"), noName, true};
+    if (paths.knowledgeBaseShown && namesNoFile(paths.knowledgeBase))
+        return Refusal{BoxKind::QuestionIcon, QStringLiteral("File Error"), noName, false};
     // The extension is added before the comparisons, so "x" and "x.mdb" are
     // seen to be the same file.
-    const QString calls = withDatabaseExtension(paths.calls);
-    const QString kb = withDatabaseExtension(paths.knowledgeBase);
+    const QString calls = withDatabaseExtension(typedPath(paths.calls));
+    const QString kb = withDatabaseExtension(typedPath(paths.knowledgeBase));
     const QString overExisting = QStringLiteral(
         "You must specify a new database.  You can not write over the existing v8.0 database.");
-    if (paths.callsShown && samePath(calls, state.oldCallPath))
+    // Creating over any file chosen on the earlier pages would empty a
+    // database still to be read or kept.
+    auto overAnExisting = [&](const QString& path) {
+        for (const QString& old : {state.oldCallPath, state.oldKnowledgePath, state.naturePath})
+            if (sameFile(path, old))
+                return true;
+        return false;
+    };
+    if (paths.callsShown && overAnExisting(calls))
         return Refusal{BoxKind::QuestionIcon, QStringLiteral("File Error"), overExisting, true};
-    if (paths.knowledgeBaseShown && samePath(kb, state.oldKnowledgePath))
+    if (paths.knowledgeBaseShown && overAnExisting(kb))
         return Refusal{BoxKind::QuestionIcon, QStringLiteral("File Error"), overExisting, false};
-    if (paths.callsShown && paths.knowledgeBaseShown && samePath(calls, kb))
+    if (paths.callsShown && paths.knowledgeBaseShown && sameFile(calls, kb))
         return Refusal{BoxKind::Stop, QStringLiteral("Same File Name"),
                        QStringLiteral("You can NOT have the same name for both databases."), true};
     if (paths.callsShown) {

@@ -26,6 +26,16 @@ QString conversionText(const WizardState& state, const AppInfo& info);
 // "\"), searched from before the last character; empty when there is none.
 QString folderOf(const QString& path);
 
+// A path typed in a wizard box as the program will use it: a leading "~" is
+// the user's home, and a relative path is taken from the working folder, so the
+// settings hold a path that works whatever folder the program starts in.
+QString typedPath(const QString& typed);
+// Whether two paths name one file: compared ignoring letter case after
+// typedPath, with links resolved (a file not made yet by its folder's, or its
+// dangling link's target), and a file reached by a second hard link is the
+// same file.
+bool sameFile(const QString& a, const QString& b);
+
 // SetWiz9's rows: the texts and whether each row is shown.
 struct NewPaths {
     QString calls;
@@ -40,7 +50,10 @@ struct Refusal {
     bool onCalls;  // the call-database box takes the focus
 };
 // SetWiz9's Next: the first refusal, or nothing when the paths were taken;
-// then ".mdb" is added where missing and cells 2 and 4 are set.
+// then each shown path is made absolute with ".mdb" added where missing (the
+// form compared too), and cells 2 and 4 are set. A new path may name none of
+// the existing files chosen on SetWiz4 to SetWiz6, nor the other new path; an
+// empty box or a path without a file name is refused.
 std::optional<Refusal> takeNewPaths(AppContext& ctx, const WizardState& state, NewPaths& paths);
 QString withDatabaseExtension(const QString& path);
 

@@ -65,7 +65,11 @@ WorkOutcome runDatabaseWork(AppContext& ctx, WizardState& state, const QString& 
     const WorkOutcome r = create(ctx, state, newKnowledgeBase, true, progress);
     if (r != WorkOutcome::Forward)
         return r;
-    convertKnowledgeBase(ctx, state.oldKnowledgePath, newKnowledgeBase, progress);
+    // A knowledge base that could not be converted is reported; the page stays
+    // rather than announce a completed conversion.
+    if (convertKnowledgeBase(ctx, state.oldKnowledgePath, newKnowledgeBase, progress) !=
+        ConversionResult::Done)
+        return WorkOutcome::Stay;
     return WorkOutcome::Forward;
 }
 

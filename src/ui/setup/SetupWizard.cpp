@@ -1,6 +1,7 @@
 #include "SetupWizard.h"
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -411,8 +412,10 @@ void SetupWizard::buildFinish() {
 
 void SetupWizard::start() {
     state_ = WizardState{};
-    state_.lastFolder = ctx_.info.programFolder;
-    newPathFolder_ = ctx_.info.programFolder;
+    // The dialogs open in the user's home: an installed program folder holds no
+    // databases and cannot be written.
+    state_.lastFolder = QDir::homePath();
+    newPathFolder_ = QDir::homePath();
     // The welcome sound is left out: nothing on this platform plays it, and
     // any failure of it was to be ignored anyway.
     WizardPage* first = pages_[WizPage::SetWiz1];
@@ -460,7 +463,7 @@ void SetupWizard::back(WizPage from) {
 void SetupWizard::browseExisting(WizPage which) {
     QLineEdit* box = pathBoxes_[which];
     if (!box->text().isEmpty())
-        state_.lastFolder = folderOf(box->text());
+        state_.lastFolder = folderOf(typedPath(box->text()));
     FileDialogRequest r;
     r.initialDir = state_.lastFolder;
     r.flags = kFileMustExist;
@@ -481,18 +484,19 @@ void SetupWizard::browseExisting(WizPage which) {
 }
 
 void SetupWizard::resetChooser(QLineEdit* box) {
-    state_.lastFolder = QFileInfo(box->text()).absolutePath();
+    state_.lastFolder = QFileInfo(typedPath(box->text())).absolutePath();
     box->clear();
 }
 
 void SetupWizard::existingCallNext() {
     QLineEdit* box = pathBoxes_[WizPage::SetWiz4];
-    ctx_.settings[cell::HelvaraDatabase] = box->text();
-    state_.oldCallPath = box->text();
+    const QString path = typedPath(box->text());
+    ctx_.settings[cell::HelvaraDatabase] = path;
+    state_.oldCallPath = path;
     DatabaseCheck check;
     {
         Busy busy(ctx_.ws);
-        check = checkCallDatabase(box->text());
+        check = checkCallDatabase(path);
     }
     if (!showCheck(ctx_.ws, check)) {
         resetChooser(box);
@@ -509,12 +513,13 @@ void SetupWizard::existingCallNext() {
 
 void SetupWizard::existingKnowledgeNext() {
     QLineEdit* box = pathBoxes_[WizPage::SetWiz5];
-    ctx_.settings[cell::KnowledgeBaseDatabase] = box->text();
-    state_.oldKnowledgePath = box->text();
+    const QString path = typedPath(box->text());
+    ctx_.settings[cell::KnowledgeBaseDatabase] = path;
+    state_.oldKnowledgePath = path;
     DatabaseCheck check;
     {
         Busy busy(ctx_.ws);
-        check = checkKnowledgeBaseDatabase(box->text());
+        check = checkKnowledgeBaseDatabase(path);
     }
     if (!showCheck(ctx_.ws, check)) {
         resetChooser(box);
@@ -526,12 +531,13 @@ void SetupWizard::existingKnowledgeNext() {
 
 void SetupWizard::natureNext() {
     QLineEdit* box = pathBoxes_[WizPage::SetWiz6];
-    const DatabaseCheck check = checkNatureDatabase(box->text());
+    const QString path = typedPath(box->text());
+    const DatabaseCheck check = checkNatureDatabase(path);
     if (!showCheck(ctx_.ws, check)) {
         resetChooser(box);
         return;
     }
-    state_.naturePath = box->text();
+    state_.naturePath = path;
     state_.natureDbNotNeeded = false;
     forward(WizPage::SetWiz6, WizPage::SetWiz7);
 }
@@ -607,7 +613,7 @@ void SetupWizard::workNext() {
 
 void SetupWizard::profileNext() {
     // A profile that cannot be read is reported and the page stays.
-    readProfile(pathBoxes_[WizPage::SetWiz14]->text(), ctx_.settings);
+    readProfile(typedPath(pathBoxes_[WizPage::SetWiz14]->text()), ctx_.settings);
     forward(WizPage::SetWiz14, WizPage::SetWiz17);
 }
 

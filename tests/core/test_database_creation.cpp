@@ -276,6 +276,8 @@ private slots:
             QCOMPARE(env.ws.boxes[0].prompt, kCallQuestion);
             QCOMPARE(env.ws.boxes[0].title, QStringLiteral("Overwrite File?"));
             QCOMPARE(env.ws.boxes[0].kind, BoxKind::YesNo);
+            // Enter must not wipe a database.
+            QCOMPARE(env.ws.boxes[0].defaultButton, DefaultButton::Second);
             QCOMPARE(digest(path), before);
         }
         env.ws.boxes.clear();

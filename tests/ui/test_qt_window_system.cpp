@@ -98,6 +98,18 @@ private slots:
         QVERIFY(!isYes(ws.messageBox("Are you sure?", BoxKind::StopYesNo, "Exit")));
     }
 
+    void aQuestionThatDestroysDataDefaultsToNo() {
+        QtWindowSystem ws("Helvara 9.0");
+        for (BoxKind kind : {BoxKind::YesNo, BoxKind::StopYesNo}) {
+            whenShown<QMessageBox>([](QMessageBox* box) {
+                QCOMPARE(box->defaultButton()->text().remove('&'), QString("No"));
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            QCOMPARE(ws.messageBox("Overwrite?", kind, "Overwrite File?", DefaultButton::Second),
+                     Answer::No);
+        }
+    }
+
     void inputBoxGivesTextOrEmpty() {
         QtWindowSystem ws("Helvara 9.0");
         whenShown<QDialog>([](QDialog* d) {

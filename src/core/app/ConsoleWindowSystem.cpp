@@ -19,7 +19,8 @@ void ConsoleWindowSystem::writeLines(QIODevice& device, const QString& text) {
     device.write((lines + QLatin1Char('\n')).toUtf8());
 }
 
-Answer ConsoleWindowSystem::messageBox(const QString& prompt, BoxKind kind, const QString&) {
+Answer ConsoleWindowSystem::messageBox(const QString& prompt, BoxKind kind, const QString&,
+                                       DefaultButton) {
     const bool notice = kind == BoxKind::Plain || kind == BoxKind::Information;
     writeLines(notice ? *out_ : *err_, prompt);
     return (kind == BoxKind::YesNo || kind == BoxKind::StopYesNo) ? Answer::No : Answer::Ok;

@@ -16,7 +16,8 @@ public:
     ConsoleWindowSystem();
     ConsoleWindowSystem(QIODevice& out, QIODevice& err) : out_(&out), err_(&err) {}
 
-    Answer messageBox(const QString& prompt, BoxKind kind, const QString& title = {}) override;
+    Answer messageBox(const QString& prompt, BoxKind kind, const QString& title = {},
+                      DefaultButton defaultButton = DefaultButton::First) override;
     QString inputBox(const QString& prompt, const QString& title,
                      const QString& defaultText = {}) override;
     std::optional<QString> fileDialog(const FileDialogRequest& request) override;

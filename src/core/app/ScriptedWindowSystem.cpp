@@ -2,8 +2,9 @@
 
 namespace hv {
 
-Answer ScriptedWindowSystem::messageBox(const QString& prompt, BoxKind kind, const QString& title) {
-    Box box{prompt, kind, title};
+Answer ScriptedWindowSystem::messageBox(const QString& prompt, BoxKind kind, const QString& title,
+                                        DefaultButton defaultButton) {
+    Box box{prompt, kind, title, defaultButton};
     boxes.append(box);
     if (onBox)
         onBox(box);

@@ -17,6 +17,7 @@ public:
         QString prompt;
         BoxKind kind;
         QString title;  // as the caller gave it (empty means the application title)
+        DefaultButton defaultButton = DefaultButton::First;
     };
     struct Started {
         QString program;
@@ -33,7 +34,8 @@ public:
     // Called when a box is shown, before it is answered (a test may act then).
     std::function<void(const Box&)> onBox;
 
-    Answer messageBox(const QString& prompt, BoxKind kind, const QString& title = {}) override;
+    Answer messageBox(const QString& prompt, BoxKind kind, const QString& title = {},
+                      DefaultButton defaultButton = DefaultButton::First) override;
     QString inputBox(const QString& prompt, const QString& title,
                      const QString& defaultText = {}) override;
     std::optional<QString> fileDialog(const FileDialogRequest& request) override;

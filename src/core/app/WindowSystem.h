@@ -20,6 +20,10 @@ enum class BoxKind {
 // What the user did with a box. Callers test only for Yes.
 enum class Answer { Ok, Yes, No, Closed };
 
+// The button Enter presses. The first is the default unless a question that
+// destroys data asks for the second (No in a box with Yes and No).
+enum class DefaultButton { First, Second };
+
 constexpr int kFileMustExist = 6148;  // hide read-only box; path and file must exist
 constexpr int kPathMustExist = 2052;  // hide read-only box; path must exist
 
@@ -41,7 +45,8 @@ public:
 
     // A carriage return in the prompt breaks a line. An empty title shows the
     // application title.
-    virtual Answer messageBox(const QString& prompt, BoxKind kind, const QString& title = {}) = 0;
+    virtual Answer messageBox(const QString& prompt, BoxKind kind, const QString& title = {},
+                              DefaultButton defaultButton = DefaultButton::First) = 0;
     // Returns the typed text; empty when cancelled.
     virtual QString inputBox(const QString& prompt, const QString& title,
                              const QString& defaultText = {}) = 0;

@@ -122,11 +122,12 @@ CreationResult createHelvara9Table(AppContext& ctx, const QString& path,
         if (QFileInfo::exists(path)) {
             const QString which =
                 knowledgeBase ? QStringLiteral("Knowledge Base") : QStringLiteral("Helvara");
+            // Enter keeps the file: Yes destroys every row in it.
             const Answer a = ctx.ws.messageBox(
                 QStringLiteral("The file you specified for the new %1 database already exists.  "
                                "Do you wish to overwrite this file?")
                     .arg(which),
-                BoxKind::YesNo, QStringLiteral("Overwrite File?"));
+                BoxKind::YesNo, QStringLiteral("Overwrite File?"), DefaultButton::Second);
             if (!isYes(a))
                 return CreationResult::Cancelled;
             rebuildInPlace(path, layout, ticker);

@@ -83,7 +83,8 @@ QString QtWindowSystem::lines(const QString& text) {
     return out;
 }
 
-Answer QtWindowSystem::messageBox(const QString& prompt, BoxKind kind, const QString& title) {
+Answer QtWindowSystem::messageBox(const QString& prompt, BoxKind kind, const QString& title,
+                                  DefaultButton defaultButton) {
     QMessageBox box(owner());
     box.setWindowTitle(titleOr(title));
     box.setTextFormat(Qt::PlainText);
@@ -100,7 +101,8 @@ Answer QtWindowSystem::messageBox(const QString& prompt, BoxKind kind, const QSt
     if (kind == BoxKind::YesNo || kind == BoxKind::StopYesNo) {
         yes = box.addButton(QMessageBox::Yes);
         no = box.addButton(QMessageBox::No);
-        box.setDefaultButton(static_cast<QPushButton*>(yes));
+        box.setDefaultButton(
+            static_cast<QPushButton*>(defaultButton == DefaultButton::Second ? no : yes));
         box.setEscapeButton(no);
     } else {
         QPushButton* ok = box.addButton(QMessageBox::Ok);

@@ -152,6 +152,38 @@ private slots:
         QCOMPARE((QStringList{f.days, f.hours, f.minutes}), (QStringList{"0", "1", "1"}));
     }
 
+    // A closed call without its closed date and time is stopped by every
+    // check, after the problem and before the time spent; an open call's
+    // empty closed date is never looked at.
+    void closedCallNeedsItsClosedDate() {
+        using Check = std::optional<CallMessage> (*)(CallForm&, const QString&, const QLocale&);
+        const Expected expected{"Closed Date",
+                                "You must specify the date and time this call is closed.",
+                                "txtClosedDate"};
+        for (Check check :
+             {Check(checkScreenData), Check(checkModifiedCall), Check(checkUpdatedCall)}) {
+            for (const char* missing : {"", "   "}) {
+                CallForm f = validNewCall();
+                f.closed = true;
+                f.closedDate = missing;
+                f.minutes = "ten";  // the time spent comes after
+                compareMessage(check(f, "1", {}), expected);
+                QCOMPARE(f.days, QString());
+            }
+            CallForm f = validNewCall();
+            f.closed = true;
+            f.problem.clear();  // the problem comes first
+            QCOMPARE(check(f, "1", {})->title, QStringLiteral("Problem"));
+
+            f = validNewCall();
+            f.closed = true;
+            f.closedDate = "Dec. 16, 2026 3:00 PM";
+            QVERIFY(!check(f, "1", {}));
+            f = validNewCall();  // open: the empty closed date is not written
+            QVERIFY(!check(f, "1", {}));
+        }
+    }
+
     void dateCheckOnLeaving_data() {
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("typed");

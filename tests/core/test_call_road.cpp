@@ -57,7 +57,7 @@ private slots:
         form->closedDate = QStringLiteral("Dec 16, 2026 3:00 PM");
         QVERIFY(saveCall(ctx.db.calls, number, *form, CallWrite::UpdateSave, env.now));
         ctx.settings[cell::KBPrompt] = QStringLiteral("0");
-        QVERIFY(copyToKnowledgeBase(ctx, *form, KbCopy::Update, number));
+        QCOMPARE(copyToKnowledgeBase(ctx, *form, KbCopy::Update, number), KbCopyResult::Copied);
         QVERIFY(env.ws.boxes.isEmpty());
 
         // The first workstation's view: the call is closed with its solution.

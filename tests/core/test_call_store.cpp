@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "Peer.h"
 #include "TestEnv.h"
 #include "app/Error.h"
 #include "calls/CallForm.h"
@@ -165,6 +166,24 @@ private slots:
         // A row deleted meanwhile: nothing is written, nothing is added.
         db.remove(table::Helvara, {"RecordID = ?", {n}});
         QVERIFY(!saveCall(db, n, f, CallWrite::Modify, later));
+        QCOMPARE(db.count(table::Helvara), 0);
+    }
+
+    // Another workstation deletes the call between this save's look at the
+    // row and its write: the save reports the row gone.
+    void callDeletedElsewhereDuringTheSave() {
+        test::TestEnv env;
+        Database db = callDatabase(env.path("calls.hv9"));
+        const qint64 n = saveHelvaraRecord(db, openCall(), env.now);
+        // The peer's delete is not committed until a while after "ready": a
+        // look at the table still finds the row, a write waits for the commit.
+        test::Peer peer(
+            {"delete-held", db.path(), "Helvara", "RecordID", QString::number(n), "2000"});
+        QVERIFY(peer.waitFor("ready").contains("ready"));
+        CallForm f = openCall();
+        f.caller = "Bobby";
+        QVERIFY(!saveCall(db, n, f, CallWrite::Modify, env.now));
+        QVERIFY(peer.finishedWell());
         QCOMPARE(db.count(table::Helvara), 0);
     }
 

@@ -147,7 +147,8 @@ private slots:
         env.ws.answer(Answer(answer));
         CallForm f = closedCall();
         f.closed = closed;
-        QCOMPARE(copyToKnowledgeBase(*env.ctx, f, KbCopy::NewCall, 5), stored == 1);
+        QCOMPARE(copyToKnowledgeBase(*env.ctx, f, KbCopy::NewCall, 5),
+                 stored == 1 ? KbCopyResult::Copied : KbCopyResult::NotWanted);
         QCOMPARE(env.ws.boxes.size(), boxes);
         QCOMPARE(entries(env.ctx->db.knowledgeBase).size(), stored);
     }
@@ -162,7 +163,7 @@ private slots:
         const CallForm f = closedCall();
         const qint64 n = saveHelvaraRecord(env.ctx->db.calls, f, env.now);
 
-        QVERIFY(!copyToKnowledgeBase(*env.ctx, f, KbCopy::NewCall, n));
+        QCOMPARE(copyToKnowledgeBase(*env.ctx, f, KbCopy::NewCall, n), KbCopyResult::Failed);
         QCOMPARE(env.ws.boxes.size(), 1);
         QCOMPARE(env.ws.boxes[0].kind, BoxKind::Warning);
         QCOMPARE(env.ws.boxes[0].title, QStringLiteral("Error Message"));

@@ -82,6 +82,56 @@ private slots:
         QCOMPARE(g.left, 2);
         QCOMPARE(g.width, 3);
     }
+
+    // A remembered place from another screen or resolution: the window opens
+    // wholly on the area it opens on. Geometries as {top, left, width, height}.
+    void keptOnTheArea_data() {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QRect>("stored");  // x = left, y = top
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QSize>("maximum");
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QRect>("kept");
+        const QRect laptop(0, 0, 1366, 768);
+        const QSize none(0, 0), any(kMaxWindowPixels, kMaxWindowPixels);
+        QTest::newRow("fits") << laptop << QRect(100, 50, 400, 300) << 0 << none << any << none
+                              << QRect(100, 50, 400, 300);
+        QTest::newRow("saved on a larger screen")
+            << laptop << QRect(1200, 700, 600, 500) << 0 << none << any << none
+            << QRect(766, 268, 600, 500);
+        QTest::newRow("above and left") << laptop << QRect(-50, -20, 400, 300) << 0 << none << any
+                                        << none << QRect(0, 0, 400, 300);
+        QTest::newRow("larger than the area") << laptop << QRect(30, 40, 1500, 900) << 0 << none
+                                              << any << none << QRect(0, 0, 1366, 768);
+        QTest::newRow("minimum beyond the area")
+            << laptop << QRect(30, 40, 1500, 900) << 0 << QSize(1400, 800) << any << none
+            << QRect(0, 0, 1400, 800);
+        QTest::newRow("fixed size") << laptop << QRect(1000, 600, 800, 600) << 0 << QSize(600, 500)
+                                    << QSize(600, 500) << none << QRect(766, 268, 600, 500);
+        QTest::newRow("title bar and borders") << laptop << QRect(900, 500, 600, 500) << 0 << none
+                                               << any << QSize(10, 30) << QRect(756, 238, 600, 500);
+        QTest::newRow("second screen") << QRect(1920, 0, 1366, 768) << QRect(100, 50, 400, 300) << 0
+                                       << none << any << none << QRect(1920, 50, 400, 300);
+        QTest::newRow("maximised") << laptop << QRect(3000, 2000, 50, 50) << 2 << none << any
+                                   << none << QRect(3000, 2000, 50, 50);
+        QTest::newRow("no area") << QRect() << QRect(3000, 2000, 50, 50) << 0 << none << any << none
+                                 << QRect(3000, 2000, 50, 50);
+    }
+    void keptOnTheArea() {
+        QFETCH(QRect, area);
+        QFETCH(QRect, stored);
+        QFETCH(int, state);
+        QFETCH(QSize, minimum);
+        QFETCH(QSize, maximum);
+        QFETCH(QSize, frame);
+        QFETCH(QRect, kept);
+        const WindowGeometry g =
+            keepOnArea({stored.y(), stored.x(), stored.width(), stored.height(), state}, area,
+                       {minimum, maximum, frame});
+        QCOMPARE(QRect(g.left, g.top, g.width, g.height), kept);
+        QCOMPARE(g.windowState, state);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWindowGeometry)

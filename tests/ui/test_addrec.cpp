@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStatusBar>
 #include <QtTest>
 
 #include "CallDatabases.h"
@@ -562,7 +564,11 @@ private slots:
         env->store->write(app, section, QStringLiteral("Top"), QStringLiteral("600"));
         env->store->write(app, section, QStringLiteral("Left"), QStringLiteral("900"));
         openScreen();
-        QCOMPARE(screen->pos(), QPoint(60, 40));
+        // The screen is larger than the test's screen: the remembered place
+        // gives way to the screen's top-left corner, so the window is on it
+        // (places that fit come back exactly: test_window_position).
+        QVERIFY(screen->width() > screen->screen()->availableGeometry().width());
+        QCOMPARE(screen->pos(), screen->screen()->availableGeometry().topLeft());
         screen->move(75, 30);
         ws().answer(Answer::Yes);
         screen->close();
@@ -603,8 +609,8 @@ private slots:
     void refusedWriteIsReportedAndNothingStored_data() {
         QTest::addColumn<QString>("closedDate");
         QTest::addColumn<QString>("days");
-        QTest::newRow("closed date empty") << ""
-                                           << "";
+        QTest::newRow("closed date unreadable") << "the day after"
+                                                << "";
         QTest::newRow("days beyond 16 bits") << "Dec. 16, 2026 3:00 PM"
                                              << "40000";
     }
@@ -734,6 +740,52 @@ private slots:
         QCOMPARE(form.mdiArea()->subWindowList().size(), 1);
         screen = form.findChild<AddRec*>();
         QVERIFY(text("txtCaller")->text().isEmpty());
+        ws().answer(Answer::Yes);
+        form.close();
+        screen = nullptr;
+    }
+
+    // The saved call's number, which the screen never shows, is told in the
+    // main window's status bar.
+    void savedCallNumberInTheStatusBar() {
+        MainForm form(ctx(), Navigator{});
+        form.show();
+        const QString notice = form.statusBar()->currentMessage();
+        form.toolClick(QStringLiteral("ID_NewCall"));
+        screen = form.findChild<AddRec*>();
+        QVERIFY(screen);
+        memo("txtProblem")->setPlainText(QStringLiteral("Paper jam"));
+        button("btnSave")->click();  // a failed check says nothing there
+        QCOMPARE(form.statusBar()->currentMessage(), notice);
+        ws().clear();
+        fillValidCall();
+        button("btnSave")->click();
+        QVERIFY(ws().boxes.isEmpty());
+        QCOMPARE(calls(), 1);
+        QCOMPARE(form.statusBar()->currentMessage(), QStringLiteral("Call 00001 saved."));
+        QTRY_VERIFY(!screen);
+    }
+
+    // A place remembered on a larger screen: the screen opens wholly inside
+    // the main window's work area.
+    void rememberedPlaceIsKeptInTheWorkArea() {
+        env->store->write("Helvara", "AddRec", "Top", "15000");   // 1000 pixels down
+        env->store->write("Helvara", "AddRec", "Left", "27000");  // 1800 across
+        MainForm form(ctx(), Navigator{});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.toolClick(QStringLiteral("ID_NewCall"));
+        QMdiSubWindow* sub = form.mdiArea()->subWindowList().value(0);
+        QVERIFY(sub);
+        screen = form.findChild<AddRec*>();
+        const QRect area = form.mdiArea()->viewport()->rect();
+        QVERIFY2(area.contains(sub->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                                                .arg(sub->x())
+                                                                .arg(sub->y())
+                                                                .arg(sub->width())
+                                                                .arg(sub->height())
+                                                                .arg(area.width())
+                                                                .arg(area.height())));
         ws().answer(Answer::Yes);
         form.close();
         screen = nullptr;

@@ -24,6 +24,7 @@
 #include "calls/UpdtRec.h"
 #include "calls/ViewRec.h"
 #include "data/Database.h"
+#include "data/Schema.h"
 
 using namespace hv;
 
@@ -304,6 +305,69 @@ private slots:
         QVERIFY(screenClosed());
         QCOMPARE(calls().count(kHelvara), 0);
         QVERIFY(searches.isEmpty());
+    }
+
+    // Closing a call without its closed date: the check says so on the page
+    // of the field, and the row keeps its values.
+    void modifyClosedCallWithoutItsDate() {
+        const qint64 number = addCall();
+        open<ModRec>(QStringLiteral("MODIFY"), number);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        check("chkClosed")->setChecked(true);
+        choose("cboClosedBy", QStringLiteral("Bob Baker"));
+        QCOMPARE(text("txtClosedDate")->text(), QString());
+        button("btnSave")->click();
+        QCOMPARE(ws().titles(), QStringList{QStringLiteral("Closed Date")});
+        QCOMPARE(ws().prompts(),
+                 QStringList{QStringLiteral("You must specify the date and time this call is "
+                                            "closed.")});
+        QCOMPARE(ws().boxes[0].kind, BoxKind::QuestionIcon);
+        QCOMPARE(get<QTabWidget>("ModTab")->currentIndex(), 3);
+        QCOMPARE(QApplication::focusWidget(), text("txtClosedDate"));
+        QVERIFY(!screenClosed());
+        QVERIFY(!row(number).value(QStringLiteral("Resolved")).toBool());
+    }
+
+    // A copy that fails keeps the screen open; the next save rewrites the call
+    // and makes the copy.
+    void failedCopyKeepsTheScreenForAnotherSave_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("modify") << QStringLiteral("MODIFY");
+        QTest::newRow("update") << QStringLiteral("UPDATE");
+    }
+    void failedCopyKeepsTheScreenForAnotherSave() {
+        QFETCH(QString, mode);
+        ctx().settings[cell::KBPrompt] = QStringLiteral("0");
+        ctx().settings[cell::ModifyCloseCall] = QStringLiteral("1");
+        ctx().settings[cell::UpdateCloseCall] = QStringLiteral("1");
+        const qint64 number = addCall(closed);
+        kb().dropTable(kKb);
+        if (mode == u"MODIFY")
+            QVERIFY(open<ModRec>(mode, number));
+        else
+            QVERIFY(open<UpdtRec>(mode, number));
+        memo("txtSolution")->setPlainText(QStringLiteral("First"));
+        button("btnSave")->click();
+        QCOMPARE(ws().titles(), QStringList{QStringLiteral("Error Message")});
+        QVERIFY(!screenClosed());
+        QVERIFY(searches.isEmpty());
+        QCOMPARE(row(number).text(QStringLiteral("Solution")), QStringLiteral("First"));
+
+        for (const LayoutTable& t : knowledgeBaseLayout()) {
+            kb().createTable(t.table);
+            for (const IndexDef& i : t.indexes)
+                kb().createIndex(t.table.name, i);
+        }
+        ws().clear();
+        memo("txtSolution")->setPlainText(QStringLiteral("Second"));
+        button("btnSave")->click();
+        QVERIFY(ws().boxes.isEmpty());
+        QVERIFY(screenClosed());
+        QCOMPARE(searches, QStringList{mode});
+        QCOMPARE(row(number).text(QStringLiteral("Solution")), QStringLiteral("Second"));
+        QCOMPARE(kb().count(kKb), 1);
+        QCOMPARE(row(number, kKb).text(QStringLiteral("Solution")), QStringLiteral("Second"));
     }
 
     void modifyCancelAsksAndTheCloseBoxDoesNot() {

@@ -212,13 +212,14 @@ private slots:
         QCOMPARE(w.numbers("Results"), QStringList{"0000002"});
         // ... and a closed one opens on the current query, where it was left.
         QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(windowFrame(w.screen("Results")));
-        sub->move(31, 17);
+        // (a place where the frame, about as wide as the work area, fits)
+        sub->move(5, 17);
         w.click("Results", "btnCancel");
         QCOMPARE(w.count("Results"), 0);
         w.form->hooks().returnToResults();
         QCOMPARE(w.numbers("Results"), QStringList({"0000001", "0000002"}));
         sub = qobject_cast<QMdiSubWindow*>(windowFrame(w.screen("Results")));
-        QCOMPARE(sub->pos(), QPoint(31, 17));
+        QCOMPARE(sub->pos(), QPoint(5, 17));
     }
 
     void headingClicksSortByDateAndNumber() {

@@ -1,5 +1,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QtTest>
 
 #include "TestEnv.h"
@@ -29,6 +30,33 @@ private slots:
         sub->setGeometry(0, 0, 100, 100);
         COTWRestoreWindowsPos(*env.ctx, "AddRec", screen);
         QCOMPARE(sub->geometry(), QRect(30, 40, 320, 240));
+        QVERIFY(env.ws.boxes.isEmpty());
+    }
+
+    // Places remembered on a larger screen: a child window stays in the work
+    // area, a window of its own on its screen.
+    void rememberedPlaceBeyondTheAreaIsKeptOnIt() {
+        test::TestEnv env;
+        for (const char* form : {"UpdtRec", "MtNat1"}) {
+            env.store->write("Helvara", form, "Top", "15000");   // 1000 pixels down
+            env.store->write("Helvara", form, "Left", "30000");  // 2000 across
+            env.store->write("Helvara", form, "Width", "4800");
+            env.store->write("Helvara", form, "Height", "3600");
+        }
+        QMdiArea area;
+        area.resize(900, 700);
+        area.show();
+        auto* screen = new QWidget;
+        QMdiSubWindow* sub = area.addSubWindow(screen);
+        sub->show();
+        COTWRestoreWindowsPos(*env.ctx, "UpdtRec", screen);
+        const QRect room = area.viewport()->rect();
+        QCOMPARE(sub->geometry(), QRect(room.width() - 320, room.height() - 240, 320, 240));
+
+        QWidget own;
+        COTWRestoreWindowsPos(*env.ctx, "MtNat1", &own);
+        QVERIFY(own.screen()->availableGeometry().contains(QRect(own.pos(), own.size())));
+        QCOMPARE(own.size(), QSize(320, 240));
         QVERIFY(env.ws.boxes.isEmpty());
     }
 

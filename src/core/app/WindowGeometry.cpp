@@ -66,4 +66,24 @@ void restoreWindowGeometry(const SettingsStore& store, const QString& section, W
     restore("Height", g.height, 1);
 }
 
+WindowGeometry keepOnArea(WindowGeometry g, const QRect& area, const WindowLimits& limits) {
+    if (g.windowState != 0 || area.isEmpty())
+        return g;
+    // One direction: the size within the window's limits and the area, then
+    // the place.
+    const auto fit = [](int& place, int& size, int start, int room, int lowest, int highest,
+                        int frame) {
+        lowest = std::max(lowest, 1);
+        size = std::clamp(size, lowest, std::max(lowest, highest));
+        size = std::max(lowest, std::min(size, room - frame));
+        const int outer = size + frame;
+        place = outer >= room ? start : std::clamp(place, start, start + room - outer);
+    };
+    fit(g.left, g.width, area.left(), area.width(), limits.minimum.width(), limits.maximum.width(),
+        limits.frame.width());
+    fit(g.top, g.height, area.top(), area.height(), limits.minimum.height(),
+        limits.maximum.height(), limits.frame.height());
+    return g;
+}
+
 }  // namespace hv

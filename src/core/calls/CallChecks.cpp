@@ -39,12 +39,26 @@ CallMessage secondaryMessage() {
     return ask("Secondary Location", "You must specify a secondary location.", "cboSecondary");
 }
 
+// A closed call's closed date and time are written with it; without them the
+// row would be refused.
+CallMessage closedDateMessage() {
+    return ask("Closed Date", "You must specify the date and time this call is closed.",
+               "txtClosedDate");
+}
+
 std::optional<CallMessage> timeSpent(CallForm& form, const QString& resolutionStats,
                                      const QLocale& locale) {
     if (auto failure = prepareTimeSpent(form, locale))
         return failure;
     carryTimeSpent(form, resolutionStats, locale);
     return std::nullopt;
+}
+
+std::optional<CallMessage> closedDateAndTimeSpent(CallForm& form, const QString& resolutionStats,
+                                                  const QLocale& locale) {
+    if (form.closed && form.closedDate.trimmed().isEmpty())
+        return closedDateMessage();
+    return timeSpent(form, resolutionStats, locale);
 }
 
 }  // namespace
@@ -73,7 +87,7 @@ std::optional<CallMessage> checkScreenData(CallForm& form, const QString& resolu
         return secondaryMessage();
     if (form.problem.isEmpty())
         return problemMessage();
-    return timeSpent(form, resolutionStats, locale);
+    return closedDateAndTimeSpent(form, resolutionStats, locale);
 }
 
 std::optional<CallMessage> checkModifiedCall(CallForm& form, const QString& resolutionStats,
@@ -108,14 +122,14 @@ std::optional<CallMessage> checkModifiedCall(CallForm& form, const QString& reso
         return secondaryMessage();
     if (form.problem.trimmed().isEmpty())
         return problemMessage();
-    return timeSpent(form, resolutionStats, locale);
+    return closedDateAndTimeSpent(form, resolutionStats, locale);
 }
 
 std::optional<CallMessage> checkUpdatedCall(CallForm& form, const QString& resolutionStats,
                                             const QLocale& locale) {
     if (form.problem.isEmpty())
         return problemMessage();
-    return timeSpent(form, resolutionStats, locale);
+    return closedDateAndTimeSpent(form, resolutionStats, locale);
 }
 
 DateLeave checkDateOnLeave(DateField field, const QString& text, const QLocale& locale) {

@@ -15,6 +15,8 @@ struct CallForm;
 // the time spent); nothing returned means passed. Every check prepares the
 // time spent (empty fields become "0") and, when it passes, carries it by
 // resolutionStats ("Resolution Stats"), so the form then holds what is written.
+// Before the time spent, every check asks a closed call for its closed date and
+// time (blanks count as missing): "Closed Date", focus txtClosedDate.
 
 // New call (CheckScreenData): opened date, opened time, opened by, caller,
 // nature, primary location, sub-nature, secondary location, problem, time spent.

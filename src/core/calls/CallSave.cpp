@@ -21,10 +21,14 @@ qint64 saveHelvaraRecord(Database& calls, const CallForm& form, const QDateTime&
 bool saveCall(Database& calls, qint64 callNumber, const CallForm& form, CallWrite kind,
               const QDateTime& now, const QLocale& locale) {
     const Where row{QStringLiteral("RecordID = ?"), {callNumber}};
-    if (calls.count(kCallTable, row) == 0)
-        return false;
-    calls.update(kCallTable, row, callRecord(form, kind, now, locale));
-    return true;
+    // The look and the write under one write lock, and the rows the write
+    // itself changed: a row another workstation deletes meanwhile is not saved.
+    int written = 0;
+    calls.transaction([&] {
+        if (calls.count(kCallTable, row) > 0)
+            written = calls.update(kCallTable, row, callRecord(form, kind, now, locale));
+    });
+    return written > 0;
 }
 
 }  // namespace hv

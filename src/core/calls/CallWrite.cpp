@@ -166,6 +166,10 @@ Record callRecord(const CallForm& f, CallWrite kind, const QDateTime& now, const
     return b.take();
 }
 
+QString savedCallNotice(qint64 callNumber) {
+    return QStringLiteral("Call %1 saved.").arg(formatCallNumber(callNumber));
+}
+
 CallMessage noCurrentRecordMessage() {
     return {QStringLiteral("No Current Record"),
             QStringLiteral("The record you were modifying can not be accessed. Possible cause of "

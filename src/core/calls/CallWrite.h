@@ -59,6 +59,10 @@ qint64 saveHelvaraRecord(Database& calls, const CallForm& form, const QDateTime&
 bool saveCall(Database& calls, qint64 callNumber, const CallForm& form, CallWrite kind,
               const QDateTime& now, const QLocale& locale = {});
 
+// What the main window's status bar says after a new call was added:
+// "Call 00123 saved." (the number as the screens show call numbers).
+QString savedCallNotice(qint64 callNumber);
+
 // The modify screen's message for a row that cannot be reached.
 CallMessage noCurrentRecordMessage();
 

@@ -53,8 +53,11 @@ bool wantsKnowledgeBaseCopy(WindowSystem& ws, const QString& kbPrompt, KbCopy so
 // What a screen does after storing the call row: decides by "KB Prompt" and
 // copies into ctx.db.knowledgeBase. A failing copy is reported through
 // ctx.errors under "AddRec.SaveKnowledgeBase" (ModRec, UpdtRec) and the call
-// row stays stored; the screen goes on with its after-save step.
-// Returns true when an entry was written.
-bool copyToKnowledgeBase(AppContext& ctx, const CallForm& form, KbCopy source, qint64 callNumber);
+// row stays stored. The new-call screen then goes on with its after-save
+// step; the modify and update screens stay open, so that saving again
+// rewrites the call and tries the copy again.
+enum class KbCopyResult { NotWanted, Copied, Failed };
+KbCopyResult copyToKnowledgeBase(AppContext& ctx, const CallForm& form, KbCopy source,
+                                 qint64 callNumber);
 
 }  // namespace hv

@@ -22,9 +22,10 @@ void addOrReplaceKnowledgeBase(Database& kb, const CallForm& form, KbCopy source
     });
 }
 
-bool copyToKnowledgeBase(AppContext& ctx, const CallForm& form, KbCopy source, qint64 callNumber) {
+KbCopyResult copyToKnowledgeBase(AppContext& ctx, const CallForm& form, KbCopy source,
+                                 qint64 callNumber) {
     if (!wantsKnowledgeBaseCopy(ctx.ws, ctx.settings[cell::KBPrompt], source, form.closed))
-        return false;
+        return KbCopyResult::NotWanted;
     static const char* const locators[] = {"AddRec.SaveKnowledgeBase", "ModRec.SaveKnowledgeBase",
                                            "UpdtRec.SaveKnowledgeBase"};
     const QString outer = ctx.errors.locator();
@@ -36,7 +37,7 @@ bool copyToKnowledgeBase(AppContext& ctx, const CallForm& form, KbCopy source, q
             addOrReplaceKnowledgeBase(ctx.db.knowledgeBase, form, source, callNumber, now);
     });
     ctx.errors.setLocator(outer);
-    return stored;
+    return stored ? KbCopyResult::Copied : KbCopyResult::Failed;
 }
 
 }  // namespace hv

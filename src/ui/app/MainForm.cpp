@@ -18,6 +18,7 @@
 #include "app/CommandIds.h"
 #include "app/SettingsProcedures.h"
 #include "app/SharedTables.h"
+#include "app/WindowPos.h"
 
 namespace hv {
 
@@ -137,6 +138,8 @@ QMdiSubWindow* MainForm::addFixedChild(QWidget* screen) {
                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     sub->setFixedSize(sub->sizeHint());
     sub->show();
+    // Its size is settled only now, after the screen restored its place.
+    keepOnItsArea(sub);
     return sub;
 }
 

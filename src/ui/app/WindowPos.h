@@ -17,4 +17,10 @@ class AppContext;
 bool COTWRestoreWindowsPos(AppContext& ctx, const QString& section, QWidget* window);
 bool COTWSaveWindowPos(AppContext& ctx, const QString& section, QWidget* window);
 
+// Moves (and if need be shrinks) a window, or the frame of a screen inside
+// the main window, so that it lies wholly on the area it opens on (the rule
+// of keepOnArea, WindowGeometry.h). A restore does this by itself; a window
+// whose size is settled after its restore is kept on its area again.
+void keepOnItsArea(QWidget* window);
+
 }  // namespace hv

@@ -259,6 +259,8 @@ void AddRec::saveClicked() {
         if (!saveHelvaraRecord(f))
             return;
         f.callNumber = callNumber_;
+        if (showStatus)
+            showStatus(savedCallNotice(callNumber_));
         if (f.closed)
             copyToKnowledgeBase(ctx_, f, KbCopy::NewCall, callNumber_);
 

@@ -32,6 +32,9 @@ public:
     // (0 for none) and caller text; only with the contact feature on. Unset:
     // the contact manager's notice.
     std::function<void(qint32 contactId, const QString& caller)> showContactLookup;
+    // Tells the user something in passing (the main window's status bar):
+    // the number a saved call got, which the screen itself never shows.
+    std::function<void(const QString& text)> showStatus;
 
     // The call number of the last row this screen added (0 before the first).
     qint32 callNumber() const { return callNumber_; }

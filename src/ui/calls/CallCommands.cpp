@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QStatusBar>
 #include <memory>
 
 #include "AddRec.h"
@@ -103,6 +104,11 @@ void registerCallCommands(MainForm& form) {
         if (form.hooks().showEscalation)
             screen->showEscalation = [&form] { form.hooks().showEscalation(); };
         wireCallerButton(form, screen, QStringLiteral("ADDREC"));
+        // Until the next notice or a minute has passed; the maker's notice
+        // then comes back.
+        screen->showStatus = [&form](const QString& text) {
+            form.statusBar()->showMessage(text, 60000);
+        };
         form.addFixedChild(screen);
     });
     form.hooks().openCallScreen = [&form](const QString& mode) { openCallScreen(form, mode); };

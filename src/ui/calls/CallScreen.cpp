@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include "CallControls.h"
@@ -82,9 +83,17 @@ QString CallScreen::nowText(Stamp stamp) const {
 
 void CallScreen::showFailure(const CallMessage& m) {
     showMessage(ctx_.ws, m);
-    if (!m.focus.isEmpty())
-        if (auto* w = findChild<QWidget*>(m.focus))
-            w->setFocus();
+    if (m.focus.isEmpty())
+        return;
+    auto* w = findChild<QWidget*>(m.focus);
+    if (!w)
+        return;
+    // A field on a tab page not shown (the modify screen): its page first.
+    for (QTabWidget* tabs : findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(w))
+                tabs->setCurrentIndex(i);
+    w->setFocus();
 }
 
 void CallScreen::lookUpCaller(const std::function<void(qint32, const QString&)>& lookup,

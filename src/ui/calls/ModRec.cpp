@@ -193,8 +193,11 @@ void ModRec::saveClicked() {
             close = true;
             return;
         }
-        if (f.closed)
-            copyToKnowledgeBase(ctx_, f, KbCopy::Modify, callNumber_);
+        // A failed copy keeps the screen: saving again rewrites the call and
+        // tries the copy again.
+        if (f.closed &&
+            copyToKnowledgeBase(ctx_, f, KbCopy::Modify, callNumber_) == KbCopyResult::Failed)
+            return;
         afterWork(ctx_.settings[cell::ModifyCloseCall], QStringLiteral("MODIFY"));
         close = true;
     });

@@ -116,8 +116,11 @@ void UpdtRec::saveClicked() {
         // A call deleted meanwhile: nothing is written, and the screen goes on.
         const bool found =
             saveCall(ctx_.db.calls, f.callNumber, f, CallWrite::UpdateSave, ctx_.clock.now());
-        if (found && f.closed)
-            copyToKnowledgeBase(ctx_, f, KbCopy::Update, f.callNumber);
+        // A failed copy keeps the screen: saving again rewrites the call and
+        // tries the copy again.
+        if (found && f.closed &&
+            copyToKnowledgeBase(ctx_, f, KbCopy::Update, f.callNumber) == KbCopyResult::Failed)
+            return;
         afterWork(ctx_.settings[cell::UpdateCloseCall], QStringLiteral("UPDATE"));
         close = true;
     });

@@ -287,8 +287,7 @@ private slots:
         QCOMPARE(openScreen<Escalate>(), s.data());
         QCOMPARE(child<QLabel>(s, "lblCallID")->text(), QString::number(call));
         auto* waiting = child<QLabel>(s, "lblWaiting");
-        QVERIFY(!waiting->isHidden());
-        QVERIFY(waiting->text().endsWith(QString::number(second)));
+        QVERIFY(waiting->text().endsWith(QStringLiteral("call %1").arg(second)));
 
         // The first mail goes; the screen stays for the second call.
         QTRY_VERIFY_WITH_TIMEOUT(boxShown(QStringLiteral("Escalation Call Sent via Internet Mail")),
@@ -296,7 +295,7 @@ private slots:
         QTRY_VERIFY(s && child<QLabel>(s, "lblCallID")->text() == QString::number(second));
         QCOMPARE(child<QLabel>(s, "lblCaller")->text(), QStringLiteral("Olga Other"));
         QCOMPARE(child<QComboBox>(s, "cboTypes")->currentIndex(), -1);
-        QVERIFY(waiting->isHidden());
+        QVERIFY(waiting->text().isEmpty());
         QCOMPARE(callRow().text("EscalationType"), QStringLiteral("Internet Mail"));
 
         choose(s, "cboUsers", kRita);

@@ -97,10 +97,10 @@ void Escalate::buildControls() {
     txtNotes_->installEventFilter(this);
     cmdSend_ = named(new QPushButton(QStringLiteral("&Send")), "cmdSend");
     cmdCancel_ = named(new QPushButton(QStringLiteral("&Cancel")), "cmdCancel");
-    // Escalations asked for while a mail was on its way.
+    // Escalations asked for while a mail was on its way. Its line is kept
+    // free, as the window has a fixed size.
     lblWaiting_ = named(new QLabel, "lblWaiting");
-    lblWaiting_->setWordWrap(true);
-    lblWaiting_->hide();
+    lblWaiting_->setMinimumHeight(lblWaiting_->fontMetrics().height());
     progressBar1_ = named(new QProgressBar, "ProgressBar1");
     progressBar1_->setTextVisible(false);
     progressBar1_->setAccessibleName(QStringLiteral("Sending progress"));
@@ -182,12 +182,12 @@ bool Escalate::takeWaiting() {
 }
 
 void Escalate::showWaiting() {
-    QStringList calls;
-    for (const EscalationRequest& r : waiting_)
-        calls.append(r.callNumber);
-    lblWaiting_->setText(QStringLiteral("Waiting to be escalated next: call ") +
-                         calls.join(QStringLiteral(", call ")));
-    lblWaiting_->setVisible(!waiting_.isEmpty());
+    QString text;
+    if (!waiting_.isEmpty())
+        text = QStringLiteral("Waiting to be escalated next: call ") + waiting_[0].callNumber;
+    if (waiting_.size() > 1)
+        text += QStringLiteral(" and %1 more").arg(waiting_.size() - 1);
+    lblWaiting_->setText(text);
 }
 
 bool Escalate::sending() const {

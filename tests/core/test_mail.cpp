@@ -146,6 +146,17 @@ private slots:
         QVERIFY(!head.contains("\nX-Injected:"));
         QVERIFY(head.contains("To: \"Rita \\\"R\\\" <x>\" <rita@desk.test>"));
         QVERIFY(head.contains("\r\nMessage-ID: <"));
+
+        // A long name beyond ASCII: encoded words on continuation lines.
+        h.toName = QString(255, QChar(0x00e9));
+        const QByteArray longName = mail::mailMessage(h, QStringLiteral("Body"));
+        for (const QByteArray& line : longName.left(longName.indexOf("\r\n\r\n")).split('\n'))
+            QVERIFY(line.size() <= 78);
+        const QByteArray to = longName.mid(longName.indexOf("\r\nTo: ") + 6);
+        QByteArray decoded;
+        for (const QByteArray& word : to.left(to.indexOf(" <rita")).split('\n'))
+            decoded += QByteArray::fromBase64(word.trimmed().mid(10).chopped(2));
+        QCOMPARE(QString::fromUtf8(decoded), h.toName);
         QVERIFY(head.contains("@desk.test>\r\n"));
         QVERIFY(m.endsWith("\r\n\r\nBody"));
     }

@@ -19,6 +19,26 @@ QString crlfLines(QString text) {
     return text;
 }
 
+// UTF-8 encoded words of at most 75 characters, folded onto continuation
+// lines, so a long name keeps every header line short.
+QByteArray encodedWords(const QString& text) {
+    QList<QByteArray> words;
+    QByteArray chunk;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A surrogate pair stays in one word.
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray piece = text.mid(i, n).toUtf8();
+        i += n - 1;
+        if (chunk.size() + piece.size() > 45) {
+            words.append("=?UTF-8?B?" + chunk.toBase64() + "?=");
+            chunk.clear();
+        }
+        chunk += piece;
+    }
+    words.append("=?UTF-8?B?" + chunk.toBase64() + "?=");
+    return words.join("\r\n ");
+}
+
 // A display name as a quoted string, or encoded word when it is not plain ASCII.
 QByteArray displayName(const QString& name) {
     const QString safe = headerSafe(name).trimmed();
@@ -31,7 +51,7 @@ QByteArray displayName(const QString& name) {
         quoted.replace(QLatin1Char('"'), QStringLiteral("\\\""));
         return '"' + quoted.toLatin1() + '"';
     }
-    return "=?UTF-8?B?" + safe.toUtf8().toBase64() + "?=";
+    return encodedWords(safe);
 }
 
 // A header text as it stands when plain ASCII, else one encoded word.
@@ -39,7 +59,7 @@ QByteArray headerText(const QString& text) {
     const QString safe = headerSafe(text);
     for (QChar c : safe)
         if (c.unicode() >= 0x7f)
-            return "=?UTF-8?B?" + safe.toUtf8().toBase64() + "?=";
+            return encodedWords(safe);
     return safe.toLatin1();
 }
 

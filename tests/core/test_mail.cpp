@@ -141,10 +141,23 @@ private slots:
                            env->now};
         const QByteArray m = mail::mailMessage(h, QStringLiteral("Body"));
         const QByteArray head = m.left(m.indexOf("\r\n\r\n"));
-        QCOMPARE(head.count('\n'), 6);  // the seven header lines we write
+        QCOMPARE(head.count('\n'), 7);  // the eight header lines we write
         QVERIFY(!head.contains("\nBcc:"));
         QVERIFY(!head.contains("\nX-Injected:"));
         QVERIFY(head.contains("To: \"Rita \\\"R\\\" <x>\" <rita@desk.test>"));
+        QVERIFY(head.contains("\r\nMessage-ID: <"));
+
+        // A long name beyond ASCII: encoded words on continuation lines.
+        h.toName = QString(255, QChar(0x00e9));
+        const QByteArray longName = mail::mailMessage(h, QStringLiteral("Body"));
+        for (const QByteArray& line : longName.left(longName.indexOf("\r\n\r\n")).split('\n'))
+            QVERIFY(line.size() <= 78);
+        const QByteArray to = longName.mid(longName.indexOf("\r\nTo: ") + 6);
+        QByteArray decoded;
+        for (const QByteArray& word : to.left(to.indexOf(" <rita")).split('\n'))
+            decoded += QByteArray::fromBase64(word.trimmed().mid(10).chopped(2));
+        QCOMPARE(QString::fromUtf8(decoded), h.toName);
+        QVERIFY(head.contains("@desk.test>\r\n"));
         QVERIFY(m.endsWith("\r\n\r\nBody"));
     }
 
@@ -344,9 +357,11 @@ private slots:
         test::SmtpSink sink(env->path(QStringLiteral("sink")));
         QVERIFY(sink.start());
         mailAccounts(QStringLiteral("127.0.0.1"), sink.port());
+        mail::setClearTextMailAllowed(ctx().store, true);  // this server offers no STARTTLS
         const mail::SendPlan plan =
             mail::planSend(ctx(), request7(), mail::InternetMail, kRita, QString());
         QVERIFY(!plan.refusal);
+        QVERIFY(plan.mail.allowClearText);
         QList<qint64> progress;
         std::atomic<bool> cancel{false};
         const mail::SmtpResult r = mail::sendSmtp(
@@ -362,8 +377,147 @@ private slots:
         QCOMPARE(got[0].header("Subject"), QByteArray("Helvara Escalation - Call 00007"));
         QCOMPARE(got[0].header("From"), QByteArray("\"Sam Sender\" <sam@desk.test>"));
         QCOMPARE(got[0].header("To"), QByteArray("\"Rita Recipient\" <rita@desk.test>"));
-        QCOMPARE(got[0].body(), expectedBody(""));
-        QVERIFY(!got[0].tls);  // this server offers no STARTTLS
+        QVERIFY(got[0].header("Message-ID").startsWith("<"));
+        QVERIFY(got[0].header("Message-ID").endsWith("@desk.test>"));
+        QCOMPARE(got[0].header("Content-Transfer-Encoding"), QByteArray("quoted-printable"));
+        QCOMPARE(decodeQuotedPrintable(got[0].body()), expectedBody(""));
+        QVERIFY(!got[0].tls);
+        QCOMPARE(sink.connections().size(), 1);
+    }
+
+    void noClearTextUnlessTheSettingAllowsIt() {
+        test::SmtpSink sink(env->path(QStringLiteral("sink")));
+        QVERIFY(sink.start());  // offers no STARTTLS
+        mailAccounts(QStringLiteral("127.0.0.1"), sink.port());
+        QVERIFY(!mail::clearTextMailAllowed(ctx().store));  // off by default
+        mail::SendPlan plan = mail::planSend(ctx(), request7(), mail::InternetMail, kRita, {});
+        QVERIFY(!plan.mail.allowClearText);
+        std::atomic<bool> cancel{false};
+        const auto none = [](qint64, qint64) {};
+        mail::SmtpResult r = mail::sendSmtp(plan.mail, none, cancel);
+        QVERIFY(!r.ok);
+        QVERIFY(r.number != mail::kSendFailure);  // not "try again": the server lacks TLS
+        QVERIFY2(r.description.contains(QStringLiteral("STARTTLS")), qPrintable(r.description));
+        QVERIFY(sink.messages().isEmpty());
+        // One connection, and it never got as far as the message.
+        QCOMPARE(sink.connections().size(), 1);
+        QVERIFY(!sink.connections()[0].contains("DATA"));
+
+        mail::setClearTextMailAllowed(ctx().store, true);
+        plan = mail::planSend(ctx(), request7(), mail::InternetMail, kRita, {});
+        r = mail::sendSmtp(plan.mail, none, cancel);
+        QVERIFY2(r.ok, qPrintable(r.description));
+        QCOMPARE(sink.messages().size(), 1);
+        QCOMPARE(sink.connections().size(), 2);
+    }
+
+    void refusalIsNotABrokenConnection_data() {
+        QTest::addColumn<QString>("address");  // Rita's
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("recipient refused") << "refused@desk.test" << 550 << 11
+                                           << "550 5.1.1 <refused@desk.test>: Recipient address "
+                                              "rejected";
+        QTest::newRow("malformed address")
+            << "rita@@desk.test" << 553 << 11 << "553 5.1.3 Error: malformed address";
+        QTest::newRow("message refused")
+            << "rita@desk.test" << 554 << 12 << "554 5.6.0 Message refused by policy";
+    }
+    void refusalIsNotABrokenConnection() {
+        QFETCH(QString, address);
+        QFETCH(int, number);
+        QFETCH(int, step);
+        QFETCH(QString, reply);
+        test::SmtpSink sink(env->path(QStringLiteral("sink")));
+        sink.refuseRecipients(QStringLiteral("refused@"));
+        sink.refuseMessages(QStringLiteral("Call 00007"));
+        QVERIFY(sink.start());
+        mailAccounts(QStringLiteral("127.0.0.1"), sink.port());
+        db().update(users::Table, Where{QStringLiteral("UserName = ?"), {QStringLiteral("RITA")}},
+                    Record{{users::col::EMailAddress, address}});
+        mail::setClearTextMailAllowed(ctx().store, true);
+        const mail::SendPlan plan =
+            mail::planSend(ctx(), request7(), mail::InternetMail, kRita, {});
+        std::atomic<bool> cancel{false};
+        const mail::SmtpResult r = mail::sendSmtp(
+            plan.mail, [](qint64, qint64) {}, cancel);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.number, number);
+        QCOMPARE(r.step, step);
+        QVERIFY2(r.description.endsWith(reply), qPrintable(r.description));
+        QVERIFY(sink.messages().isEmpty());
+    }
+
+    void everyControlCharacterStaysInsideItsLine() {
+        // NUL only where nothing is stored.
+        QString controls;
+        for (ushort c = 1; c < 0x20; ++c)
+            controls += QChar(c);
+        controls += QChar(0x7f);
+        controls += QChar(0x85);
+        controls += QChar(0x2028);
+        const QString sender = QStringLiteral("Sam") + controls + QStringLiteral("Sender");
+        const QString colleague = QStringLiteral("Rita\r\n.\r\nBcc: x@evil.test") + controls;
+        test::SmtpSink sink(env->path(QStringLiteral("sink")));
+        QVERIFY(sink.start());
+        test::addMailAccount(db(), QStringLiteral("SAM"), sender, QStringLiteral("sam@desk.test"),
+                             QStringLiteral("127.0.0.1"), sink.port());
+        test::addMailAccount(db(), QStringLiteral("RITA"), colleague,
+                             QStringLiteral("rita@desk.test"));
+        ctx().settings[cell::CurrentUserFullName] = sender;
+        mail::setClearTextMailAllowed(ctx().store, true);
+        const EscalationRequest request{QStringLiteral("7") + controls,
+                                        QStringLiteral("x\n.\nY") + QChar(0) + controls,
+                                        QStringLiteral(".\r.\n\n.") + controls, QString(),
+                                        QStringLiteral("Dec 1\n.\n") + controls};
+        const mail::SendPlan plan = mail::planSend(ctx(), request, mail::InternetMail, colleague,
+                                                   QStringLiteral("\n.\nQUIT\r\n") + controls);
+        QVERIFY(!plan.refusal);
+        std::atomic<bool> cancel{false};
+        const mail::SmtpResult r = mail::sendSmtp(
+            plan.mail, [](qint64, qint64) {}, cancel);
+        QVERIFY2(r.ok, qPrintable(r.description));
+
+        // On the wire: every line ends in CR LF, and the only lone dot is the
+        // end of the data, followed by QUIT.
+        QCOMPARE(sink.connections().size(), 1);
+        const QByteArray raw = sink.connections()[0];
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\n')
+                QVERIFY2(i > 0 && raw[i - 1] == '\r', qPrintable(QString::number(i)));
+            if (raw[i] == '\r')
+                QVERIFY2(i + 1 < raw.size() && raw[i + 1] == '\n', qPrintable(QString::number(i)));
+        }
+        const QList<QByteArray> lines = raw.split('\n');
+        const qsizetype data = lines.indexOf("DATA\r");
+        const qsizetype end = lines.indexOf(".\r");
+        QVERIFY(data > 0);
+        QCOMPARE(lines.count("RCPT TO:<rita@desk.test>\r"), 1);
+        QCOMPARE(lines.mid(end + 1), (QList<QByteArray>{"QUIT\r", ""}));
+        int doubled = 0;
+        for (qsizetype n = data + 1; n < end; ++n) {
+            QVERIFY(lines[n] != ".\r");
+            if (lines[n].startsWith('.')) {
+                QVERIFY(lines[n].startsWith(".."));
+                ++doubled;
+            }
+        }
+        QVERIFY(doubled >= 6);  // the lone dots of the caller, problem, notes, date
+
+        // The message: our eight header lines, and the typed line breaks are
+        // lines of the body.
+        const test::SmtpSink::Message got = sink.messages().value(0);
+        const QByteArray head = got.data.left(got.data.indexOf("\r\n\r\n"));
+        QCOMPARE(head.count('\n'), 7);
+        QVERIFY(!head.contains("\nBcc"));
+        const QList<QByteArray> body = decodeQuotedPrintable(got.body()).split('\n');
+        QVERIFY(body.contains("Caller: x\r"));
+        QVERIFY(body.contains("Escalated To:   Rita\r"));
+        QVERIFY(body.contains("QUIT\r"));
+        QVERIFY(body.count(".\r") >= 6);
+        for (const QByteArray& line : body.mid(0, body.size() - 1))
+            QVERIFY(line.endsWith('\r') && !line.chopped(1).contains('\r'));
     }
 
     void startTlsWhenOfferedWithAVerifiedCertificate() {
@@ -403,6 +557,7 @@ private slots:
         test::SmtpSink sink(env->path(QStringLiteral("sink")));
         QVERIFY(sink.start());
         mailAccounts(QStringLiteral("127.0.0.1"), sink.port());
+        mail::setClearTextMailAllowed(ctx().store, true);
         const QString notes = QString(1500, QLatin1Char('n')) + QStringLiteral(" = \u00e9t\u00e9 ");
         const mail::SendPlan plan =
             mail::planSend(ctx(), request7(), mail::InternetMail, kRita, notes);
@@ -421,6 +576,7 @@ private slots:
         const int port = sink.port();
         sink.stop();
         mailAccounts(QStringLiteral("127.0.0.1"), port);
+        mail::setClearTextMailAllowed(ctx().store, true);
         const mail::SendPlan plan =
             mail::planSend(ctx(), request7(), mail::InternetMail, kRita, QStringLiteral("x"));
         std::atomic<bool> cancel{false};

@@ -36,6 +36,10 @@ bool SmtpSink::start(int port, const QString& cert, const QString& key) {
     QStringList args{script, folder_, QString::number(port)};
     if (!cert.isEmpty())
         args << cert << key;
+    if (!refuseRecipients_.isEmpty())
+        args << QStringLiteral("--refuse-rcpt") << refuseRecipients_;
+    if (!refuseMessages_.isEmpty())
+        args << QStringLiteral("--refuse-data") << refuseMessages_;
     process_.start(python(), args);
     if (!process_.waitForStarted(30000))
         return false;
@@ -77,6 +81,17 @@ QList<SmtpSink::Message> SmtpSink::messages() const {
         list.append({readAll(base + QStringLiteral(".from")), readAll(base + QStringLiteral(".to")),
                      readAll(base + QStringLiteral(".eml")),
                      readAll(base + QStringLiteral(".tls")) == "1"});
+    }
+    return list;
+}
+
+QList<QByteArray> SmtpSink::connections() const {
+    QList<QByteArray> list;
+    for (int n = 1;; ++n) {
+        const QString path = QDir(folder_).filePath(QStringLiteral("conn%1.raw").arg(n));
+        if (!QFileInfo::exists(path))
+            break;
+        list.append(readAll(path));
     }
     return list;
 }

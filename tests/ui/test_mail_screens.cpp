@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,6 +24,7 @@
 #include "app/MainForm.h"
 #include "calls/AddRec.h"
 #include "mail/Escalate.h"
+#include "mail/Escalation.h"
 #include "mail/IntEsc.h"
 #include "mail/SmtpSend.h"
 
@@ -189,6 +191,7 @@ private slots:
         const int port = sink.port();
         sink.stop();
         useMailServer(port);
+        mail::setClearTextMailAllowed(ctx().store, true);  // the sink offers no STARTTLS
 
         Escalate* s = openEscalation();
         choose(s, "cboUsers", kRita);
@@ -233,6 +236,99 @@ private slots:
         QCOMPARE(row.text("EscalationTo"), kRita);
         QCOMPARE(db().count(QStringLiteral("Mail")), 0);
         QTRY_VERIFY(!openScreen<Escalate>());
+    }
+
+    void refusedRecipientShowsTheServersReply() {
+        test::SmtpSink sink(env->path(QStringLiteral("sink")));
+        sink.refuseRecipients(QStringLiteral("rita@"));
+        QVERIFY(sink.start());
+        useMailServer(sink.port());
+        mail::setClearTextMailAllowed(ctx().store, true);
+        Escalate* s = openEscalation();
+        choose(s, "cboUsers", kRita);
+        choose(s, "cboTypes", QStringLiteral("Internet Mail"));
+        auto* send = child<QPushButton>(s, "cmdSend");
+        QTest::mouseClick(send, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), 60000);
+
+        // Not "try again": the error box with the server's reply, and the log.
+        QCOMPARE(env->ws.boxes.size(), 1);
+        const auto box = env->ws.boxes[0];
+        QCOMPARE(box.title, QStringLiteral("Error Message"));
+        QCOMPARE(box.kind, BoxKind::Warning);
+        QVERIFY2(box.prompt.contains(
+                     QStringLiteral("550 5.1.1 <rita@desk.test>: Recipient address rejected")),
+                 qPrintable(box.prompt));
+        QVERIFY2(box.prompt.endsWith(QStringLiteral("Escalate.cmdSend_Click (550) &11")),
+                 qPrintable(box.prompt));
+        QFile log(ctx().errors.logPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("Recipient address rejected"));
+        QVERIFY(callRow().isNull("EscalationBy"));
+        QCOMPARE(openScreen<Escalate>(), s);
+    }
+
+    void escalationAskedForDuringASendWaitsItsTurn() {
+        test::SmtpSink sink(env->path(QStringLiteral("sink")));
+        QVERIFY(sink.start());
+        useMailServer(sink.port());
+        mail::setClearTextMailAllowed(ctx().store, true);
+        const qint64 second = test::addCall(db(), QStringLiteral("Olga Other"));
+        QPointer<Escalate> s = openEscalation();
+        choose(s, "cboUsers", kRita);
+        choose(s, "cboTypes", QStringLiteral("Internet Mail"));
+        QTest::mouseClick(child<QPushButton>(s, "cmdSend"), Qt::LeftButton);
+        // Before the mail is done, another call is saved and escalated.
+        QVERIFY(s->sending());
+        ctx().escalation = {QString::number(second), QStringLiteral("Olga Other"),
+                            QStringLiteral("Screen dark"), QString(),
+                            QStringLiteral("Dec 2, 2026 10:00 AM")};
+        form->hooks().showEscalation();
+        QCOMPARE(openScreen<Escalate>(), s.data());
+        QCOMPARE(child<QLabel>(s, "lblCallID")->text(), QString::number(call));
+        auto* waiting = child<QLabel>(s, "lblWaiting");
+        QVERIFY(waiting->text().endsWith(QStringLiteral("call %1").arg(second)));
+
+        // The first mail goes; the screen stays for the second call.
+        QTRY_VERIFY_WITH_TIMEOUT(boxShown(QStringLiteral("Escalation Call Sent via Internet Mail")),
+                                 60000);
+        QTRY_VERIFY(s && child<QLabel>(s, "lblCallID")->text() == QString::number(second));
+        QCOMPARE(child<QLabel>(s, "lblCaller")->text(), QStringLiteral("Olga Other"));
+        QCOMPARE(child<QComboBox>(s, "cboTypes")->currentIndex(), -1);
+        QVERIFY(waiting->text().isEmpty());
+        QCOMPARE(callRow().text("EscalationType"), QStringLiteral("Internet Mail"));
+
+        choose(s, "cboUsers", kRita);
+        choose(s, "cboTypes", QStringLiteral("Internal Escalation"));
+        QTest::mouseClick(child<QPushButton>(s, "cmdSend"), Qt::LeftButton);
+        const Record row = db().first(Select{
+            QStringLiteral("Helvara"), Where{QStringLiteral("RecordID = ?"), {second}}, {}, {}});
+        QCOMPARE(row.text("EscalationType"), QStringLiteral("Internal Escalation"));
+        QTRY_VERIFY(!openScreen<Escalate>());
+    }
+
+    void closingWithAWaitingEscalationAsks() {
+        SilentServer silent;
+        useMailServer(silent.port);
+        Escalate* s = openEscalation();
+        choose(s, "cboUsers", kRita);
+        choose(s, "cboTypes", QStringLiteral("Internet Mail"));
+        QTest::mouseClick(child<QPushButton>(s, "cmdSend"), Qt::LeftButton);
+        ctx().escalation.callNumber = QStringLiteral("99");
+        form->hooks().showEscalation();
+        env->ws.answer(Answer::No);
+        windowFrame(s)->close();
+        QCOMPARE(env->ws.boxes.size(), 1);
+        QCOMPARE(env->ws.boxes[0].kind, BoxKind::YesNo);
+        QVERIFY(env->ws.boxes[0].prompt.contains(QStringLiteral("99")));
+        QVERIFY(s->sending());  // refused: the mail goes on
+        QCOMPARE(openScreen<Escalate>(), s);
+        env->ws.answer(Answer::Yes);
+        QPointer<Escalate> screen(s);
+        windowFrame(s)->close();
+        QTRY_VERIFY(!openScreen<Escalate>());
+        QVERIFY(!screen || !screen->sending());
+        QVERIFY(callRow().isNull("EscalationBy"));
     }
 
     void closingDuringASendNeitherHangsNorWrites() {

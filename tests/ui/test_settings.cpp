@@ -1,4 +1,5 @@
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -117,6 +118,20 @@ private slots:
         QCOMPARE(d.written("Check Mail Time"), QStringLiteral("2.5"));
         QCOMPARE(d.written("Last Data Option"), QStringLiteral("1"));
         QCOMPARE(d.written("Autoload"), d.before[cell::Autoload]);
+    }
+
+    // Clear-text mail is off until the user checks it, and stays as stored.
+    void clearTextMailIsAChoiceOfItsOwn() {
+        Dialog d;
+        auto* box = d.dialog->findChild<QCheckBox*>(QStringLiteral("chkClearTextMail"));
+        QVERIFY(box);
+        QVERIFY(!box->isChecked());
+        QVERIFY(!box->accessibleName().isEmpty());
+        box->click();
+        d.ok->click();
+        QCOMPARE(d.written("Allow Clear Text Mail"), QStringLiteral("1"));
+        const std::unique_ptr<Settings> again(new Settings(*d.ctx));
+        QVERIFY(again->findChild<QCheckBox*>(QStringLiteral("chkClearTextMail"))->isChecked());
     }
 
     void lettersInMailTimeStoreZero() {

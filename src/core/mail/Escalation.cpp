@@ -4,6 +4,7 @@
 
 #include "EscalationMessage.h"
 #include "app/AppContext.h"
+#include "app/SettingsStore.h"
 #include "calls/DateText.h"
 #include "data/Database.h"
 #include "users/MailPlaceholders.h"
@@ -104,7 +105,20 @@ SendPlan planSend(const AppContext& ctx, const EscalationRequest& request, const
     plan.mail.from = addressSafe(fromAddress);
     plan.mail.to = addressSafe(toAddress);
     plan.mail.message = mailMessage(header, body);
+    plan.mail.allowClearText = clearTextMailAllowed(ctx.store);
     return plan;
+}
+
+bool clearTextMailAllowed(const SettingsStore& store) {
+    const QString value =
+        store.read(QString::fromLatin1(setting::App), QString::fromLatin1(setting::Section),
+                   ClearTextMailKey, QStringLiteral("0"));
+    return value.trimmed() == QLatin1String("1") || ProgramSettings::isTrue(value);
+}
+
+void setClearTextMailAllowed(SettingsStore& store, bool allowed) {
+    store.write(QString::fromLatin1(setting::App), QString::fromLatin1(setting::Section),
+                ClearTextMailKey, allowed ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 Record escalationColumns(const Escalation& e, const QLocale& locale) {

@@ -12,6 +12,7 @@ namespace hv {
 
 class AppContext;
 class Database;
+class SettingsStore;
 class Record;
 struct EscalationRequest;
 
@@ -37,6 +38,13 @@ struct SendPlan {
     bool internal = false;
     SmtpRequest mail;
 };
+
+// The mail setting that lets a mail go in clear text to a server on a port
+// other than 465 that does not offer STARTTLS ("1"; off when absent). Kept
+// with the other mail settings of the workstation.
+inline const QString ClearTextMailKey = QStringLiteral("Allow Clear Text Mail");
+bool clearTextMailAllowed(const SettingsStore& store);
+void setClearTextMailAllowed(SettingsStore& store, bool allowed);
 
 // The checks of Send in their order. Accounts are matched on their full name
 // exactly; one still holding a placeholder is not set up for Internet mail.

@@ -1,6 +1,7 @@
 #include "EscalationMessage.h"
 
 #include <QStringList>
+#include <QUuid>
 
 #include "app/AppContext.h"
 #include "calls/DateText.h"
@@ -18,6 +19,26 @@ QString crlfLines(QString text) {
     return text;
 }
 
+// UTF-8 encoded words of at most 75 characters, folded onto continuation
+// lines, so a long name keeps every header line short.
+QByteArray encodedWords(const QString& text) {
+    QList<QByteArray> words;
+    QByteArray chunk;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A surrogate pair stays in one word.
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray piece = text.mid(i, n).toUtf8();
+        i += n - 1;
+        if (chunk.size() + piece.size() > 45) {
+            words.append("=?UTF-8?B?" + chunk.toBase64() + "?=");
+            chunk.clear();
+        }
+        chunk += piece;
+    }
+    words.append("=?UTF-8?B?" + chunk.toBase64() + "?=");
+    return words.join("\r\n ");
+}
+
 // A display name as a quoted string, or encoded word when it is not plain ASCII.
 QByteArray displayName(const QString& name) {
     const QString safe = headerSafe(name).trimmed();
@@ -30,7 +51,25 @@ QByteArray displayName(const QString& name) {
         quoted.replace(QLatin1Char('"'), QStringLiteral("\\\""));
         return '"' + quoted.toLatin1() + '"';
     }
-    return "=?UTF-8?B?" + safe.toUtf8().toBase64() + "?=";
+    return encodedWords(safe);
+}
+
+// A header text as it stands when plain ASCII, else one encoded word.
+QByteArray headerText(const QString& text) {
+    const QString safe = headerSafe(text);
+    for (QChar c : safe)
+        if (c.unicode() >= 0x7f)
+            return encodedWords(safe);
+    return safe.toLatin1();
+}
+
+// A fresh identifier on the sender's domain.
+QByteArray messageId(const QString& fromAddress) {
+    QString domain = addressSafe(fromAddress).section(QLatin1Char('@'), -1);
+    if (!fromAddress.contains(QLatin1Char('@')) || domain.isEmpty() ||
+        domain.toLatin1() != domain.toUtf8())
+        domain = QStringLiteral("helvara.invalid");
+    return '<' + QUuid::createUuid().toByteArray(QUuid::Id128) + '@' + domain.toLatin1() + '>';
 }
 
 QByteArray mailbox(const QString& name, const QString& address) {
@@ -38,21 +77,9 @@ QByteArray mailbox(const QString& name, const QString& address) {
     return headerSafe(name).trimmed().isEmpty() ? addr : displayName(name) + ' ' + addr;
 }
 
-// Mail servers refuse lines longer than 998 octets.
-bool hasLongLine(const QByteArray& body) {
-    qsizetype start = 0;
-    while (start <= body.size()) {
-        qsizetype end = body.indexOf("\r\n", start);
-        if (end < 0)
-            end = body.size();
-        if (end - start > 998)
-            return true;
-        start = end + 2;
-    }
-    return false;
-}
-
-// Quoted-printable: the text comes through whole, in lines of at most 76.
+// Quoted-printable: the text comes through whole, in lines of at most 76 of
+// plain ASCII, whatever the server takes. The body's line breaks are CR LF
+// already; every other control character is encoded.
 QByteArray quotedPrintable(const QByteArray& body) {
     static const char hex[] = "0123456789ABCDEF";
     QByteArray out;
@@ -117,7 +144,7 @@ QString escalationBody(const EscalationRequest& request, const EscalationFacts& 
         QStringLiteral("Escalation Date: ") + date,
         QStringLiteral("Escalation Notes:"),
         dash,
-        crlfLines(facts.notes),
+        facts.notes,
         dash,
         QString(),
         QString(),
@@ -131,7 +158,7 @@ QString escalationBody(const EscalationRequest& request, const EscalationFacts& 
         QString(),
         QStringLiteral("Call Problem:"),
         dash,
-        crlfLines(request.problem),
+        request.problem,
         dash,
         QString(),
         QString(),
@@ -143,7 +170,10 @@ QString escalationBody(const EscalationRequest& request, const EscalationFacts& 
             .arg(info.revision),
         MakerWebSite,
     };
-    return lines.join(kCrLf);
+    // Every field may hold line breaks of any kind (a caller typed
+    // "x\n.\ny"): each becomes CR LF, so no bare CR or LF reaches the server
+    // and a line holding a lone dot is one the transfer doubles.
+    return crlfLines(lines.join(kCrLf));
 }
 
 QString headerSafe(const QString& value) {
@@ -170,15 +200,13 @@ QByteArray mailMessage(const MailHeader& header, const QString& body) {
     line("Date: " + header.date.toString(Qt::RFC2822Date).toLatin1());
     line("From: " + mailbox(header.fromName, header.fromAddress));
     line("To: " + mailbox(header.toName, header.toAddress));
-    line("Subject: " + headerSafe(header.subject).toUtf8());
+    line("Subject: " + headerText(header.subject));
+    line("Message-ID: " + messageId(header.fromAddress));
     line("MIME-Version: 1.0");
     line("Content-Type: text/plain; charset=UTF-8");
-    const QByteArray text = body.toUtf8();
-    const bool encode = hasLongLine(text);
-    line(encode ? "Content-Transfer-Encoding: quoted-printable"
-                : "Content-Transfer-Encoding: 8bit");
+    line("Content-Transfer-Encoding: quoted-printable");
     line(QByteArray());
-    m += encode ? quotedPrintable(text) : text;
+    m += quotedPrintable(crlfLines(body).toUtf8());
     return m;
 }
 

@@ -35,16 +35,17 @@ struct EscalationFacts {
     QString notes;  // as typed
 };
 
-// The mail body: lines joined by CR LF, none after the last line. Line breaks
-// inside the notes and the problem become CR LF as well, so the message has
-// no bare line feeds.
+// The mail body: lines joined by CR LF, none after the last line. A line break
+// of any kind inside any field (names, caller, notes, problem) becomes CR LF
+// as well, so the message has no bare CR or LF.
 QString escalationBody(const EscalationRequest& request, const EscalationFacts& facts,
                        const AppInfo& info, const QLocale& locale = {});
 
-// The mail as sent: header lines, an empty line, the body in UTF-8 (quoted-
-// printable when a line is too long for a mail server). Header values lose
-// every line break and control character, so no typed text can add a header
-// line.
+// The mail as sent: header lines, an empty line, the body in UTF-8, always
+// quoted-printable, so the server sees lines of plain ASCII ending in CR LF
+// whatever it offers. Header values lose every line break and control
+// character, so no typed text can add a header line; each mail gets a fresh
+// Message-ID on the sender's domain.
 struct MailHeader {
     QString fromName;
     QString fromAddress;

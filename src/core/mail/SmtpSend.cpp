@@ -11,7 +11,8 @@ namespace hv::mail {
 
 namespace {
 
-enum class Tls { Implicit, Required, None };
+// Optional: STARTTLS when offered, else clear text on the same connection.
+enum class Tls { Implicit, Required, Optional };
 
 // What the callbacks of one attempt share.
 struct Exchange {
@@ -19,6 +20,9 @@ struct Exchange {
     qint64 offset = 0;
     int step = 0;
     bool startTlsOffered = false;
+    QByteArray reply;  // the reply being read, every line of it
+    bool replyDone = true;
+    QByteArray refusal;  // the last 4xx or 5xx reply, while it stands
     qint64 lastDone = 0;
     const SmtpProgress* progress = nullptr;
     const std::atomic<bool>* cancel = nullptr;
@@ -59,12 +63,28 @@ int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     } else if (type == CURLINFO_HEADER_IN) {
         if (text.size() > 4 && text.startsWith("250") && text.mid(4).trimmed() == "STARTTLS")
             x->startTlsOffered = true;
+        // "250-..." continues a reply, "250 ..." ends it.
+        const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
+        if (x->replyDone)
+            x->reply.clear();
+        else
+            x->reply += ' ';
+        x->reply += line;
+        x->replyDone = line.size() < 4 || line[3] != '-';
+        if (x->replyDone) {
+            // A later success clears a refusal (EHLO refused, HELO taken),
+            // but not the server's goodbye to the QUIT after it.
+            if (x->reply.startsWith('4') || x->reply.startsWith('5'))
+                x->refusal = x->reply;
+            else if (!x->reply.startsWith("221"))
+                x->refusal.clear();
+        }
     }
     return 0;
 }
 
-// Connection and dialogue failures: the server is unreachable, refuses,
-// times out or breaks off.
+// Connection and dialogue failures: the server is unreachable, times out or
+// breaks off.
 bool transportFailure(CURLcode code) {
     switch (code) {
         case CURLE_COULDNT_RESOLVE_HOST:
@@ -77,10 +97,6 @@ bool transportFailure(CURLcode code) {
         case CURLE_WEIRD_SERVER_REPLY:
         case CURLE_PARTIAL_FILE:
         case CURLE_UPLOAD_FAILED:
-        case CURLE_LOGIN_DENIED:
-        case CURLE_REMOTE_ACCESS_DENIED:
-        case CURLE_QUOTE_ERROR:
-        case CURLE_URL_MALFORMAT:
             return true;
         default:
             return false;
@@ -96,8 +112,22 @@ struct Attempt {
     CURLcode code = CURLE_OK;
     int step = 0;
     bool startTlsOffered = false;
+    QByteArray refusal;  // the server's refusal that ended it, if any
     QString error;
 };
+
+// The reply code of a server's answer ("550 5.1.1 ..." gives 550), 0 if none.
+int replyCode(const QByteArray& reply) {
+    bool ok = false;
+    const int code = reply.left(3).toInt(&ok);
+    return ok && reply.size() >= 3 ? code : 0;
+}
+
+// A server that answered with a refusal said why; 421 is its way of closing
+// the connection, which is a broken exchange like any other.
+bool refusal(int code) {
+    return code >= 400 && code < 600 && code != 421;
+}
 
 Attempt attempt(const SmtpRequest& r, Tls tls, const SmtpProgress& progress,
                 const std::atomic<bool>& cancel) {
@@ -143,7 +173,7 @@ Attempt attempt(const SmtpRequest& r, Tls tls, const SmtpProgress& progress,
     set(8, CURLOPT_INFILESIZE_LARGE, curl_off_t(r.message.size()));
     set(9, CURLOPT_READFUNCTION, readBody);
     set(9, CURLOPT_READDATA, &x);
-    set(10, CURLOPT_USE_SSL, tls == Tls::None ? long(CURLUSESSL_NONE) : long(CURLUSESSL_ALL));
+    set(10, CURLOPT_USE_SSL, tls == Tls::Optional ? long(CURLUSESSL_TRY) : long(CURLUSESSL_ALL));
     set(10, CURLOPT_SSL_VERIFYPEER, 1L);
     set(10, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.isEmpty())
@@ -162,6 +192,7 @@ Attempt attempt(const SmtpRequest& r, Tls tls, const SmtpProgress& progress,
         a.step = x.step;
     }
     a.startTlsOffered = x.startTlsOffered;
+    a.refusal = x.refusal;
     a.error = QString::fromUtf8(errorText).trimmed();
     if (a.error.isEmpty() && a.code != CURLE_OK)
         a.error = QString::fromUtf8(curl_easy_strerror(a.code));
@@ -176,22 +207,33 @@ SmtpResult sendSmtp(const SmtpRequest& request, const SmtpProgress& progress,
                     const std::atomic<bool>& cancel) {
     initOnce();
     progress(0, request.message.size());
-    Attempt a = attempt(request, request.port == kImplicitTlsPort ? Tls::Implicit : Tls::Required,
-                        progress, cancel);
-    // Clear text only with a server that never offered the upgrade; once it
-    // was offered, a refused or failed upgrade is a failure.
-    if (a.code == CURLE_USE_SSL_FAILED && !a.startTlsOffered && request.port != kImplicitTlsPort &&
-        !cancel.load())
-        a = attempt(request, Tls::None, progress, cancel);
+    const Tls tls = request.port == kImplicitTlsPort ? Tls::Implicit
+                    : request.allowClearText         ? Tls::Optional
+                                                     : Tls::Required;
+    // One connection only: a server that did not offer STARTTLS never gets
+    // the mail in clear behind the user's back.
+    const Attempt a = attempt(request, tls, progress, cancel);
 
     SmtpResult result;
     result.step = a.step;
+    const int code = replyCode(a.refusal);
     if (a.code == CURLE_OK) {
         result.ok = true;
         progress(request.message.size(), request.message.size());
     } else if (a.code == CURLE_ABORTED_BY_CALLBACK || cancel.load()) {
         result.cancelled = true;
         result.description = QStringLiteral("Cancelled.");
+    } else if (refusal(code)) {
+        result.number = code;
+        result.description = QStringLiteral("The mail server %1 refused the mail: %2")
+                                 .arg(request.server, QString::fromUtf8(a.refusal));
+    } else if (a.code == CURLE_USE_SSL_FAILED && !a.startTlsOffered) {
+        result.number = 20000 + int(a.code);
+        result.description = QStringLiteral(
+                                 "The mail server %1 does not offer an encrypted connection "
+                                 "(STARTTLS), so the mail was not sent. Sending without encryption "
+                                 "must be allowed in the mail settings.")
+                                 .arg(request.server);
     } else {
         result.number = transportFailure(a.code) ? kSendFailure : 20000 + int(a.code);
         result.description = a.error;

@@ -11,10 +11,12 @@
 
 namespace hv::mail {
 
-// The server could not be reached, refused the message, timed out or broke
-// off the exchange.
+// The server could not be reached, timed out or broke off the exchange. A
+// server that answers with a refusal is not this: its reply is the failure.
 constexpr int kSendFailure = 20001;
-// Implicit TLS from the first byte; any other port upgrades with STARTTLS.
+// Implicit TLS from the first byte; any other port upgrades with STARTTLS,
+// and a server that does not offer it gets no mail unless clear text is
+// allowed.
 constexpr int kImplicitTlsPort = 465;
 constexpr int kConnectTimeoutSeconds = 30;
 constexpr int kResponseTimeoutSeconds = 60;
@@ -27,13 +29,18 @@ struct SmtpRequest {
     QByteArray message;
     // Where trusted certificates come from; empty: the system's store.
     QString caFile;
+    // Without STARTTLS on offer, send in clear on the same connection. Off
+    // unless the user's mail settings say so.
+    bool allowClearText = false;
 };
 
 struct SmtpResult {
     bool ok = false;
     bool cancelled = false;
-    int number = 0;       // kSendFailure, or another failure's number
-    QString description;  // what went wrong
+    // kSendFailure; the server's reply code when it refused (4xx, 5xx);
+    // otherwise 20000 + the transfer library's code.
+    int number = 0;
+    QString description;  // what went wrong, with the server's reply if any
     int step = 0;         // the mail step that failed (1 to 12)
 };
 

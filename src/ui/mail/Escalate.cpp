@@ -97,6 +97,10 @@ void Escalate::buildControls() {
     txtNotes_->installEventFilter(this);
     cmdSend_ = named(new QPushButton(QStringLiteral("&Send")), "cmdSend");
     cmdCancel_ = named(new QPushButton(QStringLiteral("&Cancel")), "cmdCancel");
+    // Escalations asked for while a mail was on its way. Its line is kept
+    // free, as the window has a fixed size.
+    lblWaiting_ = named(new QLabel, "lblWaiting");
+    lblWaiting_->setMinimumHeight(lblWaiting_->fontMetrics().height());
     progressBar1_ = named(new QProgressBar, "ProgressBar1");
     progressBar1_->setTextVisible(false);
     progressBar1_->setAccessibleName(QStringLiteral("Sending progress"));
@@ -124,6 +128,7 @@ void Escalate::buildControls() {
     layout->addLayout(choices);
     layout->addWidget(new QLabel(QStringLiteral("Escalation Notes")));
     layout->addWidget(txtNotes_, 1);
+    layout->addWidget(lblWaiting_);
     layout->addLayout(buttons);
     layout->addWidget(progressBar1_);
     setMinimumWidth(460);
@@ -135,19 +140,54 @@ void Escalate::buildControls() {
 
     connect(cmdSend_, &QPushButton::clicked, this, &Escalate::sendClicked);
     connect(cmdCancel_, &QPushButton::clicked, this, [this] {
-        guarded(ctx_.errors, "Escalate.cmdCancel_Click", [&] { frame()->close(); });
+        guarded(ctx_.errors, "Escalate.cmdCancel_Click", [&] {
+            // The escalation in hand is dropped; a waiting one comes up.
+            if (!sending() && takeWaiting())
+                return;
+            frame()->close();
+        });
     });
     connect(mMail1_, &mail::MailSender::progress, this, &Escalate::mailProgress);
     connect(mMail1_, &mail::MailSender::finished, this, &Escalate::mailFinished);
 }
 
 void Escalate::showRequest() {
-    request_ = ctx_.escalation;
+    show(ctx_.escalation);
+}
+
+void Escalate::show(const EscalationRequest& request) {
+    request_ = request;
     txtNotes_->setPlainText(request_.notes);
     lblCallID_->setText(request_.callNumber);
     lblCaller_->setText(request_.caller);
     lblProblem_->setText(request_.problem);
     lblDate_->setText(request_.callDate);
+}
+
+void Escalate::queueRequest() {
+    waiting_.append(ctx_.escalation);
+    showWaiting();
+}
+
+bool Escalate::takeWaiting() {
+    if (waiting_.isEmpty())
+        return false;
+    show(waiting_.takeFirst());
+    // A new escalation: nothing chosen yet, as on a fresh screen.
+    cboUsers_->setCurrentIndex(-1);
+    cboTypes_->setCurrentIndex(-1);
+    progressBar1_->setValue(0);
+    showWaiting();
+    return true;
+}
+
+void Escalate::showWaiting() {
+    QString text;
+    if (!waiting_.isEmpty())
+        text = QStringLiteral("Waiting to be escalated next: call ") + waiting_[0].callNumber;
+    if (waiting_.size() > 1)
+        text += QStringLiteral(" and %1 more").arg(waiting_.size() - 1);
+    lblWaiting_->setText(text);
 }
 
 bool Escalate::sending() const {
@@ -234,6 +274,8 @@ void Escalate::sent(const QString& type) {
         return;
     ctx_.ws.messageBox(mail::sentMessage(type), BoxKind::QuestionIcon,
                        QStringLiteral("Call Escalation"));
+    if (takeWaiting())
+        return;
     frame()->close();
 }
 
@@ -265,6 +307,23 @@ void Escalate::showEvent(QShowEvent* event) {
 }
 
 void Escalate::closeEvent(QCloseEvent* event) {
+    if (!waiting_.isEmpty() && !closing_) {
+        bool stay = false;
+        guarded(ctx_.errors, "Escalate.Form_QueryUnload", [&] {
+            QStringList calls;
+            for (const EscalationRequest& r : waiting_)
+                calls.append(r.callNumber);
+            stay = ctx_.ws.messageBox(
+                       QStringLiteral("These calls are still waiting to be escalated: %1. Close "
+                                      "the escalation screen without escalating them?")
+                           .arg(calls.join(QStringLiteral(", "))),
+                       BoxKind::YesNo, QStringLiteral("Call Escalation")) != Answer::Yes;
+        });
+        if (stay) {
+            event->ignore();
+            return;
+        }
+    }
     guarded(ctx_.errors, "Escalate.Form_Unload", [&] {
         closing_ = true;
         // A mail on its way is called back; one that already went is recorded.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 #include "app/AppContext.h"
@@ -27,6 +28,10 @@ public:
 
     // Shows the current escalation request (also when the screen is open).
     void showRequest();
+    // The current escalation request waits for the screen: it comes up when
+    // the escalation in hand has been sent or cancelled.
+    void queueRequest();
+    const QList<EscalationRequest>& waiting() const { return waiting_; }
     // True while an Internet mail is on its way.
     bool sending() const;
     mail::MailSender* mailer() const { return mMail1_; }
@@ -42,12 +47,18 @@ private:
     void mailProgress(qint64 done, qint64 total);
     void mailFinished(const mail::SmtpResult& result);
     void setSending(bool on);
-    // After a successful escalation: the message, then the screen closes.
+    // After a successful escalation: the message, then the next waiting
+    // request, or the screen closes.
     void sent(const QString& type);
+    void show(const EscalationRequest& request);
+    // Takes the first waiting request; false when none waits.
+    bool takeWaiting();
+    void showWaiting();
     QWidget* frame();
 
     AppContext& ctx_;
     EscalationRequest request_;
+    QList<EscalationRequest> waiting_;
     mail::Escalation pending_;  // the escalation whose mail is on its way
     bool positioned_ = false;
     bool closing_ = false;
@@ -56,6 +67,7 @@ private:
     QLabel* lblDate_ = nullptr;
     QLabel* lblCaller_ = nullptr;
     QLabel* lblProblem_ = nullptr;
+    QLabel* lblWaiting_ = nullptr;
     QComboBox* cboUsers_ = nullptr;
     QComboBox* cboTypes_ = nullptr;
     QPlainTextEdit* txtNotes_ = nullptr;

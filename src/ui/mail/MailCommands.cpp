@@ -16,9 +16,12 @@ namespace hv {
 void registerMailCommands(MainForm& form) {
     auto escalation = std::make_shared<QPointer<Escalate>>();
     form.hooks().showEscalation = [&form, escalation] {
-        // One escalation screen at a time; an idle one takes the new request.
+        // One escalation screen at a time; an idle one takes the new request,
+        // one whose mail is on its way keeps it for when it is done.
         if (Escalate* open = *escalation) {
-            if (!open->sending())
+            if (open->sending())
+                open->queueRequest();
+            else
                 open->showRequest();
             form.bringForward(open);
             return;

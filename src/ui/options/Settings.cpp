@@ -2,6 +2,7 @@
 #include "app/ChildFrame.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 #include "app/FormHelpers.h"
 #include "app/SettingsProcedures.h"
 #include "app/WindowPos.h"
+#include "mail/Escalation.h"
 
 namespace hv {
 
@@ -71,8 +73,10 @@ void Settings::buildControls() {
             if (def.tab != tab)
                 continue;
             place(groupPanel(def, page));
-            if (def.group == Group::NewMailNotification)
+            if (def.group == Group::NewMailNotification) {
                 place(mailTimePanel(page));
+                place(clearTextMailPanel(page));
+            }
         }
         grid->setRowStretch(grid->rowCount(), 1);
         grid->setColumnStretch(0, 1);
@@ -139,12 +143,29 @@ QWidget* Settings::mailTimePanel(QWidget* page) {
     return p;
 }
 
+// Off unless the user says so: a server that offers no encryption then gets
+// escalation mail in clear text.
+QWidget* Settings::clearTextMailPanel(QWidget* page) {
+    QFrame* p = panel(page);
+    p->setObjectName(QStringLiteral("pnlClearTextMail"));
+    chkClearTextMail_ = new QCheckBox(QStringLiteral("Send Internet mail unencrypted"), p);
+    chkClearTextMail_->setObjectName(QStringLiteral("chkClearTextMail"));
+    chkClearTextMail_->setAccessibleName(
+        QStringLiteral("Send Internet mail unencrypted when the mail server offers no encryption"));
+    auto* column = new QVBoxLayout(p);
+    column->addWidget(heading(QStringLiteral("When a mail server offers no encryption:"), p));
+    column->addWidget(chkClearTextMail_);
+    column->addStretch();
+    return p;
+}
+
 void Settings::formLoad() {
     guarded(ctx_.errors, "Settings.Form_Load", [&] { form_.load(ctx_.settings); });
     // What was loaded before a failure is shown all the same.
     showChoices();
     if (form_.mailTime())
         txtMailTime_->setText(*form_.mailTime());
+    chkClearTextMail_->setChecked(mail::clearTextMailAllowed(ctx_.store));
 }
 
 void Settings::showChoices() {
@@ -176,6 +197,7 @@ void Settings::btnSave_Click() {
     guarded(ctx_.errors, "Settings.btnSave_Click", [&] {
         form_.setMailTime(txtMailTime_->text());
         form_.save(ctx_.settings);
+        mail::setClearTextMailAllowed(ctx_.store, chkClearTextMail_->isChecked());
         written = true;
     });
     if (!written)

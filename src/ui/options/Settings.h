@@ -6,6 +6,7 @@
 #include "options/OptionsForm.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -31,6 +32,7 @@ private:
     void buildControls();
     QWidget* groupPanel(const options::GroupDef& def, QWidget* page);
     QWidget* mailTimePanel(QWidget* page);
+    QWidget* clearTextMailPanel(QWidget* page);
     void formLoad();
     void optionClicked(options::Group group, int index);
     // Shows the form's choices on the buttons.
@@ -45,6 +47,7 @@ private:
     QTabWidget* SSTab1_ = nullptr;
     QButtonGroup* groups_[options::kGroupCount] = {};
     QLineEdit* txtMailTime_ = nullptr;
+    QCheckBox* chkClearTextMail_ = nullptr;
     QPushButton* btnSave_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
 };

@@ -443,8 +443,6 @@ void runAll(Bench& b, bool maintenance) {
                 kept = new ResultsModel;
                 kept->fill(b.calls, QStringLiteral("Helvara"), many);
                 kept->waitForFill();
-                while (kept->canFetchMore({}))
-                    kept->fetchMore({});
                 for (int r = 0; r < kept->rowCount(); ++r)
                     for (int c = 0; c < kept->columnCount(); ++c)
                         (void)kept->data(kept->index(r, c));

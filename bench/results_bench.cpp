@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
         time(
             s.what, [&](ResultsModel& r) { r.sortByHeading(s.column); }, m);
     time(
-        "scroll: fetch the next page", [&](ResultsModel& r) { r.fetchMore({}); }, m);
+        "scroll: the last page's cells",
+        [&](ResultsModel& r) { (void)r.data(r.index(r.rowCount() - 1, resultcol::Caller)); }, m);
     return 0;
 }

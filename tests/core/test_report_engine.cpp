@@ -298,6 +298,79 @@ Footer = {Group}||{Count}
         QFile::remove(library);
     }
 
+    // A run counts the calls it reads and a PDF export the pages it paints;
+    // either stops when cancelled. A cancelled export leaves no file (nor a
+    // part of one), and a file it was to replace stays as it was.
+    void progressAndCancel() {
+        QList<qint64> read;
+        qint64 total = -1;
+        Progress counting([&](qint64 done, qint64 of) {
+            read << done;
+            total = of;
+        });
+        const QString big = writeFile(QStringLiteral("big.rpt"), QStringLiteral(R"(
+[Report]
+Title = Big
+Orientation = Landscape
+Margin = 50
+FontSize = 24
+[Column]
+Field = RecordID
+Format = CallNumber
+Width = 60
+)"));
+        const ReportDocument doc = runReport(request(big, {}), &counting);
+        QCOMPARE(total, qint64(calls.size()));
+        QCOMPARE(read.first(), 0);
+        QCOMPARE(read.last(), qint64(calls.size()));
+        QVERIFY(doc.pageCount() >= 2);
+
+        Progress stopped;
+        stopped.cancel();
+        try {
+            runReport(request(big, {}), &stopped);
+            QFAIL("a cancelled run went on");
+        } catch (const Cancelled&) {
+        }
+
+        QList<qint64> pages;
+        Progress* stopAfterFirstPage = nullptr;
+        Progress painting([&](qint64 done, qint64 of) {
+            pages << done;
+            QCOMPARE(of, qint64(doc.pageCount()));
+            if (done >= 1)
+                stopAfterFirstPage->cancel();
+        });
+        stopAfterFirstPage = &painting;
+        const QString folder = env->path(QStringLiteral("exports"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString pdf = folder + QStringLiteral("/big.pdf");
+        try {
+            doc.writePdf(pdf, &painting);
+            QFAIL("a cancelled export went on");
+        } catch (const Cancelled&) {
+        }
+        QCOMPARE(pages, (QList<qint64>{0, 1}));
+        QVERIFY(QDir(folder).isEmpty());
+
+        const QString old = writeFile(QStringLiteral("exports/old.pdf"), QStringLiteral("old"));
+        Progress cancelled;
+        cancelled.cancel();
+        try {
+            doc.writePdf(old, &cancelled);
+            QFAIL("a cancelled export went on");
+        } catch (const Cancelled&) {
+        }
+        QFile kept(old);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"old.pdf"});
+
+        // Uncancelled, the export replaces the file whole.
+        doc.writePdf(old);
+        QCOMPARE(pdfText(old).split(QLatin1Char('\f'), Qt::SkipEmptyParts).size(), doc.pageCount());
+    }
+
     void failures_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("formula");

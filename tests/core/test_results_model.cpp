@@ -92,6 +92,7 @@ private slots:
         });
         ResultsModel m;
         QSignalSpy filled(&m, &ResultsModel::filled);
+        QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
         m.fill(calls, kCalls, {QStringLiteral("\"Caller\" <> ?"), {QStringLiteral("Caller 3")}});
         // The first page is there at once; the rest arrives from the worker
         // through the event loop.
@@ -100,11 +101,14 @@ private slots:
         QVERIFY(m.isFilling());
         QTRY_COMPARE(filled.count(), 1);
         QVERIFY(!m.isFilling());
+        // Once the list is whole, every call is a row of the view (its
+        // scroll bar and its last row are the whole list's), told in one step.
         QCOMPARE(m.matchCount(), 449);
-        QVERIFY(m.canFetchMore({}));
-        m.fetchMore({});
         QCOMPARE(m.rowCount(), 449);
         QVERIFY(!m.canFetchMore({}));
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted[0][1].toInt(), ResultsModel::kPageSize);
+        QCOMPARE(inserted[0][2].toInt(), 448);
         QCOMPARE(m.data(m.index(3, 2)).toString(), QStringLiteral("Caller 4 "));
         QCOMPARE(m.data(m.index(448, 0)).toString(), QStringLiteral("0000450"));
 
@@ -129,7 +133,6 @@ private slots:
         other.setLockTimeout(50);
         other.update(kCalls, {QStringLiteral("\"RecordID\" = ?"), {300}},
                      {{QStringLiteral("Caller"), QStringLiteral("Changed")}});
-        m.fetchMore({});
         QCOMPARE(m.data(m.index(299, 2)).toString(), QStringLiteral("Changed "));
     }
 
@@ -198,8 +201,6 @@ private slots:
         ResultsModel m;
         m.fill(calls, kCalls, {});
         m.waitForFill();
-        while (m.canFetchMore({}))
-            m.fetchMore({});
         QCOMPARE(m.rowCount(), 3000);
         for (int r = 0; r < m.rowCount(); ++r)
             QCOMPARE(m.data(m.index(r, 2)).toString(), QStringLiteral("Caller %1 ").arg(r));
@@ -238,8 +239,10 @@ private slots:
         m.fill(calls, kCalls, {});
         m.sortByHeading(resultcol::Caller);
         QCOMPARE(m.matchCount(), 3000);
-        QCOMPARE(m.rowCount(), ResultsModel::kPageSize);
+        QCOMPARE(m.rowCount(), 3000);
+        QCOMPARE(m.cachedRows(), 0);
         QCOMPARE(m.data(m.index(0, 2)).toString(), QStringLiteral("Caller 96 "));
+        QCOMPARE(m.cachedRows(), ResultsModel::kPageSize);
     }
 
     void failedPageIsReportedOnce() {

@@ -1,8 +1,12 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include "CallDatabases.h"
@@ -136,6 +140,48 @@ private slots:
         QVERIFY2(desk.ws.boxes[0].prompt.contains(message), qPrintable(desk.ws.boxes[0].prompt));
         QVERIFY(desk.ws.boxes[0].prompt.contains(QLatin1String("Proc.DisplayReport")));
         QVERIFY(fileText(desk.ctx->errors.logPath()).contains(QLatin1String("Proc.DisplayReport")));
+        QCOMPARE(desk.ws.busyStates, (QList<bool>{true, false}));
+    }
+
+    // The run reads the calls away from the window's thread; while it takes
+    // long, a progress window offers Cancel, and a cancelled run shows and
+    // reports nothing.
+    void longRunShowsProgressAndCancels() {
+        Desk desk;
+        std::atomic<bool> release{false};
+        std::atomic<QThread*> ranOn{nullptr};
+        const QDateTime now = desk.ctx->clock.now();
+        // The run asks the clock first: here it waits until the test lets it go.
+        desk.ctx->clock.now = [&] {
+            ranOn = QThread::currentThread();
+            for (int i = 0; i < 3000 && !release && ranOn != qApp->thread(); ++i)
+                QThread::msleep(10);
+            return now;
+        };
+        QString seen;
+        QTimer cancelWhenShown;
+        cancelWhenShown.setInterval(10);
+        connect(&cancelWhenShown, &QTimer::timeout, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QProgressDialog*>(w);
+                if (!dialog || dialog->objectName() != QLatin1String("ReportProgress") ||
+                    !dialog->isVisible())
+                    continue;
+                seen = dialog->windowTitle() + QLatin1Char('|') + dialog->labelText();
+                QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+                cancelWhenShown.stop();
+                release = true;
+            }
+        });
+        cancelWhenShown.start();
+        ReportPreview* preview =
+            DisplayReport(*desk.ctx, nullptr, desk.report("S0001.rpt"), QStringLiteral("Open"),
+                          QStringLiteral("{Helvara.Resolved} = False"));
+        release = true;
+        QVERIFY(ranOn.load() != qApp->thread());
+        QCOMPARE(seen, QStringLiteral("Open|Reading the calls..."));
+        QVERIFY(!preview);
+        QVERIFY(desk.ws.boxes.isEmpty());
         QCOMPARE(desk.ws.busyStates, (QList<bool>{true, false}));
     }
 

@@ -1,9 +1,11 @@
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -88,6 +90,9 @@ struct World : test::TestEnv {
         QVERIFY2(b, button);
         b->click();
     }
+    QString found(const char* name) {
+        return screen(name)->findChild<QLabel*>(QStringLiteral("lblFound"))->text();
+    }
     void select(const char* name, int row) {
         ResultsGrid* g = grid(name);
         g->setCurrentIndex(g->resultsModel()->index(row, 0));
@@ -116,11 +121,48 @@ private slots:
         w.search(QStringLiteral("UPDATE"), QStringLiteral("\"Caller\" = ?"), {"Nobody"});
         QCOMPARE(w.screen("Results")->windowTitle(), QStringLiteral("Search Results"));
         QVERIFY(w.ws.boxes.isEmpty());
+        QCOMPARE(w.found("Results"), QStringLiteral("No calls match."));
         w.click("Results", "btnOpen");
         QCOMPARE(w.ws.prompts(), QStringList{"No records available."});
         QCOMPARE(w.ws.boxes[0].kind, BoxKind::Information);
         QCOMPARE(w.ws.titles(), QStringList{"No Records"});
         QVERIFY(w.opened.isEmpty());
+    }
+
+    // A list longer than its first page: once it is whole, every call is a
+    // row, Home and End (with or without Ctrl) reach the first and the last,
+    // and the window says how many there are; a sort says that it runs.
+    void longListIsWholeAndCounted() {
+        World w;
+        w.ctx->db.calls.transaction([&] {
+            for (int i = 0; i < 450; ++i)
+                w.addCall(QStringLiteral("Caller %1").arg(i));
+        });
+        w.search(QStringLiteral("VIEW"));
+        ResultsGrid* g = w.grid("Results");
+        QCOMPARE(w.found("Results"), QStringLiteral("Counting the calls found..."));
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_End);  // waits for the rest of the list
+        QCOMPARE(g->selectedRow(), 449);
+        QCOMPARE(g->currentIndex().column(), 0);
+        QCOMPARE(g->resultsModel()->rowCount(), 450);
+        QCOMPARE(w.found("Results"), QStringLiteral("450 calls found"));
+        QTest::keyClick(g, Qt::Key_Home);
+        QCOMPARE(g->selectedRow(), 0);
+        QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(g->selectedRow(), 449);
+        QCOMPARE(g->verticalScrollBar()->value(), g->verticalScrollBar()->maximum());
+        QVERIFY(g->rowAt(g->viewport()->height() - 2) >= 440);
+
+        QStringList whileSorting;
+        QObject::connect(g->resultsModel(), &QAbstractItemModel::modelAboutToBeReset, g,
+                         [&] { whileSorting << w.found("Results"); });
+        w.clickHeading("Results", resultcol::Caller);
+        QCOMPARE(whileSorting, QStringList{"Sorting the calls..."});
+        QCOMPARE(w.found("Results"), QStringLiteral("450 calls found"));
+
+        w.search(QStringLiteral("VIEW"), QStringLiteral("\"Caller\" = ?"), {"Caller 7"});
+        QCOMPARE(w.found("Results"), QStringLiteral("1 call found"));
     }
 
     void eachModeOpensItsScreen_data() {

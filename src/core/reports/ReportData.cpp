@@ -159,7 +159,7 @@ QString formatField(const QVariant& value, FieldFormat format, const QString& tr
 }
 
 ReportData collectReport(const ReportDefinition& def, const Database& db, const Formula& formula,
-                         const FormulaContext& context) {
+                         const FormulaContext& context, Progress* progress) {
     const Columns columns(db, def.table);
     QStringList read{QStringLiteral("RecordID")};
     auto need = [&](const QString& field, int line) {
@@ -206,6 +206,10 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
     QHash<QString, int> summaryIndex;
     std::vector<Key> summaryKeys;
 
+    // The calls to read, for the progress shown; read only when someone looks.
+    const qint64 toRead = progress ? db.count(def.table) : 0;
+    qint64 done = 0;
+    step(progress, 0, toRead);
     qint64 last = -1;
     for (;;) {
         Select q;
@@ -253,6 +257,8 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
             }
             pending.push_back(std::move(p));
         }
+        done += rows.size();
+        step(progress, std::min(done, toRead), toRead);
         if (rows.size() < chunkSize)
             break;
     }

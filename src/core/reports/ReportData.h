@@ -2,6 +2,7 @@
 
 #include "Formula.h"
 #include "ReportFile.h"
+#include "ReportProgress.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -39,8 +40,11 @@ struct ReportData {
 // open between two chunks), keeps those the formula selects, then sorts and
 // groups them. Throws hv::Error: a field of the file or of the formula that
 // the table lacks, an unreadable database, a formula that fails on a call.
+// progress (optional) counts the calls read; a cancel stops the reading with
+// Cancelled.
 ReportData collectReport(const ReportDefinition& definition, const Database& db,
-                         const Formula& formula, const FormulaContext& context);
+                         const Formula& formula, const FormulaContext& context,
+                         Progress* progress = nullptr);
 
 // A stored value as the report writes it in the given format.
 QString formatField(const QVariant& value, FieldFormat format, const QString& trueText = {},

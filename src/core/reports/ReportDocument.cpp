@@ -273,35 +273,41 @@ void ReportDocument::paintPage(QPainter& p, int page, const QRectF& target) cons
 }
 
 void ReportDocument::paintAll(QPagedPaintDevice& device, const QRectF& fullPage, int first,
-                              int last) const {
+                              int last, Progress* progress) const {
     QPainter p;
     if (!p.begin(&device))
         throw Error(err::PathFileAccess, QStringLiteral("The report could not be printed."));
     first = std::max(first, 0);
     last = last < 0 ? pageCount() - 1 : std::min(last, pageCount() - 1);
     for (int i = first; i <= last; ++i) {
+        step(progress, i - first, last - first + 1);
         if (i > first)
             device.newPage();
         paintPage(p, i, fullPage);
     }
     p.end();
+    step(progress, last - first + 1, last - first + 1);
 }
 
-void ReportDocument::writePdf(const QString& path) const {
+void ReportDocument::writePdf(const QString& path, Progress* progress) const {
+    // Written beside the file and put in its place only when whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(
+            err::PathFileAccess,
+            QStringLiteral("The file \"%1\" cannot be written: %2.").arg(path, file.errorString()));
     {
-        // Checked first: the writer only says "could not begin" otherwise.
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly))
-            throw Error(err::PathFileAccess,
-                        QStringLiteral("The file \"%1\" cannot be written: %2.")
-                            .arg(path, probe.errorString()));
+        QPdfWriter writer(&file);
+        writer.setTitle(title());
+        writer.setCreator(QStringLiteral("Helvara"));
+        writer.setResolution(int(unitsPerInch));
+        writer.setPageLayout(pageLayout());
+        paintAll(writer, QRectF(0, 0, writer.width(), writer.height()), 0, -1, progress);
     }
-    QPdfWriter writer(path);
-    writer.setTitle(title());
-    writer.setCreator(QStringLiteral("Helvara"));
-    writer.setResolution(int(unitsPerInch));
-    writer.setPageLayout(pageLayout());
-    paintAll(writer, QRectF(0, 0, writer.width(), writer.height()));
+    if (!file.commit())
+        throw Error(
+            err::PathFileAccess,
+            QStringLiteral("The file \"%1\" cannot be written: %2.").arg(path, file.errorString()));
 }
 
 QByteArray ReportDocument::csv() const {

@@ -35,11 +35,14 @@ public:
     void paintPage(QPainter& painter, int page, const QRectF& target) const;
     // Pages first to last (0-based; -1: the last page) in order on a printer
     // or PDF writer whose page is the full paper (no margins of its own);
-    // fullPage is that rectangle in device pixels.
-    void paintAll(QPagedPaintDevice& device, const QRectF& fullPage, int first = 0,
-                  int last = -1) const;
-    // Throws hv::Error (75) when the file cannot be written.
-    void writePdf(const QString& path) const;
+    // fullPage is that rectangle in device pixels. progress (optional)
+    // counts the pages; a cancel throws Cancelled.
+    void paintAll(QPagedPaintDevice& device, const QRectF& fullPage, int first = 0, int last = -1,
+                  Progress* progress = nullptr) const;
+    // Throws hv::Error (75) when the file cannot be written. The file appears
+    // whole or not at all: a failed or cancelled export leaves no part of it
+    // (and a file it was to replace as it was). Runs on any thread.
+    void writePdf(const QString& path, Progress* progress = nullptr) const;
 
     // The CSV export (RFC 4180, UTF-8 with a byte-order mark, CR LF): the
     // columns' headings and the selected calls as printed; for a summary the

@@ -18,7 +18,7 @@ uint32_t nextJobNumber() {
 
 }  // namespace
 
-ReportDocument runReport(const ReportRequest& request) {
+ReportDocument runReport(const ReportRequest& request, Progress* progress) {
     const ReportDefinition definition = readReportFile(findIgnoringCase(request.reportFile));
 
     UserFunctions functions;
@@ -38,7 +38,7 @@ ReportDocument runReport(const ReportRequest& request) {
     };
     functions.startJob(context.jobNumber);
     const Job job{functions, context.jobNumber};
-    return ReportDocument(collectReport(definition, db, formula, context));
+    return ReportDocument(collectReport(definition, db, formula, context, progress));
 }
 
 }  // namespace hv::reports

@@ -23,6 +23,8 @@ struct ReportRequest {
 // throws hv::Error: 53 for a missing report file, BadReportFile for a
 // mistake in it (file and line), 3075 for a formula that does not parse (its
 // position), the database's own numbers (3024 for a missing file).
-ReportDocument runReport(const ReportRequest& request);
+// Runs on any thread (the database is opened here, for this run alone);
+// progress (optional) counts the calls read, and a cancel throws Cancelled.
+ReportDocument runReport(const ReportRequest& request, Progress* progress = nullptr);
 
 }  // namespace hv::reports

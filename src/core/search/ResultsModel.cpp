@@ -146,7 +146,6 @@ QVector<qint32> ResultsModel::readNumbers(int limit) const {
 void ResultsModel::showFirstPage(QVector<qint32> numbers) {
     beginResetModel();
     numbers_ = std::move(numbers);
-    shown_ = std::min<int>(kPageSize, int(numbers_.size()));
     cells_.clear();
     cachedPages_.clear();
     endResetModel();
@@ -235,9 +234,13 @@ void ResultsModel::finishFill() {
                     merged << n;
             all = std::move(merged);
         }
-        numbers_ = std::move(all);
-        // The view may stand at the end of the first page already.
-        fetchMore({});
+        // The rows shown stay as they are; the rest join them at once, so
+        // the scroll bar covers the whole list from now on.
+        if (all.size() > numbers_.size()) {
+            beginInsertRows({}, int(numbers_.size()), int(all.size()) - 1);
+            numbers_ = std::move(all);
+            endInsertRows();
+        }
     }
     emit filled();
 }
@@ -283,7 +286,7 @@ void ResultsModel::sortByHeading(int sortColumn) {
 }
 
 qint32 ResultsModel::callNumberAt(int row) const {
-    if (row < 0 || row >= shown_)
+    if (row < 0 || row >= numbers_.size())
         return 0;
     return data(index(row, resultcol::CallNumber)).toString().toInt();
 }
@@ -340,7 +343,7 @@ void ResultsModel::loadPageOf(int row) const {
 }
 
 int ResultsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : shown_;
+    return parent.isValid() ? 0 : int(numbers_.size());
 }
 
 int ResultsModel::columnCount(const QModelIndex& parent) const {
@@ -348,7 +351,7 @@ int ResultsModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ResultsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= shown_ || role != Qt::DisplayRole)
+    if (!index.isValid() || index.row() >= numbers_.size() || role != Qt::DisplayRole)
         return {};
     const qint32 number = numbers_[index.row()];
     if (index.column() == resultcol::CallNumber)
@@ -366,19 +369,6 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
         section < resultcol::Count)
         return headings()[section];
     return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-bool ResultsModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && shown_ < numbers_.size();
-}
-
-void ResultsModel::fetchMore(const QModelIndex& parent) {
-    if (!canFetchMore(parent))
-        return;
-    const int more = std::min<int>(kPageSize, int(numbers_.size()) - shown_);
-    beginInsertRows({}, shown_, shown_ + more - 1);
-    shown_ += more;
-    endInsertRows();
 }
 
 }  // namespace hv

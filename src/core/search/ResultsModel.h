@@ -38,9 +38,9 @@ enum {
 // by a second connection on a worker thread and joins the rows shown when it
 // is ready (the window never waits for it). The cells of a page of rows are
 // read by number when the view first shows them, and only the last few pages
-// read are kept, so a list of 100,000 long calls holds little memory. The view
-// asks for further pages as it scrolls (canFetchMore/fetchMore). No query
-// stays open between reads.
+// read are kept, so a list of 100,000 long calls holds little memory. Every
+// number known is a row, so the view's scroll bar and its last row are the
+// whole list's as soon as the list is whole. No query stays open between reads.
 //
 // Sorting keeps the listed calls and orders them by the clicked column: the
 // call number by number, the dates by date, the rest by their shown text
@@ -76,7 +76,7 @@ public:
     Qt::SortOrder sortOrder() const {
         return descending_ ? Qt::DescendingOrder : Qt::AscendingOrder;
     }
-    // Every listed call, fetched to the view or not (so far, while filling).
+    // Every listed call (so far, while filling); the same as rowCount().
     int matchCount() const { return int(numbers_.size()); }
     const QVector<qint32>& callNumbers() const { return numbers_; }
     // The row's call number read back from its "Call Number" text.
@@ -95,8 +95,6 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
 
 signals:
     // The whole list is read (also when reading it failed).
@@ -122,7 +120,6 @@ private:
     QString table_;
     Where where_;
     QVector<qint32> numbers_;
-    int shown_ = 0;
     int sortColumn_ = -1;
     bool descending_ = false;
     mutable QHash<qint32, QStringList> cells_;

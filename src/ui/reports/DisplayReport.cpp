@@ -1,6 +1,7 @@
 #include "DisplayReport.h"
 
 #include "ReportPreview.h"
+#include "ReportWork.h"
 #include "app/AppContext.h"
 #include "app/MainForm.h"
 #include "reports/ReportRunner.h"
@@ -11,19 +12,24 @@ ReportPreview* DisplayReport(AppContext& ctx, QWidget* owner, const QString& rep
                              const QString& title, const QString& formula) {
     ReportPreview* preview = nullptr;
     guarded(ctx.errors, "Proc.DisplayReport", [&] {
-        struct Busy {
-            WindowSystem& ws;
-            ~Busy() { ws.setBusy(false); }
-        } busy{ctx.ws};
-        ctx.ws.setBusy(true);
         reports::ReportRequest request;
         request.reportFile = reportFile;
         request.formula = formula;
         request.database = ctx.settings[cell::HelvaraDatabase];
         request.programFolder = ctx.info.programFolder;
         request.clock = ctx.clock;
-        auto document =
-            std::make_shared<const reports::ReportDocument>(reports::runReport(request));
+        // The run reads every call: on a worker, with its own database
+        // handle, while a progress window offers Cancel.
+        std::shared_ptr<const reports::ReportDocument> document;
+        try {
+            runWithProgress(ctx.ws, owner, title, QStringLiteral("Reading the calls..."),
+                            [&](reports::Progress& progress) {
+                                document = std::make_shared<const reports::ReportDocument>(
+                                    reports::runReport(request, &progress));
+                            });
+        } catch (const reports::Cancelled&) {
+            return;  // nothing to show, nothing to report
+        }
         preview = new ReportPreview(ctx, std::move(document), title, owner);
         preview->show();
         preview->raise();

@@ -1,5 +1,6 @@
 #include "ReportPreview.h"
 
+#include "ReportWork.h"
 #include "app/AppContext.h"
 #include "reports/ReportDocument.h"
 
@@ -258,12 +259,15 @@ void ReportPreview::exportPdf() {
                                         QStringLiteral("PDF Files (*.pdf)|*.pdf"), ".pdf");
         if (!file)
             return;
-        ctx_.ws.setBusy(true);
-        struct Idle {
-            WindowSystem& ws;
-            ~Idle() { ws.setBusy(false); }
-        } idle{ctx_.ws};
-        document_->writePdf(*file);
+        // Every page is painted: on a worker, with progress and Cancel. A
+        // cancelled export leaves no file.
+        try {
+            runWithProgress(ctx_.ws, this, windowTitle(), QStringLiteral("Writing the PDF file..."),
+                            [document = document_, path = *file](reports::Progress& progress) {
+                                document->writePdf(path, &progress);
+                            });
+        } catch (const reports::Cancelled&) {
+        }
     });
 }
 

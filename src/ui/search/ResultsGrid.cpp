@@ -1,5 +1,7 @@
 #include "ResultsGrid.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
@@ -81,6 +83,23 @@ void ResultsGrid::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         event->modifiers() == Qt::NoModifier) {
         emit rowChosen();
+        event->accept();
+        return;
+    }
+    // Home and End go to the first and the last call, as in any list (the
+    // table would move along the row); the last call is only known once the
+    // whole list is read.
+    const bool home = event->key() == Qt::Key_Home, end = event->key() == Qt::Key_End;
+    const Qt::KeyboardModifiers plain = event->modifiers() & ~Qt::KeypadModifier;
+    if ((home || end) && (plain == Qt::NoModifier || plain == Qt::ControlModifier)) {
+        if (end)
+            model_->waitForFill();
+        const int rows = model_->rowCount();
+        if (rows > 0) {
+            const int column = std::max(currentIndex().column(), 0);
+            setCurrentIndex(model_->index(home ? 0 : rows - 1, column));
+            scrollTo(currentIndex());
+        }
         event->accept();
         return;
     }

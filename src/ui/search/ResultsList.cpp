@@ -3,6 +3,8 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,6 +15,20 @@
 #include "search/ResultsModel.h"
 
 namespace hv {
+
+namespace {
+
+QString foundText(const ResultsModel& model) {
+    if (model.isFilling())
+        return QStringLiteral("Counting the calls found...");
+    const int n = model.rowCount();
+    if (n == 0)
+        return QStringLiteral("No calls match.");
+    return n == 1 ? QStringLiteral("1 call found")
+                  : QStringLiteral("%1 calls found").arg(QLocale().toString(n));
+}
+
+}  // namespace
 
 void callScreenNotAvailable(AppContext& ctx) {
     ctx.ws.messageBox(QStringLiteral("This command is not available yet."), BoxKind::Information);
@@ -40,6 +56,9 @@ ResultsList::ResultsList(AppContext& ctx, const ResultsListForm& form, QWidget* 
         buttons->addWidget(btnResults_);
     }
     buttons->addStretch();
+    lblFound_ = new QLabel;
+    lblFound_->setObjectName(QStringLiteral("lblFound"));
+    buttons->addWidget(lblFound_);
     for (QPushButton* b : {btnOpen_, btnCancel_, btnResults_})
         if (b)
             b->setMinimumWidth(90);
@@ -57,6 +76,11 @@ ResultsList::ResultsList(AppContext& ctx, const ResultsListForm& form, QWidget* 
     if (btnResults_)
         connect(btnResults_, &QPushButton::clicked, this, [this] { refresh(); });
     connect(grid_, &ResultsGrid::headingClicked, this, &ResultsList::headingClicked);
+    ResultsModel* rows = grid_->resultsModel();
+    connect(rows, &QAbstractItemModel::modelReset, this, &ResultsList::showCount);
+    connect(rows, &QAbstractItemModel::rowsInserted, this, &ResultsList::showCount);
+    connect(rows, &ResultsModel::filled, this, &ResultsList::showCount);
+    showCount();
     // A page that cannot be read is reported under the handler that filled the list.
     connect(grid_->resultsModel(), &ResultsModel::readFailed, this,
             [this](int number, const QString& message) {
@@ -88,6 +112,7 @@ void ResultsList::fillRows(const Database& db, const QString& table, const Where
     ctx_.ws.setBusy(true);
     guarded(ctx_.errors, locator(handler).constData(), [&] { model()->fill(db, table, where); });
     ctx_.ws.setBusy(false);
+    showCount();
     grid_->showSortArrow();
     grid_->selectFirstRow();
 }
@@ -123,13 +148,21 @@ void ResultsList::chooseRow(const char* handler) {
     });
 }
 
+void ResultsList::showCount() {
+    lblFound_->setText(foundText(*model()));
+}
+
 void ResultsList::headingClicked(int column) {
     const int row = grid_->selectedRow();
     const qint32 selected = row < 0 ? 0 : model()->callNumbers().value(row);
+    // A long list takes a moment to sort: say so at once, before the work.
+    lblFound_->setText(QStringLiteral("Sorting the calls..."));
+    lblFound_->repaint();
     ctx_.ws.setBusy(true);
     guarded(ctx_.errors, locator("ResultsGrid_ColumnClick").constData(),
             [&] { model()->sortByHeading(column); });
     ctx_.ws.setBusy(false);
+    showCount();
     grid_->showSortArrow();
     // The selected call stays selected when it is among the rows shown.
     const int moved = selected ? int(model()->callNumbers().indexOf(selected)) : -1;

@@ -5,6 +5,7 @@
 
 #include "data/Database.h"
 
+class QLabel;
 class QPushButton;
 
 namespace hv {
@@ -65,6 +66,8 @@ protected:
 private:
     void chooseRow(const char* handler);
     void headingClicked(int column);
+    // How many calls the list holds (or that it is still counting them).
+    void showCount();
     QWidget* frame();
 
     ResultsListForm form_;
@@ -72,6 +75,7 @@ private:
     QPushButton* btnOpen_;
     QPushButton* btnCancel_;
     QPushButton* btnResults_ = nullptr;
+    QLabel* lblFound_;
     QByteArray fillHandler_ = "Form_Load";
     bool positioned_ = false;
 };

@@ -63,7 +63,11 @@ private:
         double y, height;
     };
     void layOut();
+    void fitColumns(double width);
+    void wrapRows();
     void paintBand(QPainter& p, const Band& b, int page) const;
+    // A column's wrapped lines from y down, as the headings and rows print them.
+    void paintLines(QPainter& p, const QStringList& lines, int column, double y) const;
     void paintLine(QPainter& p, const QString& line, const QRectF& r, int page, int group,
                    bool bold) const;
     QString expand(const QString& part, int page, int group) const;
@@ -72,6 +76,13 @@ private:
     QSizeF size_;
     double margin_ = 0, line_ = 0, headerHeight_ = 0, footerHeight_ = 0;
     std::vector<double> columnX_, columnWidth_;
+    // Wrapped lines: the headings, each row's cells and each row's notes
+    // (one note after the other, each line a label and a text).
+    std::vector<QStringList> headingLines_;
+    std::vector<std::vector<QStringList>> cellLines_;
+    std::vector<std::vector<std::pair<QString, QString>>> noteLines_;
+    double step_ = 0;  // from one wrapped line to the next
+    double noteX_ = 0, noteLabelWidth_ = 0;
     std::vector<std::vector<Band>> pages_;
 };
 

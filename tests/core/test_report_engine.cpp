@@ -459,7 +459,7 @@ Width = 300
         pdf = env->path(QStringLiteral("wide.pdf"));
         runReport(request(wide, "{Helvara.RecordID} = 1")).writePdf(pdf);
         text = pdfText(pdf);
-        for (const QString word :
+        for (const QString& word :
              QStringList{"Number", "call", "Ann", "O'Neil,", "\"AJ\"", "Software"})
             QVERIFY2(text.contains(word), qPrintable(word + text));
         QVERIFY(!text.contains(QChar(0x2026)));
@@ -478,6 +478,44 @@ Width = 300
                 QVERIFY2(text.contains(QLatin1String("Follow-up By")), file);
             }
         }
+    }
+
+    // A problem longer than a page goes on atop the next page, whole.
+    void longNotesGoOn() {
+        QStringList words;
+        for (int i = 1; i <= 1500; ++i)
+            words << QStringLiteral("w%1").arg(i);
+        const QString path = env->path(QStringLiteral("long.mdb"));
+        {
+            Database db = test::createCallDatabase(*env->ctx, path, false);
+            for (const QString& problem : {words.join(QLatin1Char(' ')), QStringLiteral("short")})
+                db.insert(QStringLiteral("Helvara"),
+                          {{"Priority", 1},
+                           {"Caller", "C"},
+                           {"ReceivedBy", "Ann Archer"},
+                           {"NatureCall", "Software"},
+                           {"TopLevel", "Head Office"},
+                           {"ReceivedTime", QDateTime(QDate(1999, 1, 5), QTime(9, 0))},
+                           {"ReceivedDate", QDateTime(QDate(1999, 1, 5), {})},
+                           {"Resolved", false},
+                           {"FollowUp", false},
+                           {"Problem", problem}});
+        }
+        ReportRequest r = request(QStringLiteral("D0001.rpt"), {});
+        r.database = path;
+        const ReportDocument doc = runReport(r);
+        QVERIFY(doc.pageCount() >= 2);
+        const QString pdf = env->path(QStringLiteral("long.pdf"));
+        doc.writePdf(pdf);
+        const QStringList pages = pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), doc.pageCount());
+        const QString all = pages.join(QString());
+        for (const QString& w : words)
+            QVERIFY2(all.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(w))),
+                     qPrintable(w));
+        // The next page names the call it goes on with.
+        QVERIFY(pages[1].contains(QLatin1String("00001")));
+        QVERIFY(all.contains(QRegularExpression(QStringLiteral(R"(00002.*\n.*Problem:\s+short)"))));
     }
 
     // An empty text and an empty field are one "(none)" group.

@@ -130,23 +130,6 @@ void ReportDocument::layOut() {
         if (d.detail)
             headingLines = std::max(headingLines, h.size());
     const double headingHeight = line_ * 1.4 + double(headingLines - 1) * step_;
-    // A row never outgrows a page: its notes are cut to what fits.
-    const double rowRoom = bottom - top - headingHeight - line_ * 2.8;
-    auto rowHeight = [&](size_t row) {
-        qsizetype cellLines = 1;
-        for (const QStringList& c : cellLines_[row])
-            cellLines = std::max(cellLines, c.size());
-        auto& notes = noteLines_[row];
-        const double cells = line_ + double(cellLines - 1) * step_;
-        const auto room =
-            std::max<qsizetype>(0, qsizetype((rowRoom - cells - line_ * 0.4) / step_));
-        if (notes.size() > size_t(room)) {
-            notes.resize(size_t(room));
-            if (!notes.empty())
-                notes.back().second += QStringLiteral("…");
-        }
-        return cells + (notes.empty() ? 0 : double(notes.size()) * step_ + line_ * 0.4);
-    };
     const bool grouped = !d.groupField.isEmpty();
     double y = 0;
     auto newPage = [&] {
@@ -157,18 +140,56 @@ void ReportDocument::layOut() {
             y += headingHeight;
         }
     };
-    auto place = [&](Band::Kind kind, int index, double height, double keepWith = 0) {
-        if (y + height + keepWith > bottom && !pages_.back().empty() &&
-            pages_.back().back().kind != Band::Headings) {
-            newPage();
-            if (kind == Band::Row && grouped && !d.groupHeader.isEmpty()) {
-                const int group = data_.rows[size_t(index)].group;
-                pages_.back().push_back({Band::GroupContinued, group, y, line_ * 1.4});
-                y += line_ * 1.4;
-            }
+    auto pageHasBody = [&] {
+        return !pages_.back().empty() && pages_.back().back().kind != Band::Headings;
+    };
+    // A new page; one that goes on with a group's rows repeats its header.
+    auto breakPage = [&](Band::Kind kind, int index) {
+        newPage();
+        if (kind == Band::Row && grouped && !d.groupHeader.isEmpty()) {
+            const int group = data_.rows[size_t(index)].group;
+            pages_.back().push_back({Band::GroupContinued, group, y, line_ * 1.4});
+            y += line_ * 1.4;
         }
+    };
+    auto place = [&](Band::Kind kind, int index, double height, double keepWith = 0) {
+        if (y + height + keepWith > bottom && pageHasBody())
+            breakPage(kind, index);
         pages_.back().push_back({kind, index, y, height});
         y += height;
+    };
+    // A row with notes keeps its cells and at least two note lines together;
+    // notes longer than the rest of the page go on atop the next.
+    const double noteGap = line_ * 0.4;
+    auto noteLinesIn = [&](double room) { return std::max(0, int((room - noteGap) / step_)); };
+    auto placeRow = [&](size_t row) {
+        const double cells = cellsHeight(row);
+        const int notes = int(noteLines_[row].size());
+        if (notes == 0) {
+            place(Band::Row, int(row), cells);
+            return;
+        }
+        int fit = noteLinesIn(bottom - y - cells);
+        if (fit < std::min(notes, 2) && pageHasBody()) {
+            breakPage(Band::Row, int(row));
+            fit = noteLinesIn(bottom - y - cells);
+        }
+        int from = std::min(notes, std::max(fit, 1));
+        Band b{Band::Row, int(row), y, cells + from * step_ + (from == notes ? noteGap : 0)};
+        b.endNote = from;
+        pages_.back().push_back(b);
+        y += b.height;
+        while (from < notes) {
+            breakPage(Band::Row, int(row));
+            const int lines = std::min(notes - from, std::max(1, noteLinesIn(bottom - y)));
+            Band rest{Band::RowNotes, int(row), y,
+                      lines * step_ + (from + lines == notes ? noteGap : 0)};
+            rest.firstNote = from;
+            rest.endNote = from + lines;
+            pages_.back().push_back(rest);
+            y += rest.height;
+            from += lines;
+        }
     };
 
     pages_.emplace_back();
@@ -189,7 +210,7 @@ void ReportDocument::layOut() {
             place(Band::GroupHeader, g, line_ * 1.4, d.detail ? line_ : 0);
         if (d.detail)
             for (; row < data_.rows.size() && data_.rows[row].group == g; ++row)
-                place(Band::Row, int(row), rowHeight(row));
+                placeRow(row);
         if (grouped && !d.groupFooter.isEmpty())
             place(Band::GroupFooter, g, line_ * (d.detail ? 1.5 : 1.1));
     }
@@ -340,11 +361,45 @@ void ReportDocument::paintLines(QPainter& p, const QStringList& lines, int colum
     }
 }
 
+double ReportDocument::cellsHeight(size_t row) const {
+    qsizetype lines = 1;
+    for (const QStringList& c : cellLines_[row])
+        lines = std::max(lines, c.size());
+    return line_ + double(lines - 1) * step_;
+}
+
+void ReportDocument::paintNotes(QPainter& p, const Band& b, double y) const {
+    const ReportDefinition& d = data_.definition;
+    const double pad = fromMm(0.8), right = size_.width() - margin_;
+    const auto& notes = noteLines_[size_t(b.index)];
+    for (int i = b.firstNote; i < b.endNote; ++i) {
+        const auto& [label, text] = notes[size_t(i)];
+        if (!label.isEmpty()) {
+            p.setFont(reportFont(d.fontSize, true));
+            p.drawText(QRectF(noteX_ + pad, y, noteLabelWidth_, step_),
+                       Qt::AlignLeft | Qt::AlignVCenter, label);
+            p.setFont(reportFont(d.fontSize));
+        }
+        p.drawText(QRectF(noteX_ + pad + noteLabelWidth_, y,
+                          right - noteX_ - noteLabelWidth_ - 2 * pad, step_),
+                   Qt::AlignLeft | Qt::AlignVCenter, text);
+        y += step_;
+    }
+    if (b.endNote > 0 && b.endNote == int(notes.size())) {
+        // A light rule after a call's last note.
+        QPen light(Qt::gray);
+        light.setWidthF(1);
+        p.setPen(light);
+        p.drawLine(QPointF(margin_, b.y + b.height - line_ * 0.15),
+                   QPointF(right, b.y + b.height - line_ * 0.15));
+        p.setPen(Qt::black);
+    }
+}
+
 void ReportDocument::paintBand(QPainter& p, const Band& b, int page) const {
     const ReportDefinition& d = data_.definition;
     const double left = margin_, width = size_.width() - 2 * margin_;
     const QRectF full(left, b.y, width, b.height);
-    const double pad = fromMm(0.8);
     QPen rule(Qt::black);
     rule.setWidthF(3);
     switch (b.kind) {
@@ -389,29 +444,17 @@ void ReportDocument::paintBand(QPainter& p, const Band& b, int page) const {
                 paintLines(p, cells[size_t(c)], c, b.y);
                 lines = std::max(lines, cells[size_t(c)].size());
             }
-            const auto& notes = noteLines_[size_t(b.index)];
-            double y = b.y + line_ + double(lines - 1) * step_;
-            for (const auto& [label, text] : notes) {
-                if (!label.isEmpty()) {
-                    p.setFont(reportFont(d.fontSize, true));
-                    p.drawText(QRectF(noteX_ + pad, y, noteLabelWidth_, step_),
-                               Qt::AlignLeft | Qt::AlignVCenter, label);
-                    p.setFont(reportFont(d.fontSize));
-                }
-                p.drawText(QRectF(noteX_ + pad + noteLabelWidth_, y,
-                                  left + width - noteX_ - noteLabelWidth_ - 2 * pad, step_),
-                           Qt::AlignLeft | Qt::AlignVCenter, text);
-                y += step_;
-            }
-            if (!notes.empty()) {
-                // A light rule between calls that carry notes.
-                QPen light(Qt::gray);
-                light.setWidthF(1);
-                p.setPen(light);
-                p.drawLine(QPointF(left, b.y + b.height - line_ * 0.15),
-                           QPointF(left + width, b.y + b.height - line_ * 0.15));
-                p.setPen(Qt::black);
-            }
+            paintNotes(p, b, b.y + line_ + double(lines - 1) * step_);
+            return;
+        }
+        case Band::RowNotes: {
+            // The call's number, grey, beside the notes it goes on with.
+            p.setFont(reportFont(d.fontSize));
+            p.setPen(Qt::gray);
+            const QStringList& first = cellLines_[size_t(b.index)].front();
+            paintLines(p, {first.value(0)}, 0, b.y - (line_ - step_) / 2);
+            p.setPen(Qt::black);
+            paintNotes(p, b, b.y);
             return;
         }
         case Band::GroupFooter:

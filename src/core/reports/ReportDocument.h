@@ -55,12 +55,14 @@ private:
             GroupHeader,
             GroupContinued,  // the group's header again atop a page that goes on with it
             Row,
+            RowNotes,  // the rest of a row's notes atop the next page
             GroupFooter,
             GrandTotal,
             NoCalls
         } kind;
         int index;  // row or group
         double y, height;
+        int firstNote = 0, endNote = 0;  // a row's note lines on this band
     };
     void layOut();
     void fitColumns(double width);
@@ -68,6 +70,8 @@ private:
     void paintBand(QPainter& p, const Band& b, int page) const;
     // A column's wrapped lines from y down, as the headings and rows print them.
     void paintLines(QPainter& p, const QStringList& lines, int column, double y) const;
+    void paintNotes(QPainter& p, const Band& b, double y) const;
+    double cellsHeight(size_t row) const;
     void paintLine(QPainter& p, const QString& line, const QRectF& r, int page, int group,
                    bool bold) const;
     QString expand(const QString& part, int page, int group) const;

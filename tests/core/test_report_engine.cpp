@@ -70,6 +70,28 @@ class TestReportEngine : public QObject {
         r.clock = env->ctx->clock;
         return r;
     }
+    // A call file of its own: one call per entry, each a plain open call on
+    // Jan 5, 1999 with the columns given changed.
+    QString smallDatabase(const QString& name, const QList<QVariantMap>& changes) const {
+        const QString path = env->path(name);
+        Database db = test::createCallDatabase(*env->ctx, path, false);
+        for (const QVariantMap& change : changes) {
+            Record call{{"Priority", 1},
+                        {"Caller", "C"},
+                        {"ReceivedBy", "Ann Archer"},
+                        {"NatureCall", "Software"},
+                        {"TopLevel", "Head Office"},
+                        {"ReceivedTime", QDateTime(QDate(1999, 1, 5), QTime(9, 0))},
+                        {"ReceivedDate", QDateTime(QDate(1999, 1, 5), {})},
+                        {"Resolved", false},
+                        {"FollowUp", false},
+                        {"Problem", "p"}};
+            for (auto it = change.begin(); it != change.end(); ++it)
+                call.set(it.key(), it.value());
+            db.insert(QStringLiteral("Helvara"), call);
+        }
+        return path;
+    }
     static QByteArray readAll(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -465,6 +487,32 @@ Width = 300
         QVERIFY(!text.contains(QChar(0x2026)));
         QVERIFY(!text.contains(QLatin1String("Ann O'Neil, \"AJ\"")));  // wrapped
 
+        // Columns that compete for the spare width: a long word first gets
+        // its room, the long texts share what is left.
+        const QString sentence =
+            QStringLiteral("the printer on the second floor jams ").repeated(4);
+        const QString competing = writeFile(QStringLiteral("competing.rpt"), QStringLiteral(R"(
+[Report]
+Title = Competing
+[Column]
+Field = Problem
+Width = 60
+[Column]
+Field = Solution
+Width = 60
+[Column]
+Field = Caller
+Width = 5
+)"));
+        ReportRequest r = request(competing, {});
+        r.database = smallDatabase(
+            QStringLiteral("competing.mdb"),
+            {{{"Caller", "Supercalifragilistic"}, {"Problem", sentence}, {"Solution", sentence}}});
+        pdf = env->path(QStringLiteral("competing.pdf"));
+        runReport(r).writePdf(pdf);
+        text = pdfText(pdf);
+        QVERIFY2(text.contains(QLatin1String("Supercalifragilistic")), qPrintable(text));
+
         // The standard detailed layouts: headings whole, the problem below.
         for (const char* file : {"D0001.rpt", "d0007.rpt", "d0010.rpt"}) {
             pdf = env->path(QStringLiteral("standard.pdf"));
@@ -485,22 +533,9 @@ Width = 300
         QStringList words;
         for (int i = 1; i <= 1500; ++i)
             words << QStringLiteral("w%1").arg(i);
-        const QString path = env->path(QStringLiteral("long.mdb"));
-        {
-            Database db = test::createCallDatabase(*env->ctx, path, false);
-            for (const QString& problem : {words.join(QLatin1Char(' ')), QStringLiteral("short")})
-                db.insert(QStringLiteral("Helvara"),
-                          {{"Priority", 1},
-                           {"Caller", "C"},
-                           {"ReceivedBy", "Ann Archer"},
-                           {"NatureCall", "Software"},
-                           {"TopLevel", "Head Office"},
-                           {"ReceivedTime", QDateTime(QDate(1999, 1, 5), QTime(9, 0))},
-                           {"ReceivedDate", QDateTime(QDate(1999, 1, 5), {})},
-                           {"Resolved", false},
-                           {"FollowUp", false},
-                           {"Problem", problem}});
-        }
+        const QString path =
+            smallDatabase(QStringLiteral("long.mdb"),
+                          {{{"Problem", words.join(QLatin1Char(' '))}}, {{"Problem", "short"}}});
         ReportRequest r = request(QStringLiteral("D0001.rpt"), {});
         r.database = path;
         const ReportDocument doc = runReport(r);
@@ -520,24 +555,11 @@ Width = 300
 
     // An empty text and an empty field are one "(none)" group.
     void emptyGroupsAreOne() {
-        const QString path = env->path(QStringLiteral("groups.mdb"));
-        {
-            Database db = test::createCallDatabase(*env->ctx, path, false);
-            for (const QVariant& v :
-                 {QVariant(), QVariant(QStringLiteral("")), QVariant("x"), QVariant()})
-                db.insert(QStringLiteral("Helvara"),
-                          {{"Priority", 1},
-                           {"Caller", "C"},
-                           {"ReceivedBy", "Ann Archer"},
-                           {"NatureCall", "Software"},
-                           {"TopLevel", "Head Office"},
-                           {"ReceivedTime", QDateTime(QDate(1999, 1, 5), QTime(9, 0))},
-                           {"ReceivedDate", QDateTime(QDate(1999, 1, 5), {})},
-                           {"CustomText1", v},
-                           {"Resolved", false},
-                           {"FollowUp", false},
-                           {"Problem", "p"}});
-        }
+        const QString path =
+            smallDatabase(QStringLiteral("groups.mdb"), {{{"CustomText1", QVariant()}},
+                                                         {{"CustomText1", QStringLiteral("")}},
+                                                         {{"CustomText1", "x"}},
+                                                         {}});
         for (const bool detail : {false, true}) {
             const QString file = writeFile(
                 QStringLiteral("custom1.rpt"),

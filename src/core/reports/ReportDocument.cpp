@@ -229,36 +229,58 @@ void ReportDocument::fitColumns(double width) {
     // Columns wider than the paper shrink together.
     const double shrink = total > width ? width / total : 1;
     // What each column needs to show its heading and every cell on one line
-    // (no more than half the page: longer texts wrap anyway).
-    std::vector<double> given(static_cast<size_t>(n)), need(static_cast<size_t>(n));
+    // (no more than half the page: longer texts wrap anyway), and its longest
+    // word, which wrapping cannot make narrower.
+    std::vector<double> given(static_cast<size_t>(n)), need(given), word(given);
+    auto longestWord = [](const QFontMetricsF& m, const QString& text) {
+        double w = 0;
+        for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            w = std::max(w, m.horizontalAdvance(part));
+        return w;
+    };
     for (int c = 0; c < n; ++c) {
-        given[size_t(c)] = fromMm(d.columns[c].widthMm) * shrink;
+        const auto i = size_t(c);
+        given[i] = fromMm(d.columns[c].widthMm) * shrink;
         double w = bold.horizontalAdvance(d.columns[c].heading);
-        for (const ReportRow& r : data_.rows)
-            w = std::max(w, fm.horizontalAdvance(r.cells[c]));
-        need[size_t(c)] = std::min(w + pad, width / 2);
+        double longest = longestWord(bold, d.columns[c].heading);
+        for (const ReportRow& r : data_.rows) {
+            const double cell = fm.horizontalAdvance(r.cells[c]);
+            if (cell > w)
+                w = cell;
+            if (cell > longest)  // a text no wider than the longest word has none longer
+                longest = std::max(longest, longestWord(fm, r.cells[c]));
+        }
+        need[i] = std::min(w + pad, width / 2);
+        word[i] = std::min(longest + pad, need[i]);
     }
-    // The page's spare width, and what columns need less than their width
-    // leave, go to the columns that are too narrow, in proportion to what
-    // each lacks; what still remains widens every column in proportion.
+    // The page's spare width goes to the columns that are too narrow; when it
+    // is not enough, columns wider than they need give up the rest. Longest
+    // words come first, then whole texts, each in proportion to what the
+    // columns lack; whatever remains widens every column in proportion.
+    std::vector<double> fitted = given;
     double pool = width - total * shrink, lacking = 0;
-    for (int c = 0; c < n; ++c) {
-        const double g = given[size_t(c)], w = need[size_t(c)];
-        if (w < g)
-            pool += g - w;
-        else
-            lacking += w - g;
+    for (int c = 0; c < n; ++c)
+        lacking += std::max(0.0, need[size_t(c)] - given[size_t(c)]);
+    if (lacking > pool)
+        for (int c = 0; c < n; ++c)
+            if (need[size_t(c)] < given[size_t(c)]) {
+                pool += given[size_t(c)] - need[size_t(c)];
+                fitted[size_t(c)] = need[size_t(c)];
+            }
+    for (const std::vector<double>* target : {&word, &need}) {
+        double lack = 0;
+        for (int c = 0; c < n; ++c)
+            lack += std::max(0.0, (*target)[size_t(c)] - fitted[size_t(c)]);
+        const double share = lack > 0 ? std::min(1.0, pool / lack) : 0;
+        for (int c = 0; c < n; ++c) {
+            const double add = std::max(0.0, (*target)[size_t(c)] - fitted[size_t(c)]) * share;
+            fitted[size_t(c)] += add;
+            pool -= add;
+        }
     }
-    std::vector<double> fitted(static_cast<size_t>(n));
     double sum = 0;
-    for (int c = 0; c < n; ++c) {
-        const double g = given[size_t(c)], w = need[size_t(c)];
-        if (w <= g)
-            fitted[size_t(c)] = lacking > pool ? w : g;  // slack kept when nobody needs it
-        else
-            fitted[size_t(c)] = g + (w - g) * (lacking > pool ? pool / lacking : 1);
-        sum += fitted[size_t(c)];
-    }
+    for (double f : fitted)
+        sum += f;
     const double grow = sum > 0 && sum < width ? width / sum : 1;
     double x = margin_;
     for (int c = 0; c < n; ++c) {

@@ -78,6 +78,7 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS "sqlite3")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 # No maintainer scripts of ours: removing the package leaves every user's
-# databases and settings where they are. (CPack adds an ldconfig call of its own
-# for shared objects under /usr/lib; it touches nothing else.)
+# databases and settings where they are. (CPack writes a postinst and a postrm
+# that run ldconfig, for the shared objects under /usr/lib; lintian notes them
+# as maintscript-calls-ldconfig. They touch nothing else.)
 include(CPack)

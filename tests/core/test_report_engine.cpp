@@ -70,6 +70,32 @@ class TestReportEngine : public QObject {
         r.clock = env->ctx->clock;
         return r;
     }
+    // A call file of its own: one call per entry, each a plain open call on
+    // Jan 5, 1999 with the columns given changed.
+    QString smallDatabase(const QString& name, const QList<QVariantMap>& changes) const {
+        const QString path = env->path(name);
+        Database db = test::createCallDatabase(*env->ctx, path, false);
+        for (const QVariantMap& change : changes) {
+            Record call{{"Priority", 1},
+                        {"Caller", "C"},
+                        {"ReceivedBy", "Ann Archer"},
+                        {"NatureCall", "Software"},
+                        {"TopLevel", "Head Office"},
+                        {"ReceivedTime", QDateTime(QDate(1999, 1, 5), QTime(9, 0))},
+                        {"ReceivedDate", QDateTime(QDate(1999, 1, 5), {})},
+                        {"Resolved", false},
+                        {"FollowUp", false},
+                        {"Problem", "p"}};
+            for (auto it = change.begin(); it != change.end(); ++it)
+                call.set(it.key(), it.value());
+            db.insert(QStringLiteral("Helvara"), call);
+        }
+        return path;
+    }
+    static QByteArray readAll(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     QString writeFile(const QString& name, const QString& text) const {
         QFile f(env->path(name));
         f.open(QIODevice::WriteOnly);
@@ -134,6 +160,15 @@ private slots:
         QCOMPARE(doc.data().total, expected.size());
         const bool detailed = QChar::fromLatin1(entry.file[0]).toUpper() == QLatin1Char('D');
         QCOMPARE(doc.data().definition.detail, detailed);
+        // A range report prints its range, under the title and on every page.
+        if (entry.takesDateRange()) {
+            const QString pdf = env->path(QStringLiteral("range%1.pdf").arg(number));
+            doc.writePdf(pdf);
+            const QString text = pdfText(pdf);
+            QVERIFY2(text.contains(QLatin1String("Calls received Jan 5, 1999 to Mar 31, 1999")),
+                     qPrintable(text));
+            QVERIFY(text.contains(QLatin1String("Received Jan 5, 1999 to Mar 31, 1999")));
+        }
         if (detailed) {
             QStringList shown;
             for (const ReportRow& row : doc.data().rows)
@@ -243,20 +278,46 @@ Width = 60
         const QByteArray bytes = f.readAll();
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
-        QCOMPARE(lines.size(), 4);  // headings, two calls, the empty rest after the last CR LF
+        // Headings, two calls, the total, the empty rest after the last CR LF.
+        QCOMPARE(lines.size(), 5);
         QCOMPARE(lines[0], QStringLiteral("Call No.,Received,Time,Caller,Nature of Call,"
-                                          "Sub-Nature,Location,Received By,Priority,Status"));
+                                          "Sub-Nature,Location,Received By,Priority,Status,"
+                                          "Problem,Solution"));
         QCOMPARE(lines[1], QStringLiteral("00008,\"Dec 16, 2026\",12:00 AM,'=HYPERLINK(1),"
-                                          "Hardware,,Head Office,Ann Archer,Medium,Open"));
+                                          "Hardware,,Head Office,Ann Archer,Medium,Open,"
+                                          "It broke,"));
         QCOMPARE(lines[2],
                  QStringLiteral("00001,\"Dec 16, 2026\",9:15 AM,\"Ann O'Neil, "
-                                "\"\"AJ\"\"\",Software,,Head Office,Ann Archer,Medium,Open"));
-        QCOMPARE(lines[3], QString());
+                                "\"\"AJ\"\"\",Software,,Head Office,Ann Archer,Medium,Open,"
+                                "It broke,"));
+        QCOMPARE(lines[3], QStringLiteral("Total,2,,,,,,,,,,"));
+        QCOMPARE(lines[4], QString());
 
+        // A summary: each group, then the total.
         const ReportDocument summary =
             runReport(request(QStringLiteral("S0001.rpt"), "{Helvara.Resolved} = False"));
         QCOMPARE(QString::fromUtf8(summary.csv().mid(3)),
-                 QStringLiteral("Nature of Call,Count\r\nHardware,2\r\nSoftware,2\r\n"));
+                 QStringLiteral("Nature of Call,Count\r\nHardware,2\r\nSoftware,2\r\n"
+                                "Total,4\r\n"));
+
+        // A grouped detail gives each call its group.
+        const QString grouped = writeFile(QStringLiteral("groupedcsv.rpt"), QStringLiteral(R"(
+[Report]
+Title = By nature
+SortBy = RecordID
+[Group]
+Field = NatureCall
+Name = Nature
+Header = {Group}
+[Column]
+Field = RecordID
+Heading = Call
+Format = CallNumber
+)"));
+        QCOMPARE(QString::fromUtf8(
+                     runReport(request(grouped, "{Helvara.Resolved} = False")).csv().mid(3)),
+                 QStringLiteral("Nature,Call\r\nHardware,00002\r\nHardware,00008\r\n"
+                                "Software,00001\r\nSoftware,00007\r\nTotal,4\r\n"));
 
         // Grouped by the day of receipt: a time of day does not split a day.
         const QString byDay = writeFile(QStringLiteral("byday.rpt"), QStringLiteral(R"(
@@ -269,10 +330,10 @@ Format = Date
 Name = Received
 Footer = {Group}||{Count}
 )"));
-        QCOMPARE(
-            QString::fromUtf8(runReport(request(byDay, {})).csv().mid(3)),
-            QStringLiteral("Received,Count\r\n\"Jan 5, 1999\",1\r\n\"Feb 1, 1999\",1\r\n"
-                           "\"Mar 31, 1999\",1\r\n\"Dec 15, 2026\",2\r\n\"Dec 16, 2026\",4\r\n"));
+        QCOMPARE(QString::fromUtf8(runReport(request(byDay, {})).csv().mid(3)),
+                 QStringLiteral("Received,Count\r\n\"Jan 5, 1999\",1\r\n\"Feb 1, 1999\",1\r\n"
+                                "\"Mar 31, 1999\",1\r\n\"Dec 15, 2026\",2\r\n\"Dec 16, 2026\",4\r\n"
+                                "Total,9\r\n"));
     }
 
     // The date functions of juldate, loaded from the program folder.
@@ -369,6 +430,225 @@ Width = 60
         // Uncancelled, the export replaces the file whole.
         doc.writePdf(old);
         QCOMPARE(pdfText(old).split(QLatin1Char('\f'), Qt::SkipEmptyParts).size(), doc.pageCount());
+    }
+
+    // Columns and notes computed by formulas, the date functions included.
+    void computedColumns() {
+        const QString library = env->ctx->info.programFolder + QStringLiteral("/libjuldate.so");
+        QFile::remove(library);
+        QVERIFY(QFile::copy(QStringLiteral(HV_JULDATE), library));
+        const QString file = writeFile(QStringLiteral("computed.rpt"), QStringLiteral(R"(
+[Report]
+Title = Computed
+SortBy = RecordID
+[Column]
+Field = RecordID
+Format = CallNumber
+[Column]
+Formula = DateToJulian({Helvara.ReceivedDate})
+[Column]
+Formula = JulianToDate(DateToJulian({helvara.receiveddate}) + 3000)
+[Column]
+Formula = (DateToJulian({Helvara.CompletedDate}) - DateToJulian({Helvara.ReceivedDate})) / 100
+[Column]
+Formula = {Helvara.CompletedDate} = Today
+TrueText = today
+FalseText = earlier
+[Note]
+Formula = UpperCase({Helvara.Caller})
+Heading = Caller:
+)"));
+        const ReportDocument doc = runReport(request(file, "{Helvara.RecordID} = 5"));
+        QCOMPARE(doc.data().rows.size(), size_t(1));
+        // Call 5: received Feb 1, 1999 (day 36192), closed Feb 3.
+        QCOMPARE(doc.data().rows[0].cells,
+                 (QStringList{"00005", "3619300", "Mar 3, 1999", "2", "earlier"}));
+        QCOMPARE(doc.data().rows[0].notes, QStringList{"ED"});
+        // An open call has no closing date: no days.
+        QCOMPARE(runReport(request(file, "{Helvara.RecordID} = 7")).data().rows[0].cells[3],
+                 QString());
+
+        // The custom style that ships: listed, and runs with the library.
+        QVERIFY(QString::fromUtf8(readAll(QStringLiteral(HV_REPORTS "/RptType.Txt")))
+                    .startsWith(QLatin1String("CallAges,Call Ages\r\n")));
+        const ReportDocument ages =
+            runReport(request(QStringLiteral("CallAges.rpt"), "{Helvara.RecordID} = 5"));
+        QCOMPARE(
+            ages.data().rows[0].cells.mid(0, 6),
+            (QStringList{"00005", "Feb 1, 1999", "3619300", "Mar 3, 1999", "Feb 3, 1999", "2"}));
+
+        // Mistakes name the file and the line of the column.
+        const struct {
+            const char* formula;
+            const char* message;
+        } bad[] = {
+            {"DateToJulian(", "line 4: Error in the formula at position 14"},
+            {"Nothing(1)", "line 4: Error in the formula at position 1"},
+            {"{Calls.Caller}", "line 4: the field {Calls.Caller} is not in the report's data"},
+            {"{Helvara.Colour}", "line 4: the call table has no column \"Colour\""},
+            {"{Helvara.Caller} + 1", "line 4: Error in the formula at position 18"},
+        };
+        for (const auto& b : bad) {
+            const QString f =
+                writeFile(QStringLiteral("badcolumn.rpt"),
+                          QStringLiteral("[Report]\nTitle = x\n[Column]\nFormula = %1\n")
+                              .arg(QLatin1String(b.formula)));
+            try {
+                runReport(request(f, {}));
+                QFAIL(b.formula);
+            } catch (const Error& e) {
+                QVERIFY2(e.message().contains(QLatin1String(b.message)), qPrintable(e.message()));
+                QCOMPARE(e.number(), BadReportFile);
+            }
+        }
+        QFile::remove(library);
+    }
+
+    // Columns fill the page and give names room; what cannot fit wraps
+    // instead of being cut; the problem and solution stand under each call.
+    void detailFitsThePage() {
+        // Narrow widths, but room to spare: the names print whole on one line.
+        const QString narrow = writeFile(QStringLiteral("narrow.rpt"), QStringLiteral(R"(
+[Report]
+Title = Narrow
+SortBy = RecordID
+[Column]
+Field = RecordID
+Heading = No.
+Format = CallNumber
+Width = 5
+[Column]
+Field = Caller
+Heading = Name of the caller
+Width = 5
+)"));
+        const ReportDocument fitted = runReport(request(narrow, "{Helvara.RecordID} = 1"));
+        QString pdf = env->path(QStringLiteral("narrow.pdf"));
+        fitted.writePdf(pdf);
+        QString text = pdfText(pdf);
+        QVERIFY2(text.contains(QLatin1String("Ann O'Neil, \"AJ\"")), qPrintable(text));
+        QVERIFY(text.contains(QLatin1String("Name of the caller")));
+        QVERIFY(!text.contains(QChar(0x2026)));
+
+        // Far wider than the page: every word still prints, on more lines.
+        const QString wide = writeFile(QStringLiteral("wide.rpt"), QStringLiteral(R"(
+[Report]
+Title = Wide
+FontSize = 14
+Margin = 50
+SortBy = RecordID
+[Column]
+Field = RecordID
+Heading = Number of the call
+Format = CallNumber
+Width = 300
+[Column]
+Field = Caller
+Heading = Caller
+Width = 300
+[Column]
+Field = NatureCall
+Heading = Nature
+Width = 300
+)"));
+        pdf = env->path(QStringLiteral("wide.pdf"));
+        runReport(request(wide, "{Helvara.RecordID} = 1")).writePdf(pdf);
+        text = pdfText(pdf);
+        for (const QString& word :
+             QStringList{"Number", "call", "Ann", "O'Neil,", "\"AJ\"", "Software"})
+            QVERIFY2(text.contains(word), qPrintable(word + text));
+        QVERIFY(!text.contains(QChar(0x2026)));
+        QVERIFY(!text.contains(QLatin1String("Ann O'Neil, \"AJ\"")));  // wrapped
+
+        // Columns that compete for the spare width: a long word first gets
+        // its room, the long texts share what is left.
+        const QString sentence =
+            QStringLiteral("the printer on the second floor jams ").repeated(4);
+        const QString competing = writeFile(QStringLiteral("competing.rpt"), QStringLiteral(R"(
+[Report]
+Title = Competing
+[Column]
+Field = Problem
+Width = 60
+[Column]
+Field = Solution
+Width = 60
+[Column]
+Field = Caller
+Width = 5
+)"));
+        ReportRequest r = request(competing, {});
+        r.database = smallDatabase(
+            QStringLiteral("competing.mdb"),
+            {{{"Caller", "Supercalifragilistic"}, {"Problem", sentence}, {"Solution", sentence}}});
+        pdf = env->path(QStringLiteral("competing.pdf"));
+        runReport(r).writePdf(pdf);
+        text = pdfText(pdf);
+        QVERIFY2(text.contains(QLatin1String("Supercalifragilistic")), qPrintable(text));
+
+        // The standard detailed layouts: headings whole, the problem below.
+        for (const char* file : {"D0001.rpt", "d0007.rpt", "d0010.rpt"}) {
+            pdf = env->path(QStringLiteral("standard.pdf"));
+            runReport(request(QLatin1String(file), {})).writePdf(pdf);
+            text = pdfText(pdf);
+            QVERIFY2(!text.contains(QChar(0x2026)), file);
+            QVERIFY2(text.contains(QRegularExpression(QStringLiteral(R"(Problem:\s+It broke)"))),
+                     file);
+            if (QLatin1String(file) != QLatin1String("D0001.rpt")) {
+                QVERIFY2(text.contains(QLatin1String("Follow-up Date")), file);
+                QVERIFY2(text.contains(QLatin1String("Follow-up By")), file);
+            }
+        }
+    }
+
+    // A problem longer than a page goes on atop the next page, whole.
+    void longNotesGoOn() {
+        QStringList words;
+        for (int i = 1; i <= 1500; ++i)
+            words << QStringLiteral("w%1").arg(i);
+        const QString path =
+            smallDatabase(QStringLiteral("long.mdb"),
+                          {{{"Problem", words.join(QLatin1Char(' '))}}, {{"Problem", "short"}}});
+        ReportRequest r = request(QStringLiteral("D0001.rpt"), {});
+        r.database = path;
+        const ReportDocument doc = runReport(r);
+        QVERIFY(doc.pageCount() >= 2);
+        const QString pdf = env->path(QStringLiteral("long.pdf"));
+        doc.writePdf(pdf);
+        const QStringList pages = pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), doc.pageCount());
+        const QString all = pages.join(QString());
+        for (const QString& w : words)
+            QVERIFY2(all.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(w))),
+                     qPrintable(w));
+        // The next page names the call it goes on with.
+        QVERIFY(pages[1].contains(QLatin1String("00001")));
+        QVERIFY(all.contains(QRegularExpression(QStringLiteral(R"(00002.*\n.*Problem:\s+short)"))));
+    }
+
+    // An empty text and an empty field are one "(none)" group.
+    void emptyGroupsAreOne() {
+        const QString path =
+            smallDatabase(QStringLiteral("groups.mdb"), {{{"CustomText1", QVariant()}},
+                                                         {{"CustomText1", QStringLiteral("")}},
+                                                         {{"CustomText1", "x"}},
+                                                         {}});
+        for (const bool detail : {false, true}) {
+            const QString file = writeFile(
+                QStringLiteral("custom1.rpt"),
+                QStringLiteral("[Report]\nTitle = t\nDetail = %1\n[Group]\nField = CustomText1\n"
+                               "Footer = {Group}||{Count}\n[Column]\nField = RecordID\n")
+                    .arg(detail ? "Yes" : "No"));
+            ReportRequest r = request(file, {});
+            r.database = path;
+            const ReportDocument doc = runReport(r);
+            QCOMPARE(doc.data().groups.size(), size_t(2));
+            QCOMPARE(doc.data().groups[0].count, qint64(3));
+            QCOMPARE(doc.data().groups[1].count, qint64(1));
+            if (!detail)
+                QCOMPARE(QString::fromUtf8(doc.csv().mid(3)),
+                         QStringLiteral("CustomText1,Count\r\n(none),3\r\nx,1\r\nTotal,4\r\n"));
+        }
     }
 
     void failures_data() {

@@ -426,6 +426,8 @@ private slots:
         QTest::newRow("invalid date") << "{Helvara.ReceivedDate} = Date(1999,2,30)";
         QTest::newRow("not true/false") << "UpperCase({Helvara.Caller})";
         QTest::newRow("IN over numbers") << "1 IN 'a1'";
+        QTest::newRow("sum of a text") << "{Helvara.Caller} + 1 = 2";
+        QTest::newRow("division by zero") << "1 / 0 = 1";
     }
     void evaluationErrors() {
         QFETCH(QString, formula);
@@ -449,6 +451,63 @@ private slots:
             QFAIL(qPrintable(e.message()));
         }
     }
+    // Number arithmetic: * and / before + and -, left to right, a sign
+    // before a number.
+    void arithmetic_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<int>("count");  // calls selected
+        const int all = int(calls.size());
+        QTest::newRow("precedence") << "1 + 2 * 3 = 7" << all;
+        QTest::newRow("brackets") << "(1 + 2) * 3 = 9" << all;
+        QTest::newRow("left to right") << "10 - 4 - 3 = 3 and 8 / 4 / 2 = 1" << all;
+        QTest::newRow("fractions") << "7 / 2 = 3.5" << all;
+        QTest::newRow("signs") << "-2 + 5 = 3 and 2 - -1 = 3 and 3-1 = 2" << all;
+        QTest::newRow("beside a comparison") << "{Helvara.Resolved} + 1 = 2" << 8;
+    }
+    void arithmetic() {
+        QFETCH(QString, formula);
+        QFETCH(int, count);
+        QCOMPARE(selected(formula).size(), count);
+    }
+
+    // The receipt days a formula keeps to: what a range report prints.
+    void dateBounds_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        const QDate jan5(1999, 1, 5), mar31(1999, 3, 31);
+        QTest::newRow("range report")
+            << closedRange + "1999,1,5) and {Helvara.ReceivedDate} <= Date(1999,3,31)" << jan5
+            << mar31;
+        QTest::newRow("custom criteria, strict")
+            << " {Helvara.ReceivedDate} >  Date(1999,1,5) AND {Helvara.ReceivedDate} <  "
+               "Date(1999,3,31)"
+            << QDate(1999, 1, 6) << QDate(1999, 3, 30);
+        QTest::newRow("date on the left")
+            << "Date(1999,3,31) >= {helvara.receiveddate}" << QDate() << mar31;
+        QTest::newRow("one day") << "{Helvara.ReceivedDate} = Date(1999,1,5)" << jan5 << jan5;
+        QTest::newRow("narrowest bound wins")
+            << "{Helvara.ReceivedDate} >= Date(1999,1,1) and {Helvara.ReceivedDate} >= "
+               "Date(1999,1,5)"
+            << jan5 << QDate();
+        QTest::newRow("under or: no bound")
+            << "{Helvara.ReceivedDate} >= Date(1999,1,5) or {Helvara.Resolved}" << QDate()
+            << QDate();
+        QTest::newRow("under not: no bound")
+            << "not ({Helvara.ReceivedDate} >= Date(1999,1,5))" << QDate() << QDate();
+        QTest::newRow("another field")
+            << "{Helvara.CompletedDate} >= Date(1999,1,5)" << QDate() << QDate();
+        QTest::newRow("no formula") << "" << QDate() << QDate();
+    }
+    void dateBounds() {
+        QFETCH(QString, formula);
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        const auto bounds = Formula::parse(formula).dateBounds("Helvara", "ReceivedDate");
+        QCOMPARE(bounds.first, first);
+        QCOMPARE(bounds.last, last);
+    }
+
     // Functions of the juldate library inside a formula.
     void julianFunctions() {
         QTemporaryDir dir;
@@ -465,6 +524,16 @@ private slots:
                      &functions),
             (QList<int>{1, 2, 7, 9}));
         QCOMPARE(selected("JulianToDate(-50) = Date(1899,12,29)", &functions).size(), calls.size());
+        // Day arithmetic over the numbers: 100 a day.
+        QCOMPARE(selected("JulianToDate(DateToJulian({Helvara.ReceivedDate}) + 100) = "
+                          "{Helvara.CompletedDate}",
+                          &functions),
+                 (QList<int>{4, 8}));
+        // Open calls have no closing date: no number, so no selection.
+        QCOMPARE(selected("(DateToJulian({Helvara.CompletedDate}) - "
+                          "DateToJulian({Helvara.ReceivedDate})) / 100 = 2",
+                          &functions),
+                 (QList<int>{5}));
         // Without the library the names are unknown.
         QVERIFY_THROWS_EXCEPTION(hv::Error, Formula::parse("DateToJulian(Today) > 0"));
     }

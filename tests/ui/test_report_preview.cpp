@@ -92,11 +92,23 @@ private slots:
                           Qt::LeftButton);
         QFile csv(desk.path(QStringLiteral("summary.csv")));
         QVERIFY(csv.open(QIODevice::ReadOnly));
-        QCOMPARE(csv.readAll(), QByteArray("\xEF\xBB\xBFNature of Call,Count\r\nSoftware,2\r\n"));
+        QCOMPARE(csv.readAll(),
+                 QByteArray("\xEF\xBB\xBFNature of Call,Count\r\nSoftware,2\r\nTotal,2\r\n"));
         QVERIFY(desk.ws.fileDialogs.last().save);
-        desk.ws.answerFile(desk.path(QStringLiteral("summary.pdf")));
-        QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("btnExportPdf")),
-                          Qt::LeftButton);
+        {
+            // A home without a documents folder: the proposal is a folder
+            // that exists, named after the report.
+            QTemporaryDir home;
+            const QByteArray oldHome = qgetenv("HOME");
+            qputenv("HOME", QFile::encodeName(home.path()));
+            desk.ws.answerFile(desk.path(QStringLiteral("summary.pdf")));
+            QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("btnExportPdf")),
+                              Qt::LeftButton);
+            qputenv("HOME", oldHome);
+            const QFileInfo proposed(desk.ws.fileDialogs.last().fileName);
+            QVERIFY2(proposed.dir().exists(), qPrintable(proposed.filePath()));
+            QCOMPARE(proposed.fileName(), QStringLiteral("All Open Calls Summary Report.pdf"));
+        }
         QVERIFY(
             fileText(desk.path(QStringLiteral("summary.pdf"))).startsWith(QLatin1String("%PDF")));
         // Cancelled dialogs write nothing and show nothing.

@@ -50,6 +50,15 @@ public:
     };
     std::vector<FieldReference> fieldReferences() const;
 
+    // The days a date field is kept to by comparisons with Date(y,m,d) that
+    // every selected record must pass (joined by "and" at the top), such as
+    // {Helvara.ReceivedDate} >= Date(1999,1,5) and ... <= Date(1999,3,31).
+    // A null end is open.
+    struct DateBounds {
+        QDate first, last;
+    };
+    DateBounds dateBounds(const QString& table, const QString& field) const;
+
 private:
     QString text_;
     std::shared_ptr<const FormulaNode> root_;

@@ -130,6 +130,23 @@ public:
                     typeError(n, QStringLiteral("only a number can be negative"));
                 return FormulaValue::number(-v.asNumber());
             }
+            case Kind::Add:
+            case Kind::Subtract:
+            case Kind::Multiply:
+            case Kind::Divide: {
+                const FormulaValue a = eval(*n.operands[0]), b = eval(*n.operands[1]);
+                if (a.isNull() || b.isNull())
+                    return FormulaValue::null();
+                if (!a.isNumber() || !b.isNumber())
+                    typeError(n, QStringLiteral("+, -, * and / need a number on each side"));
+                const double x = a.asNumber(), y = b.asNumber();
+                if (n.kind == Kind::Divide && y == 0)
+                    typeError(n, QStringLiteral("a number is divided by zero"));
+                return FormulaValue::number(n.kind == Kind::Add        ? x + y
+                                            : n.kind == Kind::Subtract ? x - y
+                                            : n.kind == Kind::Multiply ? x * y
+                                                                       : x / y);
+            }
             case Kind::In: {
                 const FormulaValue a = eval(*n.operands[0]), b = eval(*n.operands[1]);
                 if (a.isNull() || b.isNull())
@@ -258,6 +275,86 @@ std::vector<Formula::FieldReference> Formula::fieldReferences() const {
     if (root_)
         walk(*root_);
     return found;
+}
+
+Formula::DateBounds Formula::dateBounds(const QString& table, const QString& field) const {
+    DateBounds bounds;
+    auto isField = [&](const FormulaNode& n) {
+        return n.kind == Kind::Field && n.table.compare(table, Qt::CaseInsensitive) == 0 &&
+               n.field.compare(field, Qt::CaseInsensitive) == 0;
+    };
+    // Date(y,m,d) of three plain numbers.
+    auto fixedDate = [](const FormulaNode& n) -> std::optional<QDate> {
+        if (n.kind != Kind::DateOf)
+            return std::nullopt;
+        int parts[3];
+        for (int i = 0; i < 3; ++i) {
+            const FormulaNode& o = *n.operands[size_t(i)];
+            if (o.kind != Kind::Literal || !o.literal.isNumber() ||
+                std::fabs(o.literal.asNumber()) > 1e6)
+                return std::nullopt;
+            parts[i] = static_cast<int>(o.literal.asNumber());
+        }
+        const QDate d(parts[0], parts[1], parts[2]);
+        return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+    };
+    auto from = [&](QDate d) {
+        if (bounds.first.isNull() || d > bounds.first)
+            bounds.first = d;
+    };
+    auto to = [&](QDate d) {
+        if (bounds.last.isNull() || d < bounds.last)
+            bounds.last = d;
+    };
+    std::function<void(const FormulaNode&)> walk = [&](const FormulaNode& n) {
+        if (n.kind == Kind::And) {
+            walk(*n.operands[0]);
+            walk(*n.operands[1]);
+            return;
+        }
+        if (n.operands.size() != 2)
+            return;
+        Kind kind = n.kind;
+        std::optional<QDate> d;
+        if (isField(*n.operands[0])) {
+            d = fixedDate(*n.operands[1]);
+        } else if (isField(*n.operands[1])) {
+            d = fixedDate(*n.operands[0]);
+            // Date(...) < {field} reads as {field} > Date(...).
+            static const std::pair<Kind, Kind> mirror[] = {{Kind::Less, Kind::Greater},
+                                                           {Kind::LessEqual, Kind::GreaterEqual},
+                                                           {Kind::Greater, Kind::Less},
+                                                           {Kind::GreaterEqual, Kind::LessEqual}};
+            for (const auto& [a, b] : mirror)
+                if (n.kind == a)
+                    kind = b;
+        }
+        if (!d)
+            return;
+        switch (kind) {
+            case Kind::Equal:
+                from(*d);
+                to(*d);
+                break;
+            case Kind::Greater:
+                from(d->addDays(1));
+                break;
+            case Kind::GreaterEqual:
+                from(*d);
+                break;
+            case Kind::Less:
+                to(d->addDays(-1));
+                break;
+            case Kind::LessEqual:
+                to(*d);
+                break;
+            default:
+                break;
+        }
+    };
+    if (root_)
+        walk(*root_);
+    return bounds;
 }
 
 }  // namespace hv::reports

@@ -112,8 +112,8 @@ std::vector<Token> tokenize(const QString& s) {
             t.text = s.mid(i, j - i);
             i = j;
         } else {
-            static const char* const symbols[] = {"<>", "<=", ">=", "=", "<",
-                                                  ">",  "(",  ")",  ",", "-"};
+            static const char* const symbols[] = {"<>", "<=", ">=", "=", "<", ">", "(",
+                                                  ")",  ",",  "-",  "+", "*", "/"};
             for (const char* sym : symbols)
                 if (QStringView(s).sliced(i).startsWith(QLatin1String(sym))) {
                     t.type = Token::Type::Symbol;
@@ -233,7 +233,7 @@ private:
         return comparison();
     }
     NodePtr comparison() {
-        NodePtr left = unary();
+        NodePtr left = sum();
         static const struct {
             const char* symbol;
             Node::Kind kind;
@@ -243,11 +243,30 @@ private:
         for (const auto& op : ops)
             if (isSymbol(op.symbol)) {
                 const int pos = next().position;
-                return binary(op.kind, pos, std::move(left), unary());
+                return binary(op.kind, pos, std::move(left), sum());
             }
         if (isWord("in")) {
             const int pos = next().position;
-            return binary(Node::Kind::In, pos, std::move(left), unary());
+            return binary(Node::Kind::In, pos, std::move(left), sum());
+        }
+        return left;
+    }
+    // Number arithmetic: day numbers of the date functions add and subtract.
+    NodePtr sum() {
+        NodePtr left = product();
+        while (isSymbol("+") || isSymbol("-")) {
+            const Node::Kind kind = isSymbol("+") ? Node::Kind::Add : Node::Kind::Subtract;
+            const int pos = next().position;
+            left = binary(kind, pos, std::move(left), product());
+        }
+        return left;
+    }
+    NodePtr product() {
+        NodePtr left = unary();
+        while (isSymbol("*") || isSymbol("/")) {
+            const Node::Kind kind = isSymbol("*") ? Node::Kind::Multiply : Node::Kind::Divide;
+            const int pos = next().position;
+            left = binary(kind, pos, std::move(left), unary());
         }
         return left;
     }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 
 namespace hv::reports {
 
@@ -72,6 +73,9 @@ Key groupKey(const QVariant& v, FieldFormat format) {
                                             : t.time().toString(QStringLiteral("HH:mm"))};
     }
     Key k = sortKey(v);
+    // An empty text and an empty field both print as "(none)": one group.
+    if (k.kind == 2 && k.s.isEmpty())
+        return {};
     if (k.kind == 2 && storedDate().match(k.s).hasMatch()) {
         if (format == FieldFormat::Date)
             k.s = k.s.left(10);
@@ -92,7 +96,28 @@ struct Pending {
     std::vector<Key> sort;
     qint64 id = 0;
     QString groupText;
-    QStringList cells;
+    QStringList cells, notes;
+};
+
+QVariant toVariant(const FormulaValue& v) {
+    if (v.isNumber())
+        return v.asNumber();
+    if (v.isText())
+        return v.asText();
+    if (v.isBoolean())
+        return v.asBoolean();
+    if (v.isDate())
+        return v.hasTime() ? QVariant(v.asDateTime()) : QVariant(v.asDate());
+    return {};
+}
+
+// Where a value of a column or note comes from: a column of the rows read, or
+// a formula over some of them.
+struct CellSource {
+    const ReportColumn* column = nullptr;
+    int at = -1;  // the field's place in the row read
+    std::optional<Formula> formula;
+    std::vector<std::pair<QString, int>> fields;  // the formula's fields and places
 };
 
 // The columns of the call table by their name, letter case ignored.
@@ -188,10 +213,66 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
                             .arg(f.table, f.field));
         formulaFields.emplace_back(*name, need(*name, 0));
     }
-    std::vector<int> cellAt;
-    if (def.detail)
+    // A failure of a column's formula names the file and the line.
+    auto inColumn = [&](const ReportColumn& c, const auto& run) {
+        try {
+            return run();
+        } catch (const Error& e) {
+            QString what = e.message();
+            what.replace(QLatin1String("the selection formula"), QLatin1String("the formula"));
+            throw Error(BadReportFile, QStringLiteral("Report file \"%1\", line %2: %3")
+                                           .arg(def.fileName)
+                                           .arg(c.line)
+                                           .arg(what));
+        }
+    };
+    auto sourceOf = [&](const ReportColumn& c) {
+        CellSource s;
+        s.column = &c;
+        if (c.formula.isEmpty()) {
+            s.at = need(c.field, c.line);
+            return s;
+        }
+        s.formula = inColumn(c, [&] { return Formula::parse(c.formula, context.functions); });
+        for (const auto& f : s.formula->fieldReferences()) {
+            if (f.table.compare(def.table, Qt::CaseInsensitive) != 0)
+                throw Error(BadReportFile,
+                            QStringLiteral("Report file \"%1\", line %2: the field {%3.%4} is "
+                                           "not in the report's data.")
+                                .arg(def.fileName)
+                                .arg(c.line)
+                                .arg(f.table, f.field));
+            const int at = need(f.field, c.line);
+            s.fields.emplace_back(read[at], at);
+        }
+        return s;
+    };
+    std::vector<CellSource> cellSources, noteSources;
+    if (def.detail) {
         for (const ReportColumn& c : def.columns)
-            cellAt.push_back(need(c.field, c.line));
+            cellSources.push_back(sourceOf(c));
+        for (const ReportColumn& c : def.notes)
+            noteSources.push_back(sourceOf(c));
+    }
+    auto cellText = [&](const CellSource& s, const QVector<QVariant>& v) {
+        const ReportColumn& c = *s.column;
+        if (!s.formula)
+            return formatField(v[s.at], c.format, c.trueText, c.falseText);
+        FormulaRecord record;
+        for (const auto& [name, at] : s.fields)
+            record.set(def.table, name, v[at]);
+        const FormulaValue value =
+            inColumn(c, [&] { return s.formula->evaluate(record, context); });
+        // A computed date or yes/no prints as one unless the file says otherwise.
+        FieldFormat format = c.format;
+        if (format == FieldFormat::Text && value.isDate())
+            format = value.hasTime() ? FieldFormat::DateTime : FieldFormat::Date;
+        else if (format == FieldFormat::Text && value.isBoolean())
+            format = FieldFormat::YesNo;
+        else if (format == FieldFormat::Text && value.isNumber())
+            format = FieldFormat::Number;
+        return formatField(toVariant(value), format, c.trueText, c.falseText);
+    };
     const bool grouped = !def.groupField.isEmpty();
     const int groupAt = grouped ? need(def.groupField, def.groupLine) : -1;
     std::vector<int> sortAt;
@@ -201,6 +282,9 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
     ReportData data;
     data.definition = def;
     data.printed = context.clock.now();
+    const Formula::DateBounds range = formula.dateBounds(def.table, QStringLiteral("ReceivedDate"));
+    data.rangeStart = range.first;
+    data.rangeEnd = range.last;
 
     std::vector<Pending> pending;
     QHash<QString, int> summaryIndex;
@@ -251,10 +335,10 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
                 p.sort.push_back(sortKey(v[at]));
             if (grouped)
                 p.groupText = formatField(groupValue, def.groupFormat, def.trueText, def.falseText);
-            for (size_t c = 0; c < cellAt.size(); ++c) {
-                const ReportColumn& col = def.columns[int(c)];
-                p.cells.append(formatField(v[cellAt[c]], col.format, col.trueText, col.falseText));
-            }
+            for (const CellSource& s : cellSources)
+                p.cells.append(cellText(s, v));
+            for (const CellSource& s : noteSources)
+                p.notes.append(cellText(s, v));
             pending.push_back(std::move(p));
         }
         done += rows.size();
@@ -293,7 +377,7 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
         if (data.groups.empty() || compareKeys(p.group, pending[i - 1].group) != 0)
             data.groups.push_back({p.groupText, 0});
         ++data.groups.back().count;
-        data.rows.push_back({std::move(p.cells), int(data.groups.size()) - 1});
+        data.rows.push_back({std::move(p.cells), std::move(p.notes), int(data.groups.size()) - 1});
     }
     if (data.groups.empty() && !grouped)
         data.groups.push_back({});

@@ -20,9 +20,10 @@ struct ReportGroup {
     qint64 count = 0;
 };
 
-// One call of a detailed report: its cells as printed, and its group.
+// One call of a detailed report: its cells and notes as printed, and its group.
 struct ReportRow {
     QStringList cells;
+    QStringList notes;
     int group = -1;
 };
 
@@ -34,6 +35,8 @@ struct ReportData {
     std::vector<ReportGroup> groups;  // in report order (one, untitled, without grouping)
     std::vector<ReportRow> rows;      // detail rows in report order (detail layouts only)
     qint64 total = 0;                 // calls selected
+    // The receipt dates the selection formula keeps to (null: open end).
+    QDate rangeStart, rangeEnd;
 };
 
 // Reads every call of the database's call table in chunks (no query stays

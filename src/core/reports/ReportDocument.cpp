@@ -4,13 +4,16 @@
 #include "app/Error.h"
 #include "calls/DateText.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <utility>
 
 namespace hv::reports {
 
@@ -42,6 +45,57 @@ QString csvCell(QString s, bool guard) {
     return s;
 }
 
+// The text in lines no wider than width: broken between words, and a word
+// longer than a line broken where it reaches the edge.
+QStringList wrapText(const QString& text, const QFontMetricsF& fm, double width) {
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (fm.horizontalAdvance(joined) <= width) {
+            line = joined;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        line = word;
+        while (line.size() > 1 && fm.horizontalAdvance(line) > width) {
+            qsizetype fits = 1;
+            while (fits < line.size() && fm.horizontalAdvance(line.left(fits + 1)) <= width)
+                ++fits;
+            lines << line.left(fits);
+            line = line.mid(fits);
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines << line;
+    return lines;
+}
+
+// A file in a folder that is not there is told plainly.
+void requireFolder(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.absoluteDir().exists())
+        throw Error(err::PathFileAccess,
+                    QStringLiteral("The folder \"%1\" does not exist; choose another folder.")
+                        .arg(QDir::toNativeSeparators(file.absolutePath())));
+}
+
+QString dayText(QDate d) {
+    return formatDateTime(QDateTime(d, QTime(0, 0)), DateFormat::Date);
+}
+
+QString dateRangeText(QDate first, QDate last) {
+    if (first.isValid() && last.isValid())
+        return first == last ? dayText(first)
+                             : QStringLiteral("%1 to %2").arg(dayText(first), dayText(last));
+    if (first.isValid())
+        return QStringLiteral("from ") + dayText(first);
+    if (last.isValid())
+        return QStringLiteral("up to ") + dayText(last);
+    return QStringLiteral("all dates");
+}
+
 }  // namespace
 
 ReportDocument::ReportDocument(ReportData data) : data_(std::move(data)) {
@@ -64,23 +118,18 @@ void ReportDocument::layOut() {
     headerHeight_ = line_ * 2;
     footerHeight_ = line_ * 2;
 
-    const double width = size_.width() - 2 * margin_;
-    double total = 0;
-    for (const ReportColumn& c : d.columns)
-        total += fromMm(c.widthMm);
-    // Columns wider than the paper shrink together.
-    const double shrink = total > width ? width / total : 1;
-    double x = margin_;
-    for (const ReportColumn& c : d.columns) {
-        columnX_.push_back(x);
-        columnWidth_.push_back(fromMm(c.widthMm) * shrink);
-        x += columnWidth_.back();
-    }
+    step_ = d.fontSize * 10 * 1.25;
+    fitColumns(size_.width() - 2 * margin_);
+    wrapRows();
 
     const double top = margin_ + headerHeight_;
     const double bottom = size_.height() - margin_ - footerHeight_;
     const bool headings = d.detail || !d.groupHeading.isEmpty();
-    const double headingHeight = line_ * 1.4;
+    qsizetype headingLines = 1;
+    for (const QStringList& h : headingLines_)
+        if (d.detail)
+            headingLines = std::max(headingLines, h.size());
+    const double headingHeight = line_ * 1.4 + double(headingLines - 1) * step_;
     const bool grouped = !d.groupField.isEmpty();
     double y = 0;
     auto newPage = [&] {
@@ -91,24 +140,63 @@ void ReportDocument::layOut() {
             y += headingHeight;
         }
     };
-    auto place = [&](Band::Kind kind, int index, double height, double keepWith = 0) {
-        if (y + height + keepWith > bottom && !pages_.back().empty() &&
-            pages_.back().back().kind != Band::Headings) {
-            newPage();
-            if (kind == Band::Row && grouped && !d.groupHeader.isEmpty()) {
-                const int group = data_.rows[size_t(index)].group;
-                pages_.back().push_back({Band::GroupContinued, group, y, line_ * 1.4});
-                y += line_ * 1.4;
-            }
+    auto pageHasBody = [&] {
+        return !pages_.back().empty() && pages_.back().back().kind != Band::Headings;
+    };
+    // A new page; one that goes on with a group's rows repeats its header.
+    auto breakPage = [&](Band::Kind kind, int index) {
+        newPage();
+        if (kind == Band::Row && grouped && !d.groupHeader.isEmpty()) {
+            const int group = data_.rows[size_t(index)].group;
+            pages_.back().push_back({Band::GroupContinued, group, y, line_ * 1.4});
+            y += line_ * 1.4;
         }
+    };
+    auto place = [&](Band::Kind kind, int index, double height, double keepWith = 0) {
+        if (y + height + keepWith > bottom && pageHasBody())
+            breakPage(kind, index);
         pages_.back().push_back({kind, index, y, height});
         y += height;
+    };
+    // A row with notes keeps its cells and at least two note lines together;
+    // notes longer than the rest of the page go on atop the next.
+    const double noteGap = line_ * 0.4;
+    auto noteLinesIn = [&](double room) { return std::max(0, int((room - noteGap) / step_)); };
+    auto placeRow = [&](size_t row) {
+        const double cells = cellsHeight(row);
+        const int notes = int(noteLines_[row].size());
+        if (notes == 0) {
+            place(Band::Row, int(row), cells);
+            return;
+        }
+        int fit = noteLinesIn(bottom - y - cells);
+        if (fit < std::min(notes, 2) && pageHasBody()) {
+            breakPage(Band::Row, int(row));
+            fit = noteLinesIn(bottom - y - cells);
+        }
+        int from = std::min(notes, std::max(fit, 1));
+        Band b{Band::Row, int(row), y, cells + from * step_ + (from == notes ? noteGap : 0)};
+        b.endNote = from;
+        pages_.back().push_back(b);
+        y += b.height;
+        while (from < notes) {
+            breakPage(Band::Row, int(row));
+            const int lines = std::min(notes - from, std::max(1, noteLinesIn(bottom - y)));
+            Band rest{Band::RowNotes, int(row), y,
+                      lines * step_ + (from + lines == notes ? noteGap : 0)};
+            rest.firstNote = from;
+            rest.endNote = from + lines;
+            pages_.back().push_back(rest);
+            y += rest.height;
+            from += lines;
+        }
     };
 
     pages_.emplace_back();
     y = top;
-    pages_.back().push_back({Band::Title, 0, y, line_ * 2.4});
-    y += line_ * 2.4;
+    const double titleHeight = line_ * (d.subtitle.isEmpty() ? 2.4 : 3.4);
+    pages_.back().push_back({Band::Title, 0, y, titleHeight});
+    y += titleHeight;
     if (headings) {
         pages_.back().push_back({Band::Headings, 0, y, headingHeight});
         y += headingHeight;
@@ -122,12 +210,115 @@ void ReportDocument::layOut() {
             place(Band::GroupHeader, g, line_ * 1.4, d.detail ? line_ : 0);
         if (d.detail)
             for (; row < data_.rows.size() && data_.rows[row].group == g; ++row)
-                place(Band::Row, int(row), line_);
+                placeRow(row);
         if (grouped && !d.groupFooter.isEmpty())
             place(Band::GroupFooter, g, line_ * (d.detail ? 1.5 : 1.1));
     }
     if (!d.grandTotal.isEmpty())
         place(Band::GrandTotal, 0, line_ * 1.8);
+}
+
+void ReportDocument::fitColumns(double width) {
+    const ReportDefinition& d = data_.definition;
+    const QFontMetricsF fm(reportFont(d.fontSize)), bold(reportFont(d.fontSize, true));
+    const double pad = fromMm(0.8) * 2 + 1;
+    const int n = int(d.columns.size());
+    double total = 0;
+    for (const ReportColumn& c : d.columns)
+        total += fromMm(c.widthMm);
+    // Columns wider than the paper shrink together.
+    const double shrink = total > width ? width / total : 1;
+    // What each column needs to show its heading and every cell on one line
+    // (no more than half the page: longer texts wrap anyway), and its longest
+    // word, which wrapping cannot make narrower.
+    std::vector<double> given(static_cast<size_t>(n)), need(given), word(given);
+    auto longestWord = [](const QFontMetricsF& m, const QString& text) {
+        double w = 0;
+        for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            w = std::max(w, m.horizontalAdvance(part));
+        return w;
+    };
+    for (int c = 0; c < n; ++c) {
+        const auto i = size_t(c);
+        given[i] = fromMm(d.columns[c].widthMm) * shrink;
+        double w = bold.horizontalAdvance(d.columns[c].heading);
+        double longest = longestWord(bold, d.columns[c].heading);
+        for (const ReportRow& r : data_.rows) {
+            const double cell = fm.horizontalAdvance(r.cells[c]);
+            if (cell > w)
+                w = cell;
+            if (cell > longest)  // a text no wider than the longest word has none longer
+                longest = std::max(longest, longestWord(fm, r.cells[c]));
+        }
+        need[i] = std::min(w + pad, width / 2);
+        word[i] = std::min(longest + pad, need[i]);
+    }
+    // The page's spare width goes to the columns that are too narrow; when it
+    // is not enough, columns wider than they need give up the rest. Longest
+    // words come first, then whole texts, each in proportion to what the
+    // columns lack; whatever remains widens every column in proportion.
+    std::vector<double> fitted = given;
+    double pool = width - total * shrink, lacking = 0;
+    for (int c = 0; c < n; ++c)
+        lacking += std::max(0.0, need[size_t(c)] - given[size_t(c)]);
+    if (lacking > pool)
+        for (int c = 0; c < n; ++c)
+            if (need[size_t(c)] < given[size_t(c)]) {
+                pool += given[size_t(c)] - need[size_t(c)];
+                fitted[size_t(c)] = need[size_t(c)];
+            }
+    for (const std::vector<double>* target : {&word, &need}) {
+        double lack = 0;
+        for (int c = 0; c < n; ++c)
+            lack += std::max(0.0, (*target)[size_t(c)] - fitted[size_t(c)]);
+        const double share = lack > 0 ? std::min(1.0, pool / lack) : 0;
+        for (int c = 0; c < n; ++c) {
+            const double add = std::max(0.0, (*target)[size_t(c)] - fitted[size_t(c)]) * share;
+            fitted[size_t(c)] += add;
+            pool -= add;
+        }
+    }
+    double sum = 0;
+    for (double f : fitted)
+        sum += f;
+    const double grow = sum > 0 && sum < width ? width / sum : 1;
+    double x = margin_;
+    for (int c = 0; c < n; ++c) {
+        columnX_.push_back(x);
+        columnWidth_.push_back(fitted[size_t(c)] * grow);
+        x += columnWidth_.back();
+    }
+}
+
+void ReportDocument::wrapRows() {
+    const ReportDefinition& d = data_.definition;
+    const QFontMetricsF fm(reportFont(d.fontSize)), bold(reportFont(d.fontSize, true));
+    const double pad = fromMm(0.8) * 2;
+    for (int c = 0; c < d.columns.size(); ++c)
+        headingLines_.push_back(
+            wrapText(d.columns[c].heading, bold, columnWidth_[size_t(c)] - pad));
+    // Notes stand below the row from the second column on (the first keeps
+    // the call number clear), their headings in a column of their own.
+    noteX_ = margin_ + (columnWidth_.size() > 1 ? columnWidth_[0] : 0);
+    noteLabelWidth_ = 0;
+    for (const ReportColumn& note : d.notes)
+        noteLabelWidth_ = std::max(noteLabelWidth_, bold.horizontalAdvance(note.heading) + pad);
+    const double noteWidth = size_.width() - margin_ - noteX_ - noteLabelWidth_ - pad;
+    for (const ReportRow& r : data_.rows) {
+        std::vector<QStringList> cells;
+        for (int c = 0; c < r.cells.size(); ++c)
+            cells.push_back(wrapText(r.cells[c], fm, columnWidth_[size_t(c)] - pad));
+        cellLines_.push_back(std::move(cells));
+        std::vector<std::pair<QString, QString>> notes;
+        for (int i = 0; i < r.notes.size() && i < d.notes.size(); ++i) {
+            if (r.notes[i].trimmed().isEmpty())
+                continue;
+            QString label = d.notes[i].heading;
+            for (const QString& line : wrapText(r.notes[i], fm, noteWidth))
+                notes.emplace_back(std::exchange(label, QString()), line);
+        }
+        noteLines_.push_back(std::move(notes));
+    }
 }
 
 QString ReportDocument::expand(const QString& part, int page, int group) const {
@@ -160,6 +351,12 @@ QString ReportDocument::expand(const QString& part, int page, int group) const {
                            : QString();
         else if (name == QLatin1String("bar"))
             out += QLatin1Char('|');
+        else if (name == QLatin1String("startdate"))
+            out += data_.rangeStart.isValid() ? dayText(data_.rangeStart) : QString();
+        else if (name == QLatin1String("enddate"))
+            out += data_.rangeEnd.isValid() ? dayText(data_.rangeEnd) : QString();
+        else if (name == QLatin1String("daterange"))
+            out += dateRangeText(data_.rangeStart, data_.rangeEnd);
     }
     return out + part.mid(at);
 }
@@ -174,11 +371,57 @@ void ReportDocument::paintLine(QPainter& p, const QString& line, const QRectF& r
             p.drawText(r, align[i] | Qt::AlignVCenter, expand(parts[i], page, group));
 }
 
+void ReportDocument::paintLines(QPainter& p, const QStringList& lines, int column, double y) const {
+    const double pad = fromMm(0.8);
+    const Qt::Alignment align = data_.definition.columns[column].align | Qt::AlignVCenter;
+    y += (line_ - step_) / 2;
+    for (const QString& text : lines) {
+        p.drawText(QRectF(columnX_[size_t(column)] + pad, y, columnWidth_[size_t(column)] - 2 * pad,
+                          step_),
+                   align, text);
+        y += step_;
+    }
+}
+
+double ReportDocument::cellsHeight(size_t row) const {
+    qsizetype lines = 1;
+    for (const QStringList& c : cellLines_[row])
+        lines = std::max(lines, c.size());
+    return line_ + double(lines - 1) * step_;
+}
+
+void ReportDocument::paintNotes(QPainter& p, const Band& b, double y) const {
+    const ReportDefinition& d = data_.definition;
+    const double pad = fromMm(0.8), right = size_.width() - margin_;
+    const auto& notes = noteLines_[size_t(b.index)];
+    for (int i = b.firstNote; i < b.endNote; ++i) {
+        const auto& [label, text] = notes[size_t(i)];
+        if (!label.isEmpty()) {
+            p.setFont(reportFont(d.fontSize, true));
+            p.drawText(QRectF(noteX_ + pad, y, noteLabelWidth_, step_),
+                       Qt::AlignLeft | Qt::AlignVCenter, label);
+            p.setFont(reportFont(d.fontSize));
+        }
+        p.drawText(QRectF(noteX_ + pad + noteLabelWidth_, y,
+                          right - noteX_ - noteLabelWidth_ - 2 * pad, step_),
+                   Qt::AlignLeft | Qt::AlignVCenter, text);
+        y += step_;
+    }
+    if (b.endNote > 0 && b.endNote == int(notes.size())) {
+        // A light rule after a call's last note.
+        QPen light(Qt::gray);
+        light.setWidthF(1);
+        p.setPen(light);
+        p.drawLine(QPointF(margin_, b.y + b.height - line_ * 0.15),
+                   QPointF(right, b.y + b.height - line_ * 0.15));
+        p.setPen(Qt::black);
+    }
+}
+
 void ReportDocument::paintBand(QPainter& p, const Band& b, int page) const {
     const ReportDefinition& d = data_.definition;
     const double left = margin_, width = size_.width() - 2 * margin_;
     const QRectF full(left, b.y, width, b.height);
-    const double pad = fromMm(0.8);
     QPen rule(Qt::black);
     rule.setWidthF(3);
     switch (b.kind) {
@@ -186,6 +429,9 @@ void ReportDocument::paintBand(QPainter& p, const Band& b, int page) const {
             p.setFont(reportFont(d.fontSize, true, 1.6));
             p.drawText(QRectF(left, b.y, width, line_ * 1.8), Qt::AlignLeft | Qt::AlignVCenter,
                        d.title);
+            if (!d.subtitle.isEmpty())
+                paintLine(p, d.subtitle, QRectF(left, b.y + line_ * 1.8, width, line_), page, -1,
+                          false);
             return;
         case Band::Headings: {
             p.setPen(rule);
@@ -197,12 +443,8 @@ void ReportDocument::paintBand(QPainter& p, const Band& b, int page) const {
                 return;
             }
             p.setFont(reportFont(d.fontSize, true));
-            const QFontMetricsF fm(p.font());
-            for (int c = 0; c < d.columns.size(); ++c) {
-                const QRectF cell(columnX_[c] + pad, b.y, columnWidth_[c] - 2 * pad, line_);
-                p.drawText(cell, d.columns[c].align | Qt::AlignVCenter,
-                           fm.elidedText(d.columns[c].heading, Qt::ElideRight, cell.width()));
-            }
+            for (int c = 0; c < d.columns.size(); ++c)
+                paintLines(p, headingLines_[size_t(c)], c, b.y);
             return;
         }
         case Band::GroupHeader:
@@ -218,13 +460,23 @@ void ReportDocument::paintBand(QPainter& p, const Band& b, int page) const {
         }
         case Band::Row: {
             p.setFont(reportFont(d.fontSize));
-            const QFontMetricsF fm(p.font());
-            const QStringList& cells = data_.rows[size_t(b.index)].cells;
-            for (int c = 0; c < d.columns.size(); ++c) {
-                const QRectF cell(columnX_[c] + pad, b.y, columnWidth_[c] - 2 * pad, b.height);
-                p.drawText(cell, d.columns[c].align | Qt::AlignVCenter,
-                           fm.elidedText(cells[c], Qt::ElideRight, cell.width()));
+            const auto& cells = cellLines_[size_t(b.index)];
+            qsizetype lines = 1;
+            for (int c = 0; c < int(cells.size()); ++c) {
+                paintLines(p, cells[size_t(c)], c, b.y);
+                lines = std::max(lines, cells[size_t(c)].size());
             }
+            paintNotes(p, b, b.y + line_ + double(lines - 1) * step_);
+            return;
+        }
+        case Band::RowNotes: {
+            // The call's number, grey, beside the notes it goes on with.
+            p.setFont(reportFont(d.fontSize));
+            p.setPen(Qt::gray);
+            const QStringList& first = cellLines_[size_t(b.index)].front();
+            paintLines(p, {first.value(0)}, 0, b.y - (line_ - step_) / 2);
+            p.setPen(Qt::black);
+            paintNotes(p, b, b.y);
             return;
         }
         case Band::GroupFooter:
@@ -290,6 +542,7 @@ void ReportDocument::paintAll(QPagedPaintDevice& device, const QRectF& fullPage,
 }
 
 void ReportDocument::writePdf(const QString& path, Progress* progress) const {
+    requireFolder(path);
     // Written beside the file and put in its place only when whole.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -321,28 +574,56 @@ QByteArray ReportDocument::csv() const {
         }
         out += QLatin1String("\r\n");
     };
+    const bool grouped = !d.groupField.isEmpty();
+    const QString groupName = d.groupName.isEmpty() ? QStringLiteral("Group") : d.groupName;
+    auto groupText = [](const ReportGroup& g) {
+        return g.text.isEmpty() ? QStringLiteral("(none)") : g.text;
+    };
     if (d.detail) {
+        // Each call with its group and its notes; the count of calls last.
         QStringList headings;
         std::vector<bool> guard;
-        for (const ReportColumn& c : d.columns) {
-            headings << (c.heading.isEmpty() ? c.field : c.heading);
-            guard.push_back(c.format == FieldFormat::Text);
+        if (grouped) {
+            headings << groupName;
+            guard.push_back(d.groupFormat == FieldFormat::Text);
         }
+        for (const auto* list : {&d.columns, &d.notes})
+            for (const ReportColumn& c : *list) {
+                // A note's printed label ("Problem:") without its colon.
+                QString heading = c.heading.isEmpty() ? c.field : c.heading;
+                if (list == &d.notes && heading.endsWith(QLatin1Char(':')))
+                    heading.chop(1);
+                headings << heading.trimmed();
+                guard.push_back(c.format == FieldFormat::Text);
+            }
         line(headings, std::vector<bool>(guard.size(), true));
-        for (const ReportRow& r : data_.rows)
-            line(r.cells, guard);
+        for (const ReportRow& r : data_.rows) {
+            QStringList cells;
+            if (grouped)
+                cells << groupText(data_.groups[size_t(r.group)]);
+            cells << r.cells;
+            for (int i = 0; i < d.notes.size(); ++i)
+                cells << r.notes.value(i);
+            line(cells, guard);
+        }
+        QStringList total{QStringLiteral("Total"), QString::number(data_.total)};
+        while (total.size() < headings.size())
+            total << QString();
+        line(total, std::vector<bool>(total.size(), false));
     } else {
         const std::vector<bool> guard{d.groupFormat == FieldFormat::Text, false};
-        line({d.groupName.isEmpty() ? QStringLiteral("Group") : d.groupName,
-              QStringLiteral("Count")},
-             {true, false});
+        line({groupName, QStringLiteral("Count")}, {true, false});
         for (const ReportGroup& g : data_.groups)
-            line({g.text, QString::number(g.count)}, guard);
+            line({grouped ? groupText(g) : QStringLiteral("Total"), QString::number(g.count)},
+                 guard);
+        if (grouped)
+            line({QStringLiteral("Total"), QString::number(data_.total)}, {false, false});
     }
     return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
 }
 
 void ReportDocument::writeCsv(const QString& path) const {
+    requireFolder(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(csv()) < 0 || !file.commit())
         throw Error(

@@ -58,15 +58,23 @@ private:
             GroupHeader,
             GroupContinued,  // the group's header again atop a page that goes on with it
             Row,
+            RowNotes,  // the rest of a row's notes atop the next page
             GroupFooter,
             GrandTotal,
             NoCalls
         } kind;
         int index;  // row or group
         double y, height;
+        int firstNote = 0, endNote = 0;  // a row's note lines on this band
     };
     void layOut();
+    void fitColumns(double width);
+    void wrapRows();
     void paintBand(QPainter& p, const Band& b, int page) const;
+    // A column's wrapped lines from y down, as the headings and rows print them.
+    void paintLines(QPainter& p, const QStringList& lines, int column, double y) const;
+    void paintNotes(QPainter& p, const Band& b, double y) const;
+    double cellsHeight(size_t row) const;
     void paintLine(QPainter& p, const QString& line, const QRectF& r, int page, int group,
                    bool bold) const;
     QString expand(const QString& part, int page, int group) const;
@@ -75,6 +83,13 @@ private:
     QSizeF size_;
     double margin_ = 0, line_ = 0, headerHeight_ = 0, footerHeight_ = 0;
     std::vector<double> columnX_, columnWidth_;
+    // Wrapped lines: the headings, each row's cells and each row's notes
+    // (one note after the other, each line a label and a text).
+    std::vector<QStringList> headingLines_;
+    std::vector<std::vector<QStringList>> cellLines_;
+    std::vector<std::vector<std::pair<QString, QString>>> noteLines_;
+    double step_ = 0;  // from one wrapped line to the next
+    double noteX_ = 0, noteLabelWidth_ = 0;
     std::vector<std::vector<Band>> pages_;
 };
 

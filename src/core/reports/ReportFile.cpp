@@ -12,8 +12,8 @@ namespace hv::reports {
 
 namespace {
 
-const QStringList placeholders{"Title",     "Page",  "Pages", "PrintDate",
-                               "PrintTime", "Count", "Group", "Bar"};
+const QStringList placeholders{"Title", "Page", "Pages",     "PrintDate", "PrintTime", "Count",
+                               "Group", "Bar",  "StartDate", "EndDate",   "DateRange"};
 
 class Reader {
 public:
@@ -46,13 +46,14 @@ public:
                 if (!s.endsWith(QLatin1Char(']')))
                     fail(QStringLiteral("a section name needs a closing \"]\""));
                 section = s.mid(1, s.size() - 2).trimmed().toLower();
-                static const QStringList sections{"report", "page", "group", "totals", "column"};
+                static const QStringList sections{"report", "page",   "group",
+                                                  "totals", "column", "note"};
                 if (!sections.contains(section))
                     fail(QStringLiteral("unknown section \"%1\"").arg(s));
-                if (section == QLatin1String("column")) {
+                if (section == QLatin1String("column") || section == QLatin1String("note")) {
                     ReportColumn c;
                     c.line = line_;
-                    d.columns.append(c);
+                    (section == QLatin1String("note") ? d.notes : d.columns).append(c);
                 } else if (seen.contains(section)) {
                     fail(QStringLiteral("the section \"%1\" appears twice").arg(s));
                 }
@@ -78,10 +79,13 @@ public:
             fail(QStringLiteral("the [Report] section needs a Title"));
         if (d.detail && d.columns.isEmpty())
             fail(QStringLiteral("a report with Detail = Yes needs at least one [Column]"));
-        for (const ReportColumn& c : d.columns)
-            if (c.field.isEmpty()) {
+        for (const auto* list : {&d.columns, &d.notes})
+            for (const ReportColumn& c : *list) {
                 line_ = c.line;
-                fail(QStringLiteral("the [Column] needs a Field"));
+                const char* name = list == &d.notes ? "[Note]" : "[Column]";
+                if (c.field.isEmpty() == c.formula.isEmpty())
+                    fail(QStringLiteral("the %1 needs a Field or a Formula (one of them)")
+                             .arg(QLatin1String(name)));
             }
         if (seen.contains(QLatin1String("group")) && d.groupField.isEmpty()) {
             line_ = d.groupLine;
@@ -101,6 +105,8 @@ private:
         if (section == QLatin1String("report")) {
             if (key == QLatin1String("title"))
                 d.title = value;
+            else if (key == QLatin1String("subtitle"))
+                d.subtitle = lineTemplate(value);
             else if (key == QLatin1String("table")) {
                 if (value.compare(QLatin1String("Helvara"), Qt::CaseInsensitive) != 0)
                     fail(QStringLiteral("reports read the call table \"Helvara\", not \"%1\"")
@@ -152,16 +158,21 @@ private:
             else
                 unknown();
         } else {
-            ReportColumn& c = d.columns.last();
+            ReportColumn& c = section == QLatin1String("note") ? d.notes.last() : d.columns.last();
             if (key == QLatin1String("field"))
                 c.field = fieldName(value, keyText);
-            else if (key == QLatin1String("heading"))
+            else if (key == QLatin1String("formula")) {
+                if (value.isEmpty())
+                    fail(QStringLiteral("%1 needs a formula").arg(keyText));
+                c.formula = value;
+                c.line = line_;  // a mistake in the formula points here
+            } else if (key == QLatin1String("heading"))
                 c.heading = value;
-            else if (key == QLatin1String("width"))
+            else if (key == QLatin1String("width") && section == QLatin1String("column"))
                 c.widthMm = number(value, keyText, 1, 400);
             else if (key == QLatin1String("format"))
                 c.format = format(value);
-            else if (key == QLatin1String("align")) {
+            else if (key == QLatin1String("align") && section == QLatin1String("column")) {
                 const Qt::Alignment a[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
                 c.align = a[choice(value, {"Left", "Center", "Right"}, keyText)];
             } else if (key == QLatin1String("truetext"))

@@ -22,9 +22,12 @@ enum class FieldFormat {
     Priority,    // 0 "High", 1 "Medium", 2 "Low"
 };
 
-// One column of the detail rows.
+// One column of the detail rows, or one note printed below each row across
+// the page. Its value is a column of the data table or, when formula is
+// given, a formula of the selection language over the row.
 struct ReportColumn {
     QString field;    // column of the data table
+    QString formula;  // a computed value instead of the field
     QString heading;  // above the column
     double widthMm = 25;
     FieldFormat format = FieldFormat::Text;
@@ -43,6 +46,7 @@ struct SortKey {
 struct ReportDefinition {
     QString fileName;  // for messages
     QString title;
+    QString subtitle;  // line template below the title on the first page
     QString table = QStringLiteral("Helvara");
     bool landscape = false;
     bool letter = false;  // paper: Letter, otherwise A4
@@ -51,6 +55,7 @@ struct ReportDefinition {
     bool detail = true;   // false: groups and counts only
     QList<SortKey> sort;
     QList<ReportColumn> columns;
+    QList<ReportColumn> notes;  // "Heading: text" lines below each row, wrapped
 
     // Grouping (none when groupField is empty).
     QString groupField;

@@ -5,6 +5,7 @@
 #include "reports/ReportDocument.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -58,7 +59,11 @@ QPushButton* button(const char* name, const QString& text, QWidget* parent) {
 QString suggestedName(const QString& title, const char* suffix) {
     QString name = title;
     name.replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|'])")), QString());
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // The documents folder where there is one, otherwise the home folder:
+    // never a folder the dialog would have to refuse.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
     return folder + QLatin1Char('/') + name.simplified() + QLatin1String(suffix);
 }
 

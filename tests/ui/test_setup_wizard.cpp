@@ -289,12 +289,15 @@ private slots:
         QVERIFY(Database::open(env.path("newkb.mdb")).isEmpty("KnowledgeBase"));
     }
 
-    // Enter presses "&Next  >" from an option or a text box, and the
-    // focused button where a button has the focus.
+    // A page opens on "&Next  >", never on "E&xit Setup"; Enter presses
+    // "&Next  >" from an option or a text box, and the focused button where
+    // a button has the focus.
     void enterGoesOn() {
         TestEnv env;
         Wizard w(env);
-        QTest::keyClick(w.wizard.currentPage(), Qt::Key_Return);
+        QVERIFY(QTest::qWaitForWindowActive(w.wizard.currentPage()));
+        QCOMPARE(QApplication::focusWidget(), w.wizard.currentPage()->nextButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(w.current(), QStringLiteral("SetWiz2"));
         auto* option = w.find<QRadioButton>("DataBaseOption(1)");
         option->setFocus();

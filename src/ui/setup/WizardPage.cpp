@@ -80,6 +80,10 @@ QLabel* WizardPage::addText(const QString& text, const char* name) {
 void WizardPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     emit shown();
+    // Enter presses the focused button: a page opens on "&Next  >", never
+    // on "E&xit Setup", unless the page put the focus into one of its boxes.
+    if (!focusWidget() || focusWidget() == exit_)
+        next_->setFocus();
 }
 
 void WizardPage::closeEvent(QCloseEvent* event) {

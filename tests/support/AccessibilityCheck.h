@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QDebug>
 #include <QHash>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTableView>
@@ -78,6 +80,12 @@ struct Walk {
 
     void check(QAccessibleInterface* iface) {
         const QAccessible::Role role = iface->role();
+        // A text that shows nothing is read as nothing, not as its box's title.
+        if (auto* label = qobject_cast<QLabel*>(iface->object());
+            label && label->text().isEmpty() && label->accessibleName().isEmpty() &&
+            !iface->text(QAccessible::Name).isEmpty())
+            problems << describe(iface) + QLatin1String(": empty text read as \"") +
+                            iface->text(QAccessible::Name) + QLatin1Char('"');
         if (!isControl(role))
             return;
         const QString what = describe(iface);
@@ -151,6 +159,18 @@ inline QStringList accessibilityProblems(QWidget* root) {
     if (qEnvironmentVariableIsSet("HV_A11Y_DUMP"))
         qInfo().noquote() << title + QLatin1String("\n  ") + walk.read.join(QLatin1String("\n  "));
     return walk.problems;
+}
+
+// Changes an option as a screen reader does: through its "Toggle" action,
+// which sets the state without a click. False when it offers none.
+inline bool toggleAsScreenReader(QAbstractButton* option) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(option);
+    QAccessibleActionInterface* actions = iface ? iface->actionInterface() : nullptr;
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    if (!actions || !actions->actionNames().contains(toggle))
+        return false;
+    actions->doAction(toggle);
+    return true;
 }
 
 }  // namespace hv::test

@@ -1,11 +1,14 @@
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -199,6 +202,78 @@ Opener openerOf(const QString& screen) {
     qFatal("no screen %s in the table", qPrintable(screen));
 }
 
+// The options of a window a user can change: check boxes, and option
+// buttons not chosen yet (choosing the chosen one changes nothing).
+QList<QAbstractButton*> optionsOf(QWidget* window) {
+    QList<QAbstractButton*> found;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->isEnabled() &&
+            (qobject_cast<QCheckBox*>(b) || (qobject_cast<QRadioButton*>(b) && !b->isChecked())))
+            found << b;
+    return found;
+}
+
+QStringList controlsOf(QWidget* window) {
+    if (!window)
+        return {QStringLiteral("closed")};
+    QStringList state;
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        // Qt's own parts (scroll bars) come in the order they were made.
+        if (c->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        QString line =
+            c->objectName() + (c->isEnabled() ? QLatin1String(" on") : QLatin1String(" off"));
+        if (auto* b = qobject_cast<QAbstractButton*>(c))
+            line += b->isChecked() ? QLatin1String(" checked") : QLatin1String("");
+        else if (auto* e = qobject_cast<QLineEdit*>(c))
+            line += QLatin1Char(' ') + e->text();
+        else if (auto* l = qobject_cast<QComboBox*>(c))
+            line += QLatin1Char(' ') + l->currentText();
+        state << line;
+    }
+    state.sort();
+    return state;
+}
+
+// What a change of an option did: the window's controls, and what the
+// window's own button (the default one, else Save, OK or Next) then made of
+// it: settings, boxes, the call query, the screens open.
+QStringList effectOf(World& w, QWidget* window) {
+    QPointer<QWidget> kept = window;
+    QStringList effect = controlsOf(window);
+    QPushButton* commit = nullptr;
+    for (const char* caption : {"", "Save", "OK", "Next"})
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            if (!commit && b->isEnabled() &&
+                (*caption ? b->text()
+                                .remove(QLatin1Char('&'))
+                                .trimmed()
+                                .startsWith(QLatin1String(caption))
+                          : b->isDefault()))
+                commit = b;
+    if (commit) {
+        effect << QStringLiteral("pressed ") + commit->objectName();
+        commit->click();
+        QCoreApplication::processEvents();
+    }
+    effect << controlsOf(kept);
+    for (int i = 0; i < cell::Count; ++i)
+        effect << QStringLiteral("cell %1 %2").arg(i).arg(w.ctx->settings[i]);
+    for (const auto& box : w.ws.boxes)
+        effect << QStringLiteral("box ") + box.title + QStringLiteral(": ") + box.prompt;
+    effect << QStringLiteral("query ") + w.ctx->callQuery.condition + QStringLiteral(" | ") +
+                  w.ctx->callQuery.caption;
+    for (const QVariant& v : w.ctx->callQuery.params)
+        effect << QStringLiteral("param ") + v.toString();
+    if (w.form)
+        for (QMdiSubWindow* sub : w.form->mdiArea()->subWindowList())
+            effect << QStringLiteral("open ") +
+                          (screenOf(sub) ? screenOf(sub)->objectName() : QString());
+    // Each world has its own folder.
+    effect.replaceInStrings(w.dir.path(), QStringLiteral("<folder>"));
+    return effect;
+}
+
 QString nameOf(QWidget* w) {
     return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
 }
@@ -230,6 +305,61 @@ private slots:
         QVERIFY2(window, "screen did not open");
         const QStringList problems = test::accessibilityProblems(window);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("\n  "))));
+    }
+
+    // An option changed through a screen reader's "Toggle" action (what Orca
+    // does) has the effect of a click, on every window.
+    void optionsToggledAsClicked_data() {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<int>("option");
+        for (int i = 0; i < kScreens.size(); ++i) {
+            World world;
+            QWidget* window = kScreens[i].second(world);
+            const QList<QAbstractButton*> options =
+                window ? optionsOf(window) : QList<QAbstractButton*>{};
+            for (int k = 0; k < options.size(); ++k)
+                QTest::addRow("%s %s", kScreens[i].first, qPrintable(options[k]->objectName()))
+                    << i << k;
+        }
+    }
+    void optionsToggledAsClicked() {
+        QFETCH(int, screen);
+        QFETCH(int, option);
+        World clicked, toggled;
+        QWidget* a = kScreens[screen].second(clicked);
+        QWidget* b = kScreens[screen].second(toggled);
+        QVERIFY(a && b);
+        optionsOf(a).at(option)->click();
+        QVERIFY(test::toggleAsScreenReader(optionsOf(b).at(option)));
+        QCOMPARE(optionsOf(b).size(), optionsOf(a).size());
+        const QStringList byClick = effectOf(clicked, a);
+        const QStringList byToggle = effectOf(toggled, b);
+        for (int i = 0; i < std::min(byClick.size(), byToggle.size()); ++i)
+            QCOMPARE(byToggle[i], byClick[i]);
+        QCOMPARE(byToggle.size(), byClick.size());
+    }
+
+    // A value that shows nothing is read as nothing, not as the title of the
+    // box it stands in; a caption still names its input.
+    void emptyValuesReadAsEmpty() {
+        QGroupBox box(QStringLiteral("Closed"));
+        auto* layout = new QGridLayout(&box);
+        auto* caption = new QLabel(QStringLiteral("Closed &By:"));
+        auto* value = new QLabel;
+        auto* input = new QLineEdit;
+        caption->setBuddy(input);
+        layout->addWidget(caption, 0, 0);
+        layout->addWidget(value, 0, 1);
+        layout->addWidget(input, 1, 1);
+        box.show();
+        QCOMPARE(nameOf(value), QString());
+        QVERIFY(
+            QAccessible::queryAccessibleInterface(value)->relations(QAccessible::Label).isEmpty());
+        value->setText(QStringLiteral("Bob Baker"));
+        QCOMPARE(nameOf(value), QStringLiteral("Bob Baker"));
+        QCOMPARE(nameOf(caption), QStringLiteral("Closed By:"));
+        QCOMPARE(nameOf(input), QStringLiteral("Closed By:"));
+        QVERIFY(test::accessibilityProblems(&box).filter(QStringLiteral("empty text")).isEmpty());
     }
 
     // Names as a screen reader reads them: a caption beside its input (not a

@@ -608,6 +608,41 @@ private slots:
         QCOMPARE(ws().prompts()[0], QStringLiteral("A long problem ").repeated(20));
     }
 
+    // The view screen is left with the keyboard alone: it takes the focus as
+    // it opens, and Esc, Enter, its "O&K" (Alt+K) and Ctrl+F4 close it.
+    void viewIsLeftWithTheKeyboard_data() {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::newRow("Esc") << QKeyCombination(Qt::Key_Escape);
+        QTest::newRow("Enter") << QKeyCombination(Qt::Key_Return);
+        QTest::newRow("Alt+K") << QKeyCombination(Qt::AltModifier, Qt::Key_K);
+        QTest::newRow("Ctrl+F4") << QKeyCombination(Qt::ControlModifier, Qt::Key_F4);
+    }
+    void viewIsLeftWithTheKeyboard() {
+        QFETCH(QKeyCombination, key);
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        const qint64 number = addCall();
+        ctx().viewSource = ViewSource::CallTable;
+        open<ViewRec>(QStringLiteral("VIEW"), number);
+        QTRY_VERIFY(screen->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+        QTRY_VERIFY(screenClosed());
+    }
+
+    // Alt+E on a call screen escalates; the main window's "&Edit" menu,
+    // which carries the same letter, stays shut.
+    void altEEscalatesOnTheScreenThatHasIt() {
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        const qint64 number = addCall();
+        form->hooks().showEscalation = [this] { ++escalations; };
+        open<UpdtRec>(QStringLiteral("UPDATE"), number);
+        QTRY_VERIFY(screen->isAncestorOf(QApplication::focusWidget()));
+        ws().answer(Answer::Yes);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(ws().titles(), QStringList{QStringLiteral("Save Record")});
+        QCOMPARE(escalations, 1);
+    }
+
     void viewOfAMissingCallShowsFirstTexts() {
         ctx().viewSource = ViewSource::CallTable;
         open<ViewRec>(QStringLiteral("VIEW"), 99);

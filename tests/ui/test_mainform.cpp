@@ -221,6 +221,25 @@ private slots:
             QCOMPARE(menus[i], expected[i]);
     }
 
+    // The main window takes the keyboard as the login hands over, and the
+    // common commands have their usual keys.
+    void keyboardAfterLogin() {
+        World w;
+        QWidget login;
+        login.show();
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        MainForm* form = w.open();
+        login.close();
+        QTRY_COMPARE(QApplication::activeWindow(), form);
+        QStringList ran;
+        for (const char* id : {cmd::NewCall, cmd::KBSearch, cmd::Contents})
+            form->commands().add(QString::fromLatin1(id), [&ran, id] { ran << id; });
+        QTest::keySequence(form, QKeySequence::New);
+        QTest::keySequence(form, QKeySequence::Find);
+        QTest::keySequence(form, QKeySequence::HelpContents);
+        QCOMPARE(ran, (QStringList{cmd::NewCall, cmd::KBSearch, cmd::Contents}));
+    }
+
     void toolbarOrderAndTooltips() {
         World w;
         MainForm* form = w.open();

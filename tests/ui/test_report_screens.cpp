@@ -433,6 +433,28 @@ private slots:
         QVERIFY(c.ws.boxes.isEmpty());
     }
 
+    // Enter chooses the entry of an open Field or Operator list and nothing
+    // more; with the list shut, Enter presses OK.
+    void enterInAnOpenListOnlyChooses() {
+        Custom c;
+        for (QComboBox* list : {c.field(0), c.op(0)}) {
+            list->setFocus();
+            QTRY_VERIFY(list->hasFocus());
+            const int before = list->currentIndex();
+            list->showPopup();
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            QWidget* popup = QApplication::activePopupWidget();
+            QWidget* entries = popup->focusWidget() ? popup->focusWidget() : popup;
+            QTest::keyClick(entries, Qt::Key_Down);
+            QTest::keyClick(entries, Qt::Key_Return);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+            QVERIFY(list->currentIndex() != before);
+            QVERIFY2(c.ws.boxes.isEmpty(), qPrintable(c.ws.prompts().join(u'|')));
+        }
+        QTest::keyClick(c.op(0), Qt::Key_Return);
+        QCOMPARE(c.ws.prompts(), QStringList{"You must select a report type."});
+    }
+
     void okMessages() {
         Custom c;
         c.ok->click();

@@ -347,6 +347,34 @@ private slots:
         QVERIFY(!names->isEnabled() && !priorities->isEnabled());
     }
 
+    // The keyboard alone: the search opens with the focus in its text box,
+    // so the first typed character lands there, and Enter in the call-list
+    // criteria presses OK; Esc leaves both.
+    void keyboardAlone() {
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        openSearch();
+        QTRY_COMPARE(QApplication::focusWidget(), text("txtQuickSearch"));
+        QTest::keyClicks(QApplication::focusWidget(), "Smith");
+        QCOMPARE(text("txtQuickSearch")->text(), "Smith");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        flushDeletes();
+        QVERIFY(!search());
+
+        form->toolClick("ID_All-ViewOpenCalls");
+        OpenOpt* o = options();
+        QTRY_VERIFY(o->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(shown.size(), 1);
+        flushDeletes();
+        QVERIFY(!options());
+        form->toolClick("ID_All-ViewOpenCalls");
+        QTRY_VERIFY(options() && options()->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        flushDeletes();
+        QVERIFY(!options());
+        QCOMPARE(shown.size(), 1);
+    }
+
     void optionMessages() {
         form->toolClick("ID_All-ViewOpenCalls");
         OpenOpt* o = options();

@@ -358,6 +358,28 @@ private slots:
         QVERIFY(Database::open(env.path("newkb.mdb")).isEmpty("KnowledgeBase"));
     }
 
+    // A page opens on "&Next  >", never on "E&xit Setup"; Enter presses
+    // "&Next  >" from an option or a text box, and the focused button where
+    // a button has the focus.
+    void enterGoesOn() {
+        TestEnv env;
+        Wizard w(env);
+        QVERIFY(QTest::qWaitForWindowActive(w.wizard.currentPage()));
+        QCOMPARE(QApplication::focusWidget(), w.wizard.currentPage()->nextButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(w.current(), QStringLiteral("SetWiz2"));
+        auto* option = w.find<QRadioButton>("DataBaseOption(1)");
+        option->setFocus();
+        QTest::keyClick(option, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(w.current() != QStringLiteral("SetWiz2"));
+        const QString page = w.current();
+        QPushButton* back = w.wizard.currentPage()->backButton();
+        back->setFocus();
+        QTest::keyClick(back, Qt::Key_Return);
+        QCOMPARE(w.current(), QStringLiteral("SetWiz2"));
+        QVERIFY(page != QStringLiteral("SetWiz2"));
+    }
+
     void exitAsksFirst() {
         TestEnv env;
         Wizard w(env);

@@ -3,16 +3,19 @@
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSet>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -94,6 +97,65 @@ struct Linker {
     }
 };
 
+// A text label as a screen reader meets it: its own text, even when empty.
+// Qt's own reads an empty label (a value not filled in) by the title of the
+// group box it stands in, and relates every label to that box as its caption.
+class TextLabel : public QAccessibleWidget {
+public:
+    explicit TextLabel(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        if (!widget()->accessibleName().isEmpty())
+            return widget()->accessibleName();
+        QString text = label()->text();
+        if (label()->textFormat() == Qt::RichText ||
+            (label()->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
+            QTextDocument rich;
+            rich.setHtml(text);
+            text = rich.toPlainText();
+        }
+        if (label()->buddy())
+            text = withoutMnemonic(text);
+        return text;
+    }
+
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override {
+        auto found = QAccessibleWidget::relations(match);
+        found.removeIf([](const QPair<QAccessibleInterface*, QAccessible::Relation>& r) {
+            return r.second == QAccessible::Label && r.first &&
+                   qobject_cast<QGroupBox*>(r.first->object());
+        });
+        if ((match & QAccessible::Labelled) && label()->buddy())
+            if (QAccessibleInterface* input =
+                    QAccessible::queryAccessibleInterface(label()->buddy()))
+                found.append({input, QAccessible::Labelled});
+        return found;
+    }
+
+private:
+    QLabel* label() const { return static_cast<QLabel*>(widget()); }
+    static QString withoutMnemonic(const QString& text) {
+        QString plain;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+                ++i;  // "&x" reads "x", "&&" reads "&"
+            plain += text.at(i);
+        }
+        return plain;
+    }
+};
+
+QAccessibleInterface* textLabels(const QString& className, QObject* object) {
+    auto* label = className == QLatin1String("QLabel") ? qobject_cast<QLabel*>(object) : nullptr;
+    // Pictures and animations keep Qt's own.
+    if (!label || !label->pixmap().isNull() || label->movie())
+        return nullptr;
+    return new TextLabel(label);
+}
+
 bool isOurs(const QObject* o) {
     return qstrncmp(o->metaObject()->className(), "hv::", 4) == 0;
 }
@@ -159,6 +221,7 @@ void installCaptionLinks() {
         return;
     links = new CaptionLinks(qApp);
     qApp->installEventFilter(links);
+    QAccessible::installFactory(textLabels);
 }
 
 }  // namespace hv

@@ -15,7 +15,9 @@ namespace hv {
 void linkCaptions(QWidget* form);
 
 // Runs linkCaptions on every window and screen of the program as it is shown,
-// so a new screen needs nothing more than its layouts. Once, at start-up.
+// so a new screen needs nothing more than its layouts; and makes every text
+// label read as its own text, so an empty value reads as nothing rather than
+// as the title of the group box it stands in. Once, at start-up.
 void installCaptionLinks();
 
 }  // namespace hv

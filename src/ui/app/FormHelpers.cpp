@@ -1,6 +1,8 @@
 #include "FormHelpers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -8,6 +10,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
+#include <memory>
 
 namespace hv {
 
@@ -95,6 +98,30 @@ void focusNextControl(QWidget* from) {
             continue;
         next->setFocus(Qt::TabFocusReason);
         return;
+    }
+}
+
+void onOptionChosen(QAbstractButton* option, QObject* context, std::function<void()> chosen) {
+    // A change of state (a click, a key, a screen reader's action), or a
+    // click on the option already chosen, which changes nothing.
+    auto wasChosen = std::make_shared<bool>(false);
+    QObject::connect(option, &QAbstractButton::pressed, context,
+                     [option, wasChosen] { *wasChosen = option->isChecked(); });
+    QObject::connect(option, &QAbstractButton::toggled, context, [chosen](bool checked) {
+        if (checked)
+            chosen();
+    });
+    QObject::connect(option, &QAbstractButton::clicked, context, [option, wasChosen, chosen] {
+        if (*wasChosen && option->isChecked())
+            chosen();
+        *wasChosen = false;
+    });
+}
+
+void onOptionChosen(QButtonGroup* group, QObject* context, std::function<void(int)> chosen) {
+    for (QAbstractButton* b : group->buttons()) {
+        const int id = group->id(b);
+        onOptionChosen(b, context, [chosen, id] { chosen(id); });
     }
 }
 

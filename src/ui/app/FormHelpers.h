@@ -1,6 +1,11 @@
 #pragma once
 
+#include <functional>
+
+class QAbstractButton;
+class QButtonGroup;
 class QKeyEvent;
+class QObject;
 class QWidget;
 
 namespace hv {
@@ -28,5 +33,15 @@ void mEnterLikeTab(int& keyCode);
 // Moves the focus to the control after from in the tab order of its window
 // (or child window), as Tab does, without sending a key.
 void focusNextControl(QWidget* from);
+
+// Runs chosen whenever the option button becomes the chosen one, however that
+// came about: a click, its key, or a screen reader's "Toggle" action, which
+// sets the state without a click; and on a click on the option already
+// chosen. The screens wire their options here and never to clicked alone; a
+// change the screen makes itself under a QSignalBlocker is not reported.
+// Ends with context.
+void onOptionChosen(QAbstractButton* option, QObject* context, std::function<void()> chosen);
+// The same for every button now in the group, with the button's id.
+void onOptionChosen(QButtonGroup* group, QObject* context, std::function<void(int)> chosen);
 
 }  // namespace hv

@@ -14,6 +14,7 @@
 #include "CloseTogether.h"
 #include "EditCommands.h"
 #include "ScreenCommands.h"
+#include "ScreenKeys.h"
 #include "app/AppContext.h"
 #include "app/CommandIds.h"
 #include "app/SettingsProcedures.h"
@@ -46,6 +47,7 @@ MainForm::MainForm(AppContext& ctx, Navigator nav, QWidget* parent)
 
     registerCommands();
     registerScreenCommands(*this);
+    installScreenKeys();
 }
 
 MainForm::~MainForm() = default;
@@ -73,6 +75,9 @@ void MainForm::load() {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     showMaximized();
+    // The login closes after handing over: the keyboard comes here at once.
+    raise();
+    activateWindow();
 }
 
 void MainForm::unload() {

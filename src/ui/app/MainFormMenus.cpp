@@ -2,11 +2,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <utility>
 
 #include "AppIcons.h"
 #include "MainForm.h"
@@ -135,6 +137,14 @@ void MainForm::buildMenus() {
     add(help, cmd::MorvaneWebsite, "Morvane Website");
     help->addSeparator();
     add(help, cmd::About, "&About...");
+
+    // The usual keys of common commands.
+    const std::pair<const char*, QKeySequence> keys[] = {
+        {cmd::NewCall, QKeySequence::New},
+        {cmd::KBSearch, QKeySequence::Find},
+        {cmd::Contents, QKeySequence::HelpContents}};
+    for (const auto& [id, key] : keys)
+        command(latin(id), QString())->setShortcut(key);
 }
 
 void MainForm::buildToolBar() {

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "app/AppContext.h"
 #include "app/FormHelpers.h"
@@ -122,8 +123,7 @@ QWidget* Settings::groupPanel(const GroupDef& def, QWidget* page) {
     column->addStretch();
     groups_[size_t(def.group)] = buttons;
     const Group group = def.group;
-    connect(buttons, &QButtonGroup::idClicked, this,
-            [this, group](int index) { optionClicked(group, index); });
+    onOptionChosen(buttons, this, [this, group](int index) { optionClicked(group, index); });
     return p;
 }
 
@@ -171,6 +171,10 @@ void Settings::formLoad() {
 void Settings::showChoices() {
     for (const GroupDef& def : options::groups()) {
         QButtonGroup* buttons = groups_[size_t(def.group)];
+        // What was loaded is shown, not chosen again.
+        std::vector<QSignalBlocker> quiet;
+        for (QAbstractButton* b : buttons->buttons())
+            quiet.emplace_back(b);
         const std::optional<int> chosen = form_.selected(def.group);
         if (chosen) {
             buttons->button(*chosen)->setChecked(true);

@@ -10,7 +10,6 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -51,6 +50,8 @@ AdvDate::AdvDate(AppContext& ctx, ReportHandOver display, QWidget* parent)
     btnCancel_->setObjectName(QStringLiteral("btnCancel"));
     btnPreview_->setAutoDefault(false);
     btnCancel_->setAutoDefault(false);
+    // Enter runs the report from either box (installScreenKeys).
+    btnPreview_->setDefault(true);
 
     auto* grid = new QGridLayout;
     grid->addWidget(startCaption, 0, 0);
@@ -74,12 +75,6 @@ AdvDate::AdvDate(AppContext& ctx, ReportHandOver display, QWidget* parent)
         for (QLineEdit* box : {txtStartDate_, txtEndDate_})
             box->installEventFilter(this);
     });
-    // Enter runs the report from either box.
-    for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* enter = new QShortcut(QKeySequence(key), this);
-        enter->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(enter, &QShortcut::activated, btnPreview_, &QPushButton::click);
-    }
     connect(btnPreview_, &QPushButton::clicked, this, &AdvDate::btnPreview_Click);
     connect(btnCancel_, &QPushButton::clicked, this,
             [this] { guarded(ctx_.errors, "AdvDate.btnCancel_Click", [&] { frame()->close(); }); });

@@ -14,7 +14,6 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -124,6 +123,8 @@ void AdvRpt::buildControls() {
     btnDeleteReport_ = button(QStringLiteral("Delete Report"), "btnDeleteReport", this);
     btnClose_ = button(QStringLiteral("Cancel"), "btnClose", this);
     bntOK_ = button(QStringLiteral("OK"), "bntOK", this);
+    // Enter runs the style from anywhere on the screen (installScreenKeys),
+    // except the Enter that chooses an entry in an open list.
     bntOK_->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnAddReport_);
@@ -139,12 +140,6 @@ void AdvRpt::buildControls() {
     layout->addLayout(frames);
     layout->addLayout(buttons);
 
-    // OK is the default button: Enter anywhere on the screen runs the style.
-    for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* enter = new QShortcut(QKeySequence(key), this);
-        enter->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(enter, &QShortcut::activated, bntOK_, &QPushButton::click);
-    }
     connect(bntOK_, &QPushButton::clicked, this, &AdvRpt::btnOK_Click);
     connect(btnAddReport_, &QPushButton::clicked, this, &AdvRpt::btnAddReport_Click);
     connect(btnDeleteReport_, &QPushButton::clicked, this, &AdvRpt::btnDeleteReport_Click);

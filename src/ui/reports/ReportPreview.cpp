@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -131,6 +132,9 @@ ReportPreview::ReportPreview(AppContext& ctx,
     connect(last_, &QPushButton::clicked, this, [this] { showPage(document_->pageCount() - 1); });
     connect(zoom_, &QComboBox::currentIndexChanged, this, [this] { applyZoom(); });
     connect(print, &QPushButton::clicked, this, [this] { this->print(); });
+    // Ctrl+P as everywhere, besides the caption's Alt+P.
+    connect(new QShortcut(QKeySequence::Print, this), &QShortcut::activated, print,
+            &QPushButton::click);
     connect(pdf, &QPushButton::clicked, this, [this] { exportPdf(); });
     connect(csv, &QPushButton::clicked, this, [this] { exportCsv(); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);

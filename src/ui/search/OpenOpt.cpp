@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include "app/AppContext.h"
+#include "app/FormHelpers.h"
 #include "app/WindowPos.h"
 #include "calls/CallLists.h"
 
@@ -51,9 +52,10 @@ void OpenOpt::buildControls() {
     for (int i = 0; i < 3; ++i) {
         optOption_[i] = new QRadioButton(QString::fromLatin1(captions[i]), this);
         optOption_[i]->setObjectName(QStringLiteral("optOption(%1)").arg(i));
-        connect(optOption_[i], &QRadioButton::clicked, this, [this, i] { optionClicked(i); });
     }
     optOption_[2]->setChecked(true);
+    for (int i = 0; i < 3; ++i)
+        onOptionChosen(optOption_[i], this, [this, i] { optionClicked(i); });
     cboNames_ = typedList("cboNames", this);
     cboPriority_ = typedList("cboPriority", this);
     // Their option buttons stand beside them, not captions.

@@ -106,8 +106,8 @@ QWidget* Search::buildBasicTab() {
         optField_[i] =
             option("optField", i, QString::fromLatin1(kQuickFindFields[i].caption), fields);
         fieldGrid->addWidget(optField_[i], i % 4, i / 4);
-        connect(optField_[i], &QRadioButton::clicked, this,
-                [this] { chooseSearchType(0, "Search.optField_Click"); });
+        onOptionChosen(optField_[i], this,
+                       [this] { chooseSearchType(0, "Search.optField_Click"); });
     }
     optField_[0]->setChecked(true);
 
@@ -118,8 +118,7 @@ QWidget* Search::buildBasicTab() {
     optSpecialType_[1] = option("optSpecialType", 1, QStringLiteral("Open Calls"), special);
     for (QRadioButton* b : optSpecialType_) {
         specialLayout->addWidget(b);
-        connect(b, &QRadioButton::clicked, this,
-                [this] { chooseSearchType(1, "Search.optSpecialType_Click"); });
+        onOptionChosen(b, this, [this] { chooseSearchType(1, "Search.optSpecialType_Click"); });
     }
 
     auto* textRow = new QHBoxLayout;
@@ -279,6 +278,9 @@ void Search::showEvent(QShowEvent* event) {
         positioned_ = true;
         guarded(ctx_.errors, "Search.Form_Load",
                 [&] { COTWRestoreWindowsPos(ctx_, objectName(), frame()); });
+        // The screen opens with the focus in the text box, so the first key
+        // typed starts a quick find.
+        txtQuickSearch_->setFocus();
     }
     QWidget::showEvent(event);
 }

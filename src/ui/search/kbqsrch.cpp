@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -83,6 +82,8 @@ void kbqsrch::buildControls() {
 
     cmdSearch_ = new QPushButton(QStringLiteral("Search"));
     cmdSearch_->setObjectName(QStringLiteral("cmdSearch"));
+    // Enter runs it from anywhere on the screen (installScreenKeys), except
+    // the Enter that chooses an entry in an open list.
     cmdSearch_->setDefault(true);
     cmdClose_ = new QPushButton(QStringLiteral("Cancel"));
     cmdClose_->setObjectName(QStringLiteral("cmdClose"));
@@ -100,12 +101,6 @@ void kbqsrch::buildControls() {
     layout->addLayout(side);
     SearchTab_->setMinimumWidth(440);
 
-    // Search is the default button: Enter anywhere on the screen runs it.
-    for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* enter = new QShortcut(QKeySequence(key), this);
-        enter->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(enter, &QShortcut::activated, this, &kbqsrch::searchClicked);
-    }
     connect(cmdSearch_, &QPushButton::clicked, this, &kbqsrch::searchClicked);
     connect(cmdClose_, &QPushButton::clicked, this,
             [this] { guarded(ctx_.errors, "kbqsrch.cmdClose_Click", [&] { frame()->close(); }); });

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -56,6 +57,7 @@ WizardPage::WizardPage(const QString& name, bool hasBack, QWidget* parent)
         connect(back_, &QPushButton::clicked, this, &WizardPage::backClicked);
     }
     next_ = button(QStringLiteral("&Next  >"), "btnNext");
+    next_->setDefault(true);
     buttons->addWidget(next_);
     connect(exit_, &QPushButton::clicked, this, &WizardPage::exitClicked);
     connect(next_, &QPushButton::clicked, this, &WizardPage::nextClicked);
@@ -78,6 +80,10 @@ QLabel* WizardPage::addText(const QString& text, const char* name) {
 void WizardPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     emit shown();
+    // Enter presses the focused button: a page opens on "&Next  >", never
+    // on "E&xit Setup", unless the page put the focus into one of its boxes.
+    if (!focusWidget() || focusWidget() == exit_)
+        next_->setFocus();
 }
 
 void WizardPage::closeEvent(QCloseEvent* event) {
@@ -85,6 +91,16 @@ void WizardPage::closeEvent(QCloseEvent* event) {
         return QWidget::closeEvent(event);
     event->ignore();
     emit exitClicked();
+}
+
+void WizardPage::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QWidget::keyPressEvent(event);
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    QPushButton* target = focused && focused->isEnabled() ? focused : next_;
+    if (target->isEnabled() && target->isVisible())
+        target->click();
 }
 
 }  // namespace hv

@@ -35,6 +35,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Closing the window by the window manager asks like "E&xit Setup".
     void closeEvent(QCloseEvent* event) override;
+    // Enter that no control used presses the focused button, else "&Next  >".
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QVBoxLayout* body_;

@@ -9,6 +9,7 @@
 #include "TestEnv.h"
 #include "UsersFixture.h"
 #include "users/Admin.h"
+#include "users/AdminAccount.h"
 #include "users/UserScreens.h"
 #include "users/Username.h"
 
@@ -219,6 +220,42 @@ private slots:
         QCOMPARE(login->findChild<QLineEdit*>(QStringLiteral("txtUsername"))->text(), QString());
         QCOMPARE(login->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->text(), QString());
         delete login;
+    }
+
+    // PASSWORD shows the administration password boxes in place of the
+    // users; a refused change keeps them for another try, a change clears
+    // them and is what the login asks for from then on.
+    void changeTheAdministrationPassword() {
+        TestEnv env;
+        test::openCallDatabase(env);
+        AdminScreen s(env);
+        QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+        auto* passwordPanel = s.child<QFrame>("AdminPasswordPanel");
+        QVERIFY(!passwordPanel->isVisible());
+        s.click("btnUsers");
+        s.click("btnPassword");
+        QVERIFY(passwordPanel->isVisible() && !s.panel->isVisible());
+        QCOMPARE(s.window->focusWidget(), s.box("txtOldAdminPassword"));
+        QCOMPARE(s.box("txtNewAdminPassword")->echoMode(), QLineEdit::Password);
+
+        s.box("txtOldAdminPassword")->setText(QStringLiteral("molten"));
+        s.box("txtNewAdminPassword")->setText(QStringLiteral("granite"));
+        s.box("txtConfirmAdminPassword")->setText(QStringLiteral("granit"));
+        s.click("btnChangeAdminPassword");
+        QCOMPARE(env.ws.prompts(),
+                 QStringList{QStringLiteral("Your new passwords don't match. Please Try Again")});
+        QCOMPARE(s.window->focusWidget(), s.box("txtNewAdminPassword"));
+        QCOMPARE(s.box("txtOldAdminPassword")->text(), QStringLiteral("molten"));
+
+        s.box("txtConfirmAdminPassword")->setText(QStringLiteral("GRANITE"));
+        s.click("btnChangeAdminPassword");
+        QCOMPARE(env.ws.titles().last(), QStringLiteral("Password Changed"));
+        QVERIFY(!passwordPanel->isVisible());
+        for (const char* name :
+             {"txtOldAdminPassword", "txtNewAdminPassword", "txtConfirmAdminPassword"})
+            QCOMPARE(s.box(name)->text(), QString());
+        QVERIFY(adminPasswordPasses(*env.ctx, QStringLiteral("granite")));
+        QVERIFY(!adminPasswordPasses(*env.ctx, QStringLiteral("molten")));
     }
 
     void closedFromOutsideShowsLogin() {

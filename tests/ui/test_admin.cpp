@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -256,6 +257,28 @@ private slots:
             QCOMPARE(s.box(name)->text(), QString());
         QVERIFY(adminPasswordPasses(*env.ctx, QStringLiteral("granite")));
         QVERIFY(!adminPasswordPasses(*env.ctx, QStringLiteral("molten")));
+    }
+
+    // Before a panel is shown the area beside the toolbar is drawn (a frame
+    // and the caption), not left as black as an unpainted window.
+    void areaBesideTheToolbarIsDrawn() {
+        TestEnv env;
+        test::openCallDatabase(env);
+        AdminScreen s(env);
+        QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+        const int left = s.child<QFrame>("pnltoolbar")->geometry().right() + 1;
+        const QImage area =
+            s.window->grab(QRect(left, 0, s.window->width() - left, s.window->height())).toImage();
+        int drawn = 0;
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                drawn += qGray(area.pixel(x, y)) > 40;
+        QVERIFY(drawn > 100);
+        QVERIFY(s.child<QLabel>("lblAdminHint")->isVisible());
+        s.click("btnUsers");
+        QVERIFY(!s.child<QLabel>("lblAdminHint")->isVisible());
+        s.click("btnUsers");
+        QVERIFY(s.child<QLabel>("lblAdminHint")->isVisible());
     }
 
     void closedFromOutsideShowsLogin() {

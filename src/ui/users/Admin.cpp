@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -134,12 +135,27 @@ Admin::Admin(AppContext& ctx, Navigator nav, QWidget* parent)
     passwordLayout->addWidget(passwordFrame);
     passwordLayout->addStretch();
 
-    // A narrow strip down the left edge; the rest stays black until USERS
-    // or PASSWORD shows its panel.
+    // A narrow strip down the left edge. The rest is black until USERS or
+    // PASSWORD shows its panel: framed, with the screen's caption and what
+    // to press, so it never looks like a window that failed to draw (on a
+    // dark desktop, or with no title bar, it would be all black).
     toolbar->setFixedWidth(110);
     auto* rest = new QWidget(this);
+    hint_ = new QLabel(QStringLiteral("<p style=\"font-size:16pt\">Administration Module</p>"
+                                      "<p>USERS: add, delete and recover user accounts.<br>"
+                                      "PASSWORD: change the administration password.</p>"),
+                       rest);
+    hint_->setObjectName(QStringLiteral("lblAdminHint"));
+    hint_->setAlignment(Qt::AlignCenter);
+    hint_->setFrameShape(QFrame::Box);
+    QPalette light = hint_->palette();
+    light.setColor(QPalette::WindowText, Qt::lightGray);
+    light.setColor(QPalette::Light, Qt::darkGray);
+    light.setColor(QPalette::Dark, Qt::darkGray);
+    hint_->setPalette(light);
     auto* restLayout = new QVBoxLayout(rest);
     restLayout->setContentsMargins(0, 0, 0, 0);
+    restLayout->addWidget(hint_);
     restLayout->addWidget(usersPanel_);
     restLayout->addWidget(passwordPanel_);
     auto* layout = new QHBoxLayout(this);
@@ -219,11 +235,13 @@ void Admin::fitColumns() {
 void Admin::btnUsers_Click() {
     passwordPanel_->hide();
     usersPanel_->setVisible(!usersPanel_->isVisible());
+    hint_->setVisible(usersPanel_->isHidden());
 }
 
 void Admin::btnPassword_Click() {
     usersPanel_->hide();
     passwordPanel_->setVisible(!passwordPanel_->isVisible());
+    hint_->setVisible(passwordPanel_->isHidden());
     if (passwordPanel_->isVisible())
         txtOldAdminPassword_->setFocus();
 }
@@ -239,6 +257,7 @@ void Admin::btnChangeAdminPassword_Click() {
                      {txtOldAdminPassword_, txtNewAdminPassword_, txtConfirmAdminPassword_})
                     t->clear();
                 passwordPanel_->hide();
+                hint_->show();
                 break;
             case AdminPasswordChange::OldPasswordWrong:
                 focusAndSelect(txtOldAdminPassword_);

@@ -6,6 +6,7 @@
 #include "users/UserAdministration.h"
 
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -47,6 +48,7 @@ private:
     Navigator nav_;
     QFrame* usersPanel_;
     QFrame* passwordPanel_;
+    QLabel* hint_;
     QLineEdit* txtOldAdminPassword_;
     QLineEdit* txtNewAdminPassword_;
     QLineEdit* txtConfirmAdminPassword_;

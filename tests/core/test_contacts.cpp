@@ -370,7 +370,7 @@ private slots:
         ContactRecord r = filled();
         r.birthDigits = "13251990";
         env.ws.answer(Answer::Yes);
-        QVERIFY(saveContact(*env.ctx, env.ctx->contact, 0, r));
+        QVERIFY(!saveContact(*env.ctx, env.ctx->contact, 0, r));  // the editor stays open
         QCOMPARE(env.ws.boxes.size(), 2);
         QVERIFY(env.ws.boxes[1].prompt.endsWith(" frmHelvaraContacts::SaveContact()"));
         QCOMPARE(env.db().count("Contacts"), qint64(0));

@@ -15,6 +15,7 @@
 #include "data/Database.h"
 #include "data/DatabaseCreation.h"
 #include "data/DatabaseFiles.h"
+#include "data/SharedSettings.h"
 
 using namespace hv;
 using hv::test::Peer;
@@ -410,6 +411,11 @@ private slots:
         test::TestEnv env;
         AppContext& ctx = *env.ctx;
         const QString path = newCalls(env, QStringLiteral("broken.mdb"));
+        // The shared settings a workstation added to the file are kept too.
+        {
+            Database db = Database::open(path);
+            shared::writeSetting(db, QStringLiteral("Admin Password"), QStringLiteral("kept"));
+        }
         fillNatures(path, 500, 100);
         Database::open(path).remove(QStringLiteral("NatureLevel1"),
                                     {QStringLiteral("RecordID > 490"), {}});
@@ -440,7 +446,9 @@ private slots:
 
         Database db = Database::open(path);
         QCOMPARE(db.integrityProblem(), QString());
-        QCOMPARE(db.tables().size(), 8);
+        QCOMPARE(db.tables().size(), 9);
+        QCOMPARE(shared::readSetting(db, QStringLiteral("Admin Password")),
+                 std::optional<QVariant>(QStringLiteral("kept")));
         const QStringList kept = natures(path);
         for (const QString& row : kept)
             QVERIFY2(rows.contains(row), qPrintable(row));

@@ -1,8 +1,10 @@
 #include <QFile>
 #include <QtTest>
 
+#include "Peer.h"
 #include "TestEnv.h"
 #include "UsersFixture.h"
+#include "data/SharedSettings.h"
 #include "users/AdminAccount.h"
 #include "users/Login.h"
 #include "users/PasswordHash.h"
@@ -27,6 +29,21 @@ bool hasAdminPasswordSetting(TestEnv& env) {
                                QString::fromLatin1(setting::AdminPassword));
 }
 
+QVariant databaseAdminPassword(const Database& db) {
+    return shared::readSetting(db, kSharedAdminPassword).value_or(QVariant());
+}
+
+// A login at another workstation of the same call database: its own process,
+// with settings of its own (none).
+QByteArray otherWorkstationLogin(TestEnv& env, const QString& password) {
+    test::Peer peer({QStringLiteral("adminlogin"), env.ctx->db.calls.path(),
+                     env.path(QStringLiteral("other-workstation")), QStringLiteral("korban"),
+                     password});
+    if (!peer.finishedWell())
+        return "failed";
+    return peer.process.readAllStandardOutput().trimmed();
+}
+
 void startRun(TestEnv& env) {
     env.ctx->settings.fill(QStringLiteral("<empty>"));
 }
@@ -44,8 +61,9 @@ private slots:
         QTest::newRow("lower, with accounts") << "korban" << true;
         QTest::newRow("mixed, with accounts") << "KorBan" << true;
     }
-    // Admin Password is absent at first; the first administration login stores
-    // its hash, and the hash lets the next one in. Nothing else is touched.
+    // No administration password is stored at first; the first administration
+    // login stores its hash in the call database, and the hash lets the next
+    // one in. Nothing else is touched, the workstation's settings neither.
     void administrationAccount() {
         QFETCH(QString, name);
         QFETCH(bool, withRows);
@@ -55,16 +73,60 @@ private slots:
         if (withRows)
             test::addAccount(db, QStringLiteral("BOB"), test::kHashOfSecret, "Bob");
 
-        QVERIFY(!hasAdminPasswordSetting(env));
+        QVERIFY(databaseAdminPassword(db).isNull());
         QCOMPARE(login(*env.ctx, name, QStringLiteral("molten")), LoginOutcome::Administration);
         QVERIFY(env.ws.boxes.isEmpty());  // the users check is skipped
-        const QString stored = adminPasswordSetting(env);
-        QVERIFY(isPasswordHash(stored));
+        const QVariant stored = databaseAdminPassword(db);
+        QVERIFY(isPasswordHash(stored.toString()));
+        QVERIFY(!hasAdminPasswordSetting(env));
 
         QCOMPARE(login(*env.ctx, name, QStringLiteral("MOLTEN")), LoginOutcome::Administration);
-        QCOMPARE(adminPasswordSetting(env), stored);  // a hash is not stored again
+        QCOMPARE(databaseAdminPassword(db), stored);  // a hash is not stored again
         QCOMPARE(env.ctx->currentUserName(), QStringLiteral("<empty>"));
         QCOMPARE(env.ctx->currentUserFullName(), QStringLiteral("<empty>"));
+    }
+
+    // The administration password changed at one workstation is the one of
+    // every workstation of those databases; a new workstation never falls
+    // back to the default. Refused changes write nothing.
+    void changedAdministrationPasswordHoldsEverywhere() {
+        TestEnv env;
+        Database& db = test::openCallDatabase(env);
+        using C = AdminPasswordChange;
+        QCOMPARE(changeAdminPassword(*env.ctx, "marble", "granite", "granite"),
+                 C::OldPasswordWrong);
+        QCOMPARE(changeAdminPassword(*env.ctx, "molten", "granite", "granit"),
+                 C::NewPasswordsDiffer);
+        QCOMPARE(changeAdminPassword(*env.ctx, "molten", "", ""), C::NewPasswordEmpty);
+        QVERIFY(!db.hasTable(QString::fromLatin1(table::SharedSettings)));
+        QCOMPARE(changeAdminPassword(*env.ctx, "Molten", "granite", "GRANITE"), C::Changed);
+        QCOMPARE(env.ws.titles(), QStringList({"Error", "Error", "Error", "Password Changed"}));
+        QVERIFY(isPasswordHash(databaseAdminPassword(db).toString()));
+
+        QCOMPARE(otherWorkstationLogin(env, "molten"), QByteArray("refused"));
+        QCOMPARE(otherWorkstationLogin(env, "Granite"), QByteArray("administration"));
+        env.ws.clear();
+        QCOMPARE(login(*env.ctx, "korban", "molten"), LoginOutcome::InvalidUsername);
+        QCOMPARE(login(*env.ctx, "korban", "granite"), LoginOutcome::Administration);
+
+        // The old password is asked as the login asks it: the stored one now.
+        QCOMPARE(changeAdminPassword(*env.ctx, "molten", "basalt", "basalt"), C::OldPasswordWrong);
+        QCOMPARE(changeAdminPassword(*env.ctx, "granite", "basalt", "basalt"), C::Changed);
+        QCOMPARE(otherWorkstationLogin(env, "basalt"), QByteArray("administration"));
+    }
+
+    // A workstation whose own default differs (its "Admin Password" setting)
+    // uses it only until the databases hold a password.
+    void workstationDefaultAppliesUntilTheDatabaseHoldsOne() {
+        TestEnv env;
+        Database& db = test::openCallDatabase(env);
+        env.store->write(QString::fromLatin1(setting::App), QString::fromLatin1(setting::Section),
+                         QString::fromLatin1(setting::AdminPassword), QStringLiteral("quartz"));
+        QVERIFY(databaseAdminPassword(db).isNull());
+        QCOMPARE(login(*env.ctx, "korban", "QUARTZ"), LoginOutcome::Administration);
+        QVERIFY(isPasswordHash(adminPasswordSetting(env)));  // no clear text left behind
+        QCOMPARE(otherWorkstationLogin(env, "quartz"), QByteArray("administration"));
+        QCOMPARE(otherWorkstationLogin(env, "molten"), QByteArray("refused"));
     }
 
     // The administration test comes first; the account of the same name in

@@ -157,7 +157,15 @@ private slots:
         QCOMPARE(form.selected(Group::NewCallOpened), std::optional<int>());
         QCOMPARE(form.selected(Group::NewCallSaved), std::optional<int>());
         QCOMPARE(form.selected(Group::KBPrompt), std::optional<int>());
+        QCOMPARE(form.selected(Group::AfterResults), std::optional<int>());
         QVERIFY(!form.mailTime());
+
+        // "After Results" was never read, so returning to the results asks
+        // rather than trust a choice nobody saw; No falls back to the search.
+        ws.answer(Answer::No);
+        form.select(Group::ViewCallClose, kReturnToResults);
+        QCOMPARE(ws.titles(), QStringList{"Options"});
+        QCOMPARE(form.selected(Group::ViewCallClose), std::optional<int>(kReturnToSearch));
 
         form.select(Group::NewCallSaved, 1);
         const ProgramSettings before = settings;

@@ -20,6 +20,10 @@
 //   dbpeer delete-call <path> <number>   deletes the call with that RecordID
 //   dbpeer newcall <path> <caller> <problem>   logs a call as the new-call
 //                                        screen saves it and prints its number
+//   dbpeer adminlogin <path> <settings folder> <name> <password>
+//                                        logs in at a workstation whose
+//                                        settings are in that folder; prints
+//                                        "administration" or "refused"
 //   dbpeer work ... / dbpeer soak ...    the crash and soak writers (workloads.cpp)
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,9 +32,13 @@
 #include <string>
 
 #include "SampleCall.h"
+#include "app/AppContext.h"
+#include "app/ScriptedWindowSystem.h"
+#include "app/SettingsStore.h"
 #include "calls/CallWrite.h"
 #include "data/Database.h"
 #include "data/DatabaseFiles.h"
+#include "users/Login.h"
 #include "workloads.h"
 
 using namespace hv;
@@ -72,6 +80,18 @@ int run(const QStringList& args) {
         else
             repairFile(path, args.value(3), MaintenanceTarget::Calls);
         say("done");
+        return 0;
+    }
+    if (command == u"adminlogin") {
+        ScriptedWindowSystem ws;
+        ws.answer(Answer::Ok);
+        SettingsStore store(args.value(3));
+        AppInfo info;
+        info.programFolder = args.value(3);
+        AppContext ctx(ws, store, info);
+        ctx.db.calls = Database::open(path);
+        const bool admin = login(ctx, args.value(4), args.value(5)) == LoginOutcome::Administration;
+        say(admin ? "administration" : "refused");
         return 0;
     }
     Database db = Database::open(path);

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -9,6 +10,7 @@
 #include "TestEnv.h"
 #include "UsersFixture.h"
 #include "users/Admin.h"
+#include "users/AdminAccount.h"
 #include "users/UserScreens.h"
 #include "users/Username.h"
 
@@ -219,6 +221,64 @@ private slots:
         QCOMPARE(login->findChild<QLineEdit*>(QStringLiteral("txtUsername"))->text(), QString());
         QCOMPARE(login->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->text(), QString());
         delete login;
+    }
+
+    // PASSWORD shows the administration password boxes in place of the
+    // users; a refused change keeps them for another try, a change clears
+    // them and is what the login asks for from then on.
+    void changeTheAdministrationPassword() {
+        TestEnv env;
+        test::openCallDatabase(env);
+        AdminScreen s(env);
+        QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+        auto* passwordPanel = s.child<QFrame>("AdminPasswordPanel");
+        QVERIFY(!passwordPanel->isVisible());
+        s.click("btnUsers");
+        s.click("btnPassword");
+        QVERIFY(passwordPanel->isVisible() && !s.panel->isVisible());
+        QCOMPARE(s.window->focusWidget(), s.box("txtOldAdminPassword"));
+        QCOMPARE(s.box("txtNewAdminPassword")->echoMode(), QLineEdit::Password);
+
+        s.box("txtOldAdminPassword")->setText(QStringLiteral("molten"));
+        s.box("txtNewAdminPassword")->setText(QStringLiteral("granite"));
+        s.box("txtConfirmAdminPassword")->setText(QStringLiteral("granit"));
+        s.click("btnChangeAdminPassword");
+        QCOMPARE(env.ws.prompts(),
+                 QStringList{QStringLiteral("Your new passwords don't match. Please Try Again")});
+        QCOMPARE(s.window->focusWidget(), s.box("txtNewAdminPassword"));
+        QCOMPARE(s.box("txtOldAdminPassword")->text(), QStringLiteral("molten"));
+
+        s.box("txtConfirmAdminPassword")->setText(QStringLiteral("GRANITE"));
+        s.click("btnChangeAdminPassword");
+        QCOMPARE(env.ws.titles().last(), QStringLiteral("Password Changed"));
+        QVERIFY(!passwordPanel->isVisible());
+        for (const char* name :
+             {"txtOldAdminPassword", "txtNewAdminPassword", "txtConfirmAdminPassword"})
+            QCOMPARE(s.box(name)->text(), QString());
+        QVERIFY(adminPasswordPasses(*env.ctx, QStringLiteral("granite")));
+        QVERIFY(!adminPasswordPasses(*env.ctx, QStringLiteral("molten")));
+    }
+
+    // Before a panel is shown the area beside the toolbar is drawn (a frame
+    // and the caption), not left as black as an unpainted window.
+    void areaBesideTheToolbarIsDrawn() {
+        TestEnv env;
+        test::openCallDatabase(env);
+        AdminScreen s(env);
+        QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+        const int left = s.child<QFrame>("pnltoolbar")->geometry().right() + 1;
+        const QImage area =
+            s.window->grab(QRect(left, 0, s.window->width() - left, s.window->height())).toImage();
+        int drawn = 0;
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                drawn += qGray(area.pixel(x, y)) > 40;
+        QVERIFY(drawn > 100);
+        QVERIFY(s.child<QLabel>("lblAdminHint")->isVisible());
+        s.click("btnUsers");
+        QVERIFY(!s.child<QLabel>("lblAdminHint")->isVisible());
+        s.click("btnUsers");
+        QVERIFY(s.child<QLabel>("lblAdminHint")->isVisible());
     }
 
     void closedFromOutsideShowsLogin() {

@@ -518,6 +518,37 @@ private slots:
         QVERIFY(button(e, "cmdAddNote")->isEnabled());
     }
 
+    // A save the database refuses is shown and rolled back; the editor stays
+    // open with every typed value, and a corrected OK saves and hands the
+    // contact back.
+    void aRefusedSaveKeepsTheEditorAndItsValues() {
+        AddRec* call = newCall(QStringLiteral("Doe, Jane"));
+        frmHelvaraContacts* e = editor(callerButton(call), 1);
+        fillRequired(e);
+        list(e, "cboCity")->setEditText(QStringLiteral("Ottawa"));
+        QTest::keyClicks(text(e, "txtBirth"), QStringLiteral("13251990"));
+        ws().clear();
+        ws().answer(Answer::Yes);
+        button(e, "cmdOK")->click();
+        QCOMPARE(ws().titles().size(), 2);
+        QVERIFY(ws().prompts()[1].endsWith(QStringLiteral(" frmHelvaraContacts::SaveContact()")));
+        QCOMPARE(open<frmHelvaraContacts>(), e);
+        QCOMPARE(text(e, "txtLname")->text(), QStringLiteral("Doe"));
+        QCOMPARE(text(e, "txtConID")->text(), QStringLiteral("JD-1"));
+        QCOMPARE(list(e, "cboCity")->currentText(), QStringLiteral("Ottawa"));
+        QCOMPARE(count(contactTable::Contacts), 0);
+        QCOMPARE(count(contactTable::City, "Name = ?", {"Ottawa"}), 0);
+
+        QLineEdit* birth = text(e, "txtBirth");
+        birth->clear();
+        QTest::keyClicks(birth, QStringLiteral("12251990"));
+        ws().answer(Answer::Yes);
+        button(e, "cmdOK")->click();
+        QVERIFY(!open<frmHelvaraContacts>() && !open<frmInterface>());
+        QCOMPARE(count(contactTable::Contacts), 1);
+        QCOMPARE(contactOf(call).section(QLatin1Char('|'), 0, 0), QStringLiteral("Jane Doe"));
+    }
+
     void aDateFieldRefusesMonth13AndKeepsIt() {
         frmHelvaraContacts* e = editor(callerButton(newCall(QString())), 1);
         QLineEdit* birth = text(e, "txtBirth");

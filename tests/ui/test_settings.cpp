@@ -161,9 +161,14 @@ private slots:
     }
 
     // A stored value that names no button is reported and the rest of the load
-    // is skipped; what was loaded shows.
+    // is skipped; what was loaded shows, and OK writes back nothing it never
+    // loaded.
     void valueOutsideGroupIsReported() {
-        Dialog d({{cell::NewCallSaved, "5"}, {cell::ResolutionStats, "1"}, {cell::KBPrompt, "2"}});
+        Dialog d({{cell::NewCallSaved, "5"},
+                  {cell::ResolutionStats, "1"},
+                  {cell::KBPrompt, "2"},
+                  {cell::CheckMailTime, "7"},
+                  {cell::AfterResults, "0"}});
         QCOMPARE(d.ws.titles(), QStringList{"Error Message"});
         QCOMPARE(d.ws.boxes[0].kind, BoxKind::Warning);
         QVERIFY(d.ws.prompts()[0].contains(QStringLiteral("Settings.Form_Load")));
@@ -171,7 +176,15 @@ private slots:
         QCOMPARE(d.checked("optNewCallSaved"), -1);
         QCOMPARE(d.checked("optKBPrompt"), -1);
         QCOMPARE(d.mailTime->text(), QString());
+        QCOMPARE(d.checked("optAfterResults"), -1);
         QVERIFY(d.dialog->isVisible());
+
+        d.ok->click();
+        QVERIFY(d.closed());
+        QCOMPARE(d.written("Check Mail Time"), QStringLiteral("7"));
+        QCOMPARE(d.written("After Results"), QStringLiteral("0"));
+        QCOMPARE(d.written("KB Prompt"), QStringLiteral("2"));
+        QCOMPARE(d.written("Resolution Stats"), QStringLiteral("1"));
     }
 };
 

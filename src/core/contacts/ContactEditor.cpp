@@ -303,9 +303,11 @@ bool saveContact(AppContext& ctx, ContactState& state, qint64 number, const Cont
     } catch (const Error& e) {
         showContactError(ws, e.number(), e.message(), kForm, QStringLiteral("SaveContact"),
                          QStringLiteral(" "));
+        return false;  // rolled back: the editor stays open with the typed values
     } catch (const std::exception& e) {
         showContactError(ws, err::Unexpected, QString::fromLocal8Bit(e.what()), kForm,
                          QStringLiteral("SaveContact"), QStringLiteral(" "));
+        return false;
     }
     return true;
 }

@@ -58,8 +58,10 @@ bool fBlankFields(const ContactRecord& record);
 
 // Writes the editor's contact (number <= 0: a new one) with its notes and new
 // lookup rows in one transaction, after the questions. Answers the
-// save-succeeded flag: false only when a required field is empty (the editor
-// stays open). The saved contact becomes the one handed back through state.
+// save-succeeded flag: false when a required field is empty or the database
+// refused the write (shown, and rolled back), so the editor stays open with
+// what the user typed. The saved contact becomes the one handed back through
+// state.
 bool saveContact(AppContext& ctx, ContactState& state, qint64 number, const ContactRecord& record);
 
 }  // namespace hv

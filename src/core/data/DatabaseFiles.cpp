@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "app/AppContext.h"
+#include "users/AdminAccount.h"
 
 namespace hv {
 
@@ -81,8 +82,10 @@ bool usersInDatabase(AppContext& ctx) {
         if (e.number() == err::NoCurrentRecord) {
             // Names the shipped administration account, whatever the settings hold.
             ctx.ws.messageBox(QStringLiteral("No User Accounts have been setup yet.  You must "
-                                             "login in as KORBAN as the username and MOLTEN as "
-                                             "password."),
+                                             "login in as %1 as the username and %2 as "
+                                             "password.")
+                                  .arg(QString::fromLatin1(shipped::AdminUsername),
+                                       QString::fromLatin1(shipped::AdminPassword)),
                               BoxKind::QuestionIcon, QStringLiteral("Administration"));
             return true;
         }

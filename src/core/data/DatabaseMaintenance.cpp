@@ -6,6 +6,7 @@
 #include "DatabaseFiles.h"
 #include "FileMoves.h"
 #include "Salvage.h"
+#include "SharedSettings.h"
 #include "app/AppContext.h"
 
 namespace hv {
@@ -77,14 +78,30 @@ bool stillDamaged(const Database& db) {
     }
 }
 
+// The job's layout, with the shared settings of a call database that has
+// them (the administration password among them); a file whose table list
+// cannot be read keeps whatever of them can still be found.
+QList<LayoutTable> salvageLayout(const QString& path, MaintenanceTarget target) {
+    if (target != MaintenanceTarget::Calls)
+        return knowledgeBaseLayout();
+    QList<LayoutTable> layout = callDatabaseLayout();
+    bool shared = true;
+    try {
+        shared = Database::open(path).hasTable(QString::fromLatin1(table::SharedSettings));
+    } catch (const Error&) {
+    }
+    if (shared)
+        layout << sharedSettingsTable();
+    return layout;
+}
+
 // Every row that can still be read goes into a new file of the same layout,
 // which is then copied over the damaged one under the engine's lock.
 QList<SalvagedTable> salvage(const QString& path, const QString& backup, MaintenanceTarget target) {
     const QString work = detail::workFileBeside(path, workFolder(backup));
     try {
-        const QList<SalvagedTable> saved = detail::salvageInto(
-            path, work,
-            target == MaintenanceTarget::Calls ? callDatabaseLayout() : knowledgeBaseLayout());
+        const QList<SalvagedTable> saved =
+            detail::salvageInto(path, work, salvageLayout(path, target));
         detail::copyOver(work, path);
         detail::removeWorkFile(work);
         return saved;

@@ -34,9 +34,18 @@ QString numberText(double value) {
 }  // namespace
 
 OptionsForm::OptionsForm(WindowSystem& ws) : ws_(ws) {
-    // The results list stays open until the stored choice arrives, so the
-    // call-screen groups loaded before it do not ask about it.
     chosen_[size_t(Group::AfterResults)] = kLeaveResultsOpen;
+}
+
+// While loading, the results list counts as staying open until its stored
+// choice arrives, so the call-screen groups loaded before it do not ask
+// about it. After a load that stopped before it, only a choice the user made
+// counts, so OK never writes a call-screen group against an unseen "After
+// Results".
+bool OptionsForm::resultsStayOpen() const {
+    if (!touched_[size_t(Group::AfterResults)] && !loading_)
+        return false;
+    return chosen_[size_t(Group::AfterResults)] == kLeaveResultsOpen;
 }
 
 void OptionsForm::set(Group group, int index) {
@@ -62,7 +71,7 @@ void OptionsForm::select(Group group, int index) {
 
 // Returning to the results needs a results list that stays open.
 void OptionsForm::callScreenChosen(Group group) {
-    if (selected(Group::AfterResults) == kLeaveResultsOpen)
+    if (resultsStayOpen())
         return;
     const Answer a = ws_.messageBox(
         QStringLiteral("In order to select this option you must change the option to leave the "
@@ -101,11 +110,18 @@ void OptionsForm::load(const ProgramSettings& settings) {
                                            .arg(settings[groupDef(g).cell]));
         select(g, index);
     };
-    for (Group g : kLoadBeforeMailTime)
-        loadGroup(g);
-    mailTime_ = mailTimeSetting(settings[cell::CheckMailTime]);
-    for (Group g : kLoadAfterMailTime)
-        loadGroup(g);
+    loading_ = true;
+    try {
+        for (Group g : kLoadBeforeMailTime)
+            loadGroup(g);
+        mailTime_ = mailTimeSetting(settings[cell::CheckMailTime]);
+        for (Group g : kLoadAfterMailTime)
+            loadGroup(g);
+    } catch (...) {
+        loading_ = false;
+        throw;
+    }
+    loading_ = false;
 }
 
 void OptionsForm::save(ProgramSettings& settings) {

@@ -23,9 +23,11 @@ class OptionsForm {
 public:
     explicit OptionsForm(WindowSystem& ws);
 
-    // The index of the chosen button; nothing before the group is loaded,
-    // except "After Results", which starts on "Leave the Result screen open".
-    std::optional<int> selected(Group group) const { return chosen_[size_t(group)]; }
+    // The index of the chosen button; nothing before the group is loaded or
+    // clicked, so a group a failed load never reached shows no choice.
+    std::optional<int> selected(Group group) const {
+        return touched_[size_t(group)] ? chosen_[size_t(group)] : std::nullopt;
+    }
     // A click on a button, or a stored value put on screen: selects it and
     // keeps the call-screen groups and "After Results" consistent, asking or
     // telling the user as it does. Throws hv::Error (kNoSuchButton) for an
@@ -55,11 +57,13 @@ private:
     void set(Group group, int index);
     void callScreenChosen(Group group);
     void resultsClosing();
+    bool resultsStayOpen() const;
 
     WindowSystem& ws_;
     std::array<std::optional<int>, kGroupCount> chosen_{};
     std::array<bool, kGroupCount> touched_{};  // loaded or clicked
     std::optional<QString> mailTime_;
+    bool loading_ = false;
     bool saved_ = false;
 };
 

@@ -13,12 +13,7 @@ namespace {
 bool isAdministration(AppContext& ctx, const QString& name, const QString& password) {
     if (name.toUpper() != adminUsername(ctx.store).toUpper())
         return false;
-    const PasswordCheck check = checkAdminPassword(ctx.store, password);
-    if (!check.passed)
-        return false;
-    if (check.wasClearText)
-        storeAdminPassword(ctx.store, password);
-    return true;
+    return adminPasswordPasses(ctx, password);
 }
 
 }  // namespace

@@ -293,7 +293,7 @@ void frmHelvaraContacts::okClicked() {
     if (ctx_.contact.editMode != ContactEditMode::View)
         saved = saveContact(ctx_, ctx_.contact, number_, record());
     if (!saved)
-        return;  // a required field is empty
+        return;  // a required field is empty or the write failed: keep the edits
     const bool direct = ctx_.contact.editorDirect;
     leave();
     if (!direct && closeInterface)

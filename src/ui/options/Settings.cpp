@@ -133,7 +133,9 @@ QWidget* Settings::mailTimePanel(QWidget* page) {
     txtMailTime_ = new QLineEdit(p);
     txtMailTime_->setObjectName(QString::fromLatin1(options::MailTimeControl));
     txtMailTime_->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
-    connect(txtMailTime_, &QLineEdit::textEdited, this,
+    // Any change after the load (typing, pasting, the edit commands) counts;
+    // a box the load never filled and nobody touched is never written.
+    connect(txtMailTime_, &QLineEdit::textChanged, this,
             [this](const QString& text) { form_.setMailTime(text); });
     auto* row = new QHBoxLayout(p);
     row->addWidget(heading(QStringLiteral("Check Mail every"), p));
@@ -199,7 +201,6 @@ void Settings::optionClicked(Group group, int index) {
 void Settings::btnSave_Click() {
     bool written = false;
     guarded(ctx_.errors, "Settings.btnSave_Click", [&] {
-        form_.setMailTime(txtMailTime_->text());
         form_.save(ctx_.settings);
         mail::setClearTextMailAllowed(ctx_.store, chkClearTextMail_->isChecked());
         written = true;

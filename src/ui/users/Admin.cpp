@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -15,6 +16,7 @@
 #include "EnterKey.h"
 #include "app/AppContext.h"
 #include "app/FormHelpers.h"
+#include "users/AdminAccount.h"
 
 namespace hv {
 
@@ -30,6 +32,13 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent) {
 QLineEdit* textBox(const char* name, QWidget* parent) {
     auto* t = new QLineEdit(parent);
     t->setObjectName(QString::fromLatin1(name));
+    return t;
+}
+
+QLineEdit* passwordBox(const char* name, QWidget* parent) {
+    QLineEdit* t = textBox(name, parent);
+    t->setEchoMode(QLineEdit::Password);
+    t->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     return t;
 }
 
@@ -58,9 +67,11 @@ Admin::Admin(AppContext& ctx, Navigator nav, QWidget* parent)
 
     auto* toolbar = panel("pnltoolbar", this);
     auto* btnUsers = button(QStringLiteral("USERS"), "btnUsers", toolbar);
+    auto* btnPassword = button(QStringLiteral("PASSWORD"), "btnPassword", toolbar);
     auto* btnExit = button(QStringLiteral("EXIT"), "btnExit", toolbar);
     auto* toolbarLayout = new QVBoxLayout(toolbar);
     toolbarLayout->addWidget(btnUsers);
+    toolbarLayout->addWidget(btnPassword);
     toolbarLayout->addStretch();
     toolbarLayout->addWidget(btnExit);
 
@@ -81,9 +92,7 @@ Admin::Admin(AppContext& ctx, Navigator nav, QWidget* parent)
     auto* frame = new QGroupBox(QStringLiteral("Add User"), usersPanel_);
     frame->setObjectName(QStringLiteral("Frame1"));
     txtName_ = textBox("txtName", frame);
-    txtPassword_ = textBox("txtPassword", frame);
-    txtPassword_->setEchoMode(QLineEdit::Password);
-    txtPassword_->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    txtPassword_ = passwordBox("txtPassword", frame);
     txtFullName_ = textBox("txtFullName", frame);
     txtEmailAddress_ = textBox("txtEmailAddress", frame);
     txtSmtpAddress_ = textBox("txtSmtpAddress", frame);
@@ -106,26 +115,66 @@ Admin::Admin(AppContext& ctx, Navigator nav, QWidget* parent)
     panelLayout->addWidget(userGrid_, 1);
     panelLayout->addLayout(actions);
     panelLayout->addWidget(frame);
-    // A narrow strip down the left edge; the rest stays black until USERS
-    // shows the panel.
+
+    // The administration password, kept in the call database for every
+    // workstation of it.
+    passwordPanel_ = panel("AdminPasswordPanel", this);
+    auto* passwordFrame = new QGroupBox(QStringLiteral("Administration Password"), passwordPanel_);
+    passwordFrame->setObjectName(QStringLiteral("FrameAdminPassword"));
+    txtOldAdminPassword_ = passwordBox("txtOldAdminPassword", passwordFrame);
+    txtNewAdminPassword_ = passwordBox("txtNewAdminPassword", passwordFrame);
+    txtConfirmAdminPassword_ = passwordBox("txtConfirmAdminPassword", passwordFrame);
+    auto* btnChange =
+        button(QStringLiteral("&Change Password"), "btnChangeAdminPassword", passwordFrame);
+    auto* passwordForm = new QFormLayout(passwordFrame);
+    passwordForm->addRow(QStringLiteral("Old Password:"), txtOldAdminPassword_);
+    passwordForm->addRow(QStringLiteral("New Password:"), txtNewAdminPassword_);
+    passwordForm->addRow(QStringLiteral("Confirm New Password:"), txtConfirmAdminPassword_);
+    passwordForm->addRow(btnChange);
+    auto* passwordLayout = new QVBoxLayout(passwordPanel_);
+    passwordLayout->addWidget(passwordFrame);
+    passwordLayout->addStretch();
+
+    // A narrow strip down the left edge. The rest is black until USERS or
+    // PASSWORD shows its panel: framed, with the screen's caption and what
+    // to press, so it never looks like a window that failed to draw (on a
+    // dark desktop, or with no title bar, it would be all black).
     toolbar->setFixedWidth(110);
     auto* rest = new QWidget(this);
+    hint_ = new QLabel(QStringLiteral("<p style=\"font-size:16pt\">Administration Module</p>"
+                                      "<p>USERS: add, delete and recover user accounts.<br>"
+                                      "PASSWORD: change the administration password.</p>"),
+                       rest);
+    hint_->setObjectName(QStringLiteral("lblAdminHint"));
+    hint_->setAlignment(Qt::AlignCenter);
+    hint_->setFrameShape(QFrame::Box);
+    QPalette light = hint_->palette();
+    light.setColor(QPalette::WindowText, Qt::lightGray);
+    light.setColor(QPalette::Light, Qt::darkGray);
+    light.setColor(QPalette::Dark, Qt::darkGray);
+    hint_->setPalette(light);
     auto* restLayout = new QVBoxLayout(rest);
     restLayout->setContentsMargins(0, 0, 0, 0);
+    restLayout->addWidget(hint_);
     restLayout->addWidget(usersPanel_);
+    restLayout->addWidget(passwordPanel_);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(toolbar);
     layout->addWidget(rest, 1);
     usersPanel_->hide();
+    passwordPanel_->hide();
 
-    for (QLineEdit* t : {txtName_, txtPassword_, txtFullName_})
+    for (QLineEdit* t : {txtName_, txtPassword_, txtFullName_, txtOldAdminPassword_,
+                         txtNewAdminPassword_, txtConfirmAdminPassword_})
         consumeEnter(t);
     installSelectAllOnFocus(this);
     showAccount(NewAccount{});
 
     connect(btnUsers, &QPushButton::clicked, this, &Admin::btnUsers_Click);
+    connect(btnPassword, &QPushButton::clicked, this, &Admin::btnPassword_Click);
+    connect(btnChange, &QPushButton::clicked, this, &Admin::btnChangeAdminPassword_Click);
     connect(btnAddUser, &QPushButton::clicked, this, &Admin::btnAddUser_Click);
     connect(cmdDel, &QPushButton::clicked, this, &Admin::cmdDel_Click);
     connect(btnRecover, &QPushButton::clicked, this, &Admin::btnRecover_Click);
@@ -184,7 +233,41 @@ void Admin::fitColumns() {
 }
 
 void Admin::btnUsers_Click() {
+    passwordPanel_->hide();
     usersPanel_->setVisible(!usersPanel_->isVisible());
+    hint_->setVisible(usersPanel_->isHidden());
+}
+
+void Admin::btnPassword_Click() {
+    usersPanel_->hide();
+    passwordPanel_->setVisible(!passwordPanel_->isVisible());
+    hint_->setVisible(passwordPanel_->isHidden());
+    if (passwordPanel_->isVisible())
+        txtOldAdminPassword_->setFocus();
+}
+
+void Admin::btnChangeAdminPassword_Click() {
+    guarded(ctx_.errors, "Admin.btnChangeAdminPassword_Click", [&] {
+        const AdminPasswordChange r =
+            changeAdminPassword(ctx_, txtOldAdminPassword_->text(), txtNewAdminPassword_->text(),
+                                txtConfirmAdminPassword_->text());
+        switch (r) {
+            case AdminPasswordChange::Changed:
+                for (QLineEdit* t :
+                     {txtOldAdminPassword_, txtNewAdminPassword_, txtConfirmAdminPassword_})
+                    t->clear();
+                passwordPanel_->hide();
+                hint_->show();
+                break;
+            case AdminPasswordChange::OldPasswordWrong:
+                focusAndSelect(txtOldAdminPassword_);
+                break;
+            case AdminPasswordChange::NewPasswordsDiffer:
+            case AdminPasswordChange::NewPasswordEmpty:
+                focusAndSelect(txtNewAdminPassword_);
+                break;
+        }
+    });
 }
 
 NewAccount Admin::typedAccount() const {

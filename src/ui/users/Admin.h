@@ -6,6 +6,7 @@
 #include "users/UserAdministration.h"
 
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -15,7 +16,8 @@ namespace hv {
 class AppContext;
 
 // The administration screen: lists the accounts, adds one, deletes one and
-// resets one's password. EXIT goes back to the login.
+// resets one's password; PASSWORD changes the administration password. EXIT
+// goes back to the login.
 class Admin : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +33,8 @@ private:
     void Form_Load();
     void fitColumns();
     void btnUsers_Click();
+    void btnPassword_Click();
+    void btnChangeAdminPassword_Click();
     void btnAddUser_Click();
     void cmdDel_Click();
     void btnRecover_Click();
@@ -43,6 +47,11 @@ private:
     AppContext& ctx_;
     Navigator nav_;
     QFrame* usersPanel_;
+    QFrame* passwordPanel_;
+    QLabel* hint_;
+    QLineEdit* txtOldAdminPassword_;
+    QLineEdit* txtNewAdminPassword_;
+    QLineEdit* txtConfirmAdminPassword_;
     QTableWidget* userGrid_;
     QLineEdit* txtName_;
     QLineEdit* txtPassword_;

@@ -152,35 +152,49 @@ private slots:
         QCOMPARE((QStringList{f.days, f.hours, f.minutes}), (QStringList{"0", "1", "1"}));
     }
 
-    // A closed call without its closed date and time is stopped by every
-    // check, after the problem and before the time spent; an open call's
-    // empty closed date is never looked at.
-    void closedCallNeedsItsClosedDate() {
+    // A closed call without its closed date and time, or a followed-up call
+    // without its follow-up date, is stopped by every check, after the problem
+    // and before the time spent; an empty date of a box left unchecked is never
+    // looked at.
+    void completedCallNeedsItsDates() {
         using Check = std::optional<CallMessage> (*)(CallForm&, const QString&, const QLocale&);
-        const Expected expected{"Closed Date",
-                                "You must specify the date and time this call is closed.",
-                                "txtClosedDate"};
-        for (Check check :
-             {Check(checkScreenData), Check(checkModifiedCall), Check(checkUpdatedCall)}) {
-            for (const char* missing : {"", "   "}) {
+        struct Case {
+            bool CallForm::*flag;
+            QString CallForm::*date;
+            Expected expected;
+        };
+        const Case cases[] = {
+            {&CallForm::closed,
+             &CallForm::closedDate,
+             {"Closed Date", "You must specify the date and time this call is closed.",
+              "txtClosedDate"}},
+            {&CallForm::followUp,
+             &CallForm::followUpDate,
+             {"Follow-up Date", "You must specify the date of the follow-up.", "txtFollowupDate"}},
+        };
+        for (const Case& c : cases) {
+            for (Check check :
+                 {Check(checkScreenData), Check(checkModifiedCall), Check(checkUpdatedCall)}) {
+                for (const char* missing : {"", "   "}) {
+                    CallForm f = validNewCall();
+                    f.*c.flag = true;
+                    f.*c.date = missing;
+                    f.minutes = "ten";  // the time spent comes after
+                    compareMessage(check(f, "1", {}), c.expected);
+                    QCOMPARE(f.days, QString());
+                }
                 CallForm f = validNewCall();
-                f.closed = true;
-                f.closedDate = missing;
-                f.minutes = "ten";  // the time spent comes after
-                compareMessage(check(f, "1", {}), expected);
-                QCOMPARE(f.days, QString());
-            }
-            CallForm f = validNewCall();
-            f.closed = true;
-            f.problem.clear();  // the problem comes first
-            QCOMPARE(check(f, "1", {})->title, QStringLiteral("Problem"));
+                f.*c.flag = true;
+                f.problem.clear();  // the problem comes first
+                QCOMPARE(check(f, "1", {})->title, QStringLiteral("Problem"));
 
-            f = validNewCall();
-            f.closed = true;
-            f.closedDate = "Dec. 16, 2026 3:00 PM";
-            QVERIFY(!check(f, "1", {}));
-            f = validNewCall();  // open: the empty closed date is not written
-            QVERIFY(!check(f, "1", {}));
+                f = validNewCall();
+                f.*c.flag = true;
+                f.*c.date = "Dec. 16, 2026 3:00 PM";
+                QVERIFY(!check(f, "1", {}));
+                f = validNewCall();  // unchecked: the empty date is not written
+                QVERIFY(!check(f, "1", {}));
+            }
         }
     }
 

@@ -314,6 +314,7 @@ private slots:
                  QStringLiteral("Knowledge Base Search Results"));
         QCOMPARE(w.numbers("RltsKB"), QStringList({"0000005", "0000007"}));
         QVERIFY(!w.screen("RltsKB")->findChild<QPushButton*>(QStringLiteral("btnResults")));
+        QCOMPARE(w.found("RltsKB"), QStringLiteral("2 entries found"));
 
         // Advanced: a field without text stops with its message; a second
         // search refills the one open results window.

@@ -39,11 +39,16 @@ CallMessage secondaryMessage() {
     return ask("Secondary Location", "You must specify a secondary location.", "cboSecondary");
 }
 
-// A closed call's closed date and time are written with it; without them the
-// row would be refused.
+// A closed call's closed date and a followed-up call's follow-up date are
+// written with it; without them the row would be refused with a bare data
+// type conversion error that names no field.
 CallMessage closedDateMessage() {
     return ask("Closed Date", "You must specify the date and time this call is closed.",
                "txtClosedDate");
+}
+
+CallMessage followUpDateMessage() {
+    return ask("Follow-up Date", "You must specify the date of the follow-up.", "txtFollowupDate");
 }
 
 std::optional<CallMessage> timeSpent(CallForm& form, const QString& resolutionStats,
@@ -58,6 +63,8 @@ std::optional<CallMessage> closedDateAndTimeSpent(CallForm& form, const QString&
                                                   const QLocale& locale) {
     if (form.closed && form.closedDate.trimmed().isEmpty())
         return closedDateMessage();
+    if (form.followUp && form.followUpDate.trimmed().isEmpty())
+        return followUpDateMessage();
     return timeSpent(form, resolutionStats, locale);
 }
 

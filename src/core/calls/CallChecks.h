@@ -16,7 +16,9 @@ struct CallForm;
 // time spent (empty fields become "0") and, when it passes, carries it by
 // resolutionStats ("Resolution Stats"), so the form then holds what is written.
 // Before the time spent, every check asks a closed call for its closed date and
-// time (blanks count as missing): "Closed Date", focus txtClosedDate.
+// time ("Closed Date", focus txtClosedDate) and a followed-up call for its
+// follow-up date ("Follow-up Date", focus txtFollowupDate); blanks count as
+// missing.
 
 // New call (CheckScreenData): opened date, opened time, opened by, caller,
 // nature, primary location, sub-nature, secondary location, problem, time spent.

@@ -9,7 +9,7 @@ namespace hv {
 
 namespace {
 
-constexpr ResultsListForm kForm{"Results", "Results", "btnCancel", true};
+constexpr ResultsListForm kForm{"Results", "Results", "btnCancel", true, "call", "calls"};
 
 }  // namespace
 

@@ -18,14 +18,15 @@ namespace hv {
 
 namespace {
 
-QString foundText(const ResultsModel& model) {
+QString foundText(const ResultsModel& model, const ResultsListForm& form) {
+    const QString many = QLatin1String(form.many);
     if (model.isFilling())
-        return QStringLiteral("Counting the calls found...");
+        return QStringLiteral("Counting the %1 found...").arg(many);
     const int n = model.rowCount();
     if (n == 0)
-        return QStringLiteral("No calls match.");
-    return n == 1 ? QStringLiteral("1 call found")
-                  : QStringLiteral("%1 calls found").arg(QLocale().toString(n));
+        return QStringLiteral("No %1 match.").arg(many);
+    return n == 1 ? QStringLiteral("1 %1 found").arg(QLatin1String(form.one))
+                  : QStringLiteral("%1 %2 found").arg(QLocale().toString(n), many);
 }
 
 }  // namespace
@@ -149,7 +150,7 @@ void ResultsList::chooseRow(const char* handler) {
 }
 
 void ResultsList::showCount() {
-    lblFound_->setText(foundText(*model()));
+    lblFound_->setText(foundText(*model(), form_));
 }
 
 void ResultsList::headingClicked(int column) {

@@ -24,6 +24,9 @@ struct ResultsListForm {
     const char* locatorName;
     const char* cancelHandler;
     bool refresh;
+    // What one row and several rows are, for the count beside the buttons.
+    const char* one;
+    const char* many;
 };
 
 // The common part of the two results windows: the list, OK, Cancel (and

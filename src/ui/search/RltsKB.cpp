@@ -9,7 +9,7 @@ namespace hv {
 
 namespace {
 
-constexpr ResultsListForm kForm{"RltsKB", "RltKB", "btnCancel_Click", false};
+constexpr ResultsListForm kForm{"RltsKB", "RltKB", "btnCancel_Click", false, "entry", "entries"};
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include "CallDatabases.h"
+#include "SampleCall.h"
 #include "TestEnv.h"
 #include "calls/CallForm.h"
 #include "calls/CallWrite.h"
@@ -275,17 +276,11 @@ private slots:
             test::addCallLists(c);
             // Maintenance works on a file with some calls in it.
             c.transaction([&] {
-                CallForm f;
-                f.openDate = QStringLiteral("Dec 1, 2026");
-                f.openTime = QStringLiteral("9:00 AM");
-                f.openedBy = QStringLiteral("Ann Archer");
-                f.nature = QStringLiteral("Hardware");
-                f.primary = QStringLiteral("Head Office");
-                f.problem = QStringLiteral("Seed");
-                for (int i = 0; i < 200; ++i) {
-                    f.caller = QStringLiteral("seed-%1").arg(i);
-                    saveHelvaraRecord(c, f, env.now);
-                }
+                for (int i = 0; i < 200; ++i)
+                    saveHelvaraRecord(
+                        c,
+                        test::sampleCall(QStringLiteral("seed-%1").arg(i), QStringLiteral("Seed")),
+                        env.now);
             });
         }
         const QString folder = env.path(QStringLiteral("created-") + kind);

@@ -1,5 +1,6 @@
 #include "CallDatabases.h"
 
+#include "TestEnv.h"
 #include "data/DatabaseCreation.h"
 
 namespace hv::test {
@@ -33,6 +34,14 @@ CallListKeys addCallLists(Database& db) {
                                               {QStringLiteral("Name"), "Floor 1"},
                                               {QStringLiteral("Default"), false}});
     return k;
+}
+
+CallListKeys openCallDatabases(TestEnv& env) {
+    AppContext& ctx = *env.ctx;
+    ctx.settings.load(*env.store);
+    ctx.db.calls = createCallDatabase(ctx, env.path(QStringLiteral("calls.mdb")), false);
+    ctx.db.knowledgeBase = createCallDatabase(ctx, env.path(QStringLiteral("kb.mdb")), true);
+    return addCallLists(ctx.db.calls);
 }
 
 }  // namespace hv::test

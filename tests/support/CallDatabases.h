@@ -9,6 +9,10 @@ class AppContext;
 }
 
 namespace hv::test {
+struct TestEnv;
+}
+
+namespace hv::test {
 
 // A new, empty call database (knowledgeBase false) or knowledge-base database
 // made as the program makes them; the test stops when it cannot be made.
@@ -21,5 +25,10 @@ struct CallListKeys {
     qint64 software, hardware, office;
 };
 CallListKeys addCallLists(Database& calls);
+
+// The call screens' world in a test: the settings loaded from the store, a
+// call database (calls.mdb) and a knowledge base (kb.mdb) in the test's
+// folder, and the small help desk's lists in the call database.
+CallListKeys openCallDatabases(TestEnv& env);
 
 }  // namespace hv::test

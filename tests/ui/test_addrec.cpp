@@ -93,12 +93,7 @@ private slots:
     void init() {
         env = std::make_unique<test::TestEnv>();
         env->now = QDateTime(QDate(2026, 12, 16), QTime(14, 30));
-        ctx().settings.load(*env->store);
-        ctx().db.calls =
-            test::createCallDatabase(ctx(), env->path(QStringLiteral("calls.mdb")), false);
-        ctx().db.knowledgeBase =
-            test::createCallDatabase(ctx(), env->path(QStringLiteral("kb.mdb")), true);
-        test::addCallLists(ctx().db.calls);
+        test::openCallDatabases(*env);
     }
 
     void cleanup() {

@@ -143,14 +143,8 @@ private slots:
 
     void init() {
         env = std::make_unique<test::TestEnv>();
-        ctx().settings.load(*env->store);
-        ctx().db.calls =
-            test::createCallDatabase(ctx(), env->path(QStringLiteral("calls.mdb")), false);
-        ctx().db.knowledgeBase =
-            test::createCallDatabase(ctx(), env->path(QStringLiteral("kb.mdb")), true);
+        hardware = test::openCallDatabases(*env).hardware;
         Database& db = calls();
-        const test::CallListKeys keys = test::addCallLists(db);
-        hardware = keys.hardware;
         db.insert(QStringLiteral("NatureLevel2"),
                   {{QStringLiteral("RecordID"), hardware}, {QStringLiteral("Nature2"), "Monitor"}});
         const qint64 depot =

@@ -161,12 +161,7 @@ private slots:
 
     void init() {
         env = std::make_unique<test::TestEnv>();
-        ctx().settings.load(*env->store);
-        ctx().db.calls =
-            test::createCallDatabase(ctx(), env->path(QStringLiteral("calls.mdb")), false);
-        ctx().db.knowledgeBase =
-            test::createCallDatabase(ctx(), env->path(QStringLiteral("kb.mdb")), true);
-        test::addCallLists(ctx().db.calls);
+        test::openCallDatabases(*env);
         QVERIFY(createContactDatabase(ctx(), contactPath()));
         contacts = Database::open(contactPath());
         toronto = contacts.insert(contactTable::City, {{"Name", "Toronto"}});

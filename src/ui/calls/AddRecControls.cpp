@@ -9,9 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <memory>
 #include <utility>
 
 #include "AddRec.h"
@@ -220,24 +218,11 @@ void AddRec::buildControls() {
     connect(txtCaller_, &QLineEdit::textChanged, this,
             [this] { lblContactID_->setText(QStringLiteral("-1")); });
     connect(btnCaller_, &QPushButton::clicked, this, &AddRec::callerClicked);
-    // A choice cascades, also when the same entry is chosen again from the
-    // list (activated without a change); a new choice cascades once.
-    auto cascadeOnChoice = [this](QComboBox* list, void (AddRec::*cascade)()) {
-        auto cascaded = std::make_shared<bool>(false);
-        connect(list, &QComboBox::currentIndexChanged, this, [this, cascade, cascaded](int i) {
-            if (i < 0)
-                return;
-            (this->*cascade)();
-            *cascaded = true;
-            QTimer::singleShot(0, this, [cascaded] { *cascaded = false; });
-        });
-        connect(list, &QComboBox::activated, this, [this, cascade, cascaded](int i) {
-            if (i >= 0 && !std::exchange(*cascaded, false))
-                (this->*cascade)();
-        });
-    };
-    cascadeOnChoice(cboNatureofCall_, &AddRec::natureChosen);
-    cascadeOnChoice(cboPrimary_, &AddRec::primaryChosen);
+    // Choosing the same entry again refills the next list too.
+    cascadeOnChoice(
+        this, cboNatureofCall_, [this] { natureChosen(); }, Rechoice::Cascades);
+    cascadeOnChoice(
+        this, cboPrimary_, [this] { primaryChosen(); }, Rechoice::Cascades);
     for (QPushButton* b :
          {btnNatureofCall_, btnSubNatureofCall_, btnPrimaryLocation_, btnSecondaryLocation_})
         connect(b, &QPushButton::clicked, this, [this, b] { listButtonClicked(b); });

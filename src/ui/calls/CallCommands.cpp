@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <memory>
+#include <optional>
 
 #include "AddRec.h"
 #include "CallDisplay.h"
@@ -21,10 +22,40 @@ namespace hv {
 
 namespace {
 
+// The call screens opened for the selected call. The hook and the lists name
+// them by word; the words stop here.
+enum class CallMode { Modify, Update, View, Delete };
+
+struct CallModeWord {
+    CallMode mode;
+    const char* word;
+};
+
+constexpr CallModeWord callModeWords[] = {
+    {CallMode::Modify, "MODIFY"},
+    {CallMode::Update, "UPDATE"},
+    {CallMode::View, "VIEW"},
+    {CallMode::Delete, "DELETE"},
+};
+
+std::optional<CallMode> callModeOf(const QString& word) {
+    for (const CallModeWord& known : callModeWords)
+        if (word == QLatin1String(known.word))
+            return known.mode;
+    return std::nullopt;
+}
+
+QString wordOf(CallMode mode) {
+    for (const CallModeWord& known : callModeWords)
+        if (known.mode == mode)
+            return QString::fromLatin1(known.word);
+    return {};
+}
+
 // What a call screen shows: its form, the call and, for the view screen, the table.
-QString shownCall(const QString& mode, const AppContext& ctx) {
-    return mode + QLatin1Char(' ') + QString::number(ctx.selectedCallNumber) +
-           (mode == QLatin1String("VIEW") && ctx.viewSource == ViewSource::KnowledgeBase
+QString shownCall(CallMode mode, const AppContext& ctx) {
+    return wordOf(mode) + QLatin1Char(' ') + QString::number(ctx.selectedCallNumber) +
+           (mode == CallMode::View && ctx.viewSource == ViewSource::KnowledgeBase
                 ? QStringLiteral(" KB")
                 : QString());
 }
@@ -55,9 +86,39 @@ void wireCallerCaption(MainForm& form, CallDisplay* display) {
     };
 }
 
-void openCallScreen(MainForm& form, const QString& mode) {
+QWidget* makeCallScreen(MainForm& form, CallMode mode) {
     AppContext& ctx = form.context();
-    const QString shown = shownCall(mode, ctx);
+    ScreenHooks* hooks = &form.hooks();
+    switch (mode) {
+        case CallMode::Modify: {
+            auto* modify = new ModRec(ctx, hooks);
+            wireCallerButton(form, modify, QStringLiteral("MODREC"));
+            return modify;
+        }
+        case CallMode::Update: {
+            auto* update = new UpdtRec(ctx, hooks);
+            wireCallerCaption(form, update->display());
+            return update;
+        }
+        case CallMode::View: {
+            auto* view = new ViewRec(ctx, hooks);
+            wireCallerCaption(form, view->display());
+            return view;
+        }
+        case CallMode::Delete: {
+            auto* remove = new DelRec(ctx, hooks);
+            wireCallerCaption(form, remove->display());
+            return remove;
+        }
+    }
+    return nullptr;
+}
+
+void openCallScreen(MainForm& form, const QString& word) {
+    const std::optional<CallMode> mode = callModeOf(word);
+    if (!mode)
+        return;
+    const QString shown = shownCall(*mode, form.context());
     // The same call already open in the same screen comes forward, with its
     // entries; another call opens a screen of its own.
     for (QMdiSubWindow* sub : form.mdiArea()->subWindowList())
@@ -66,25 +127,7 @@ void openCallScreen(MainForm& form, const QString& mode) {
             form.mdiArea()->setActiveSubWindow(sub);
             return;
         }
-    ScreenHooks* hooks = &form.hooks();
-    QWidget* screen = nullptr;
-    if (mode == QLatin1String("MODIFY")) {
-        auto* modify = new ModRec(ctx, hooks);
-        wireCallerButton(form, modify, QStringLiteral("MODREC"));
-        screen = modify;
-    } else if (mode == QLatin1String("UPDATE")) {
-        auto* update = new UpdtRec(ctx, hooks);
-        wireCallerCaption(form, update->display());
-        screen = update;
-    } else if (mode == QLatin1String("VIEW")) {
-        auto* view = new ViewRec(ctx, hooks);
-        wireCallerCaption(form, view->display());
-        screen = view;
-    } else if (mode == QLatin1String("DELETE")) {
-        auto* remove = new DelRec(ctx, hooks);
-        wireCallerCaption(form, remove->display());
-        screen = remove;
-    }
+    QWidget* screen = makeCallScreen(form, *mode);
     if (!screen)
         return;
     screen->setProperty("shownCall", shown);

@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTimer>
+#include <memory>
+#include <utility>
 
 #include "calls/CallForm.h"
 
@@ -103,6 +106,30 @@ void fillList(QComboBox* list, const QStringList& entries) {
     list->clear();
     list->addItems(entries);
     list->setCurrentIndex(-1);
+}
+
+void cascadeOnChoice(QWidget* owner, QComboBox* list, std::function<void()> cascade,
+                     Rechoice rechoice) {
+    if (rechoice == Rechoice::Ignored) {
+        QObject::connect(list, &QComboBox::currentIndexChanged, owner, [cascade](int i) {
+            if (i >= 0)
+                cascade();
+        });
+        return;
+    }
+    auto cascaded = std::make_shared<bool>(false);
+    QObject::connect(list, &QComboBox::currentIndexChanged, owner,
+                     [owner, cascade, cascaded](int i) {
+                         if (i < 0)
+                             return;
+                         cascade();
+                         *cascaded = true;
+                         QTimer::singleShot(0, owner, [cascaded] { *cascaded = false; });
+                     });
+    QObject::connect(list, &QComboBox::activated, owner, [cascade, cascaded](int i) {
+        if (i >= 0 && !std::exchange(*cascaded, false))
+            cascade();
+    });
 }
 
 void chooseQuietly(QComboBox* list, const QString& text) {

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include <functional>
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -46,6 +48,15 @@ QString listChoice(const QComboBox* list);
 void fillList(QComboBox* list, const QStringList& entries);
 // Chooses a stored text quietly; a text the list does not hold leaves no choice.
 void chooseQuietly(QComboBox* list, const QString& text);
+
+// Whether choosing the entry a list already shows runs its cascade again.
+enum class Rechoice { Ignored, Cascades };
+// Runs `cascade` (the next list's refill) on a choice in `list`, for as long
+// as `owner` lives. With Rechoice::Cascades the same entry chosen again from
+// the list (activated without a change) cascades too, and a new choice
+// cascades once.
+void cascadeOnChoice(QWidget* owner, QComboBox* list, std::function<void()> cascade,
+                     Rechoice rechoice);
 
 // The work on a call that the editing screens share, read from the screen's
 // controls by their names: the long texts (txtNotes where there is one), the

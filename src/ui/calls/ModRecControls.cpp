@@ -184,14 +184,10 @@ void ModRec::buildControls() {
                 [&] { txtFollowupDate_->setText(nowText(Stamp::FollowupDateLong)); });
     });
     connect(btnCaller_, &QPushButton::clicked, this, &ModRec::callerClicked);
-    connect(cboNatureofCall_, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i >= 0)
-            natureChosen();
-    });
-    connect(cboPrimary_, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i >= 0)
-            primaryChosen();
-    });
+    cascadeOnChoice(
+        this, cboNatureofCall_, [this] { natureChosen(); }, Rechoice::Ignored);
+    cascadeOnChoice(
+        this, cboPrimary_, [this] { primaryChosen(); }, Rechoice::Ignored);
     for (QPushButton* b :
          {btnNatureofCall_, btnSubNatureofCall_, btnPrimaryLocation_, btnSecondaryLocation_})
         connect(b, &QPushButton::clicked, this, [this, b] { listButtonClicked(b); });

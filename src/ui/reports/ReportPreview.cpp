@@ -262,31 +262,34 @@ std::optional<QString> ReportPreview::askExportFile(const QString& title, const 
     return *path;
 }
 
-void ReportPreview::exportPdf() {
-    guarded(ctx_.errors, "ReportPreview.btnExportPdf_Click", [&] {
-        const auto file = askExportFile(QStringLiteral("Export to PDF"),
-                                        QStringLiteral("PDF Files (*.pdf)|*.pdf"), ".pdf");
-        if (!file)
-            return;
-        // Every page is painted: on a worker, with progress and Cancel. A
-        // cancelled export leaves no file.
-        try {
-            runWithProgress(ctx_.ws, this, windowTitle(), QStringLiteral("Writing the PDF file..."),
-                            [document = document_, path = *file](reports::Progress& progress) {
-                                document->writePdf(path, &progress);
-                            });
-        } catch (const reports::Cancelled&) {
-        }
+void ReportPreview::exportTo(const char* context, const QString& title, const QString& filter,
+                             const char* suffix, const std::function<void(const QString&)>& write) {
+    guarded(ctx_.errors, context, [&] {
+        if (const auto file = askExportFile(title, filter, suffix))
+            write(*file);
     });
 }
 
+void ReportPreview::exportPdf() {
+    exportTo("ReportPreview.btnExportPdf_Click", QStringLiteral("Export to PDF"),
+             QStringLiteral("PDF Files (*.pdf)|*.pdf"), ".pdf", [this](const QString& file) {
+                 // Every page is painted: on a worker, with progress and Cancel.
+                 // A cancelled export leaves no file.
+                 try {
+                     runWithProgress(
+                         ctx_.ws, this, windowTitle(), QStringLiteral("Writing the PDF file..."),
+                         [document = document_, path = file](reports::Progress& progress) {
+                             document->writePdf(path, &progress);
+                         });
+                 } catch (const reports::Cancelled&) {
+                 }
+             });
+}
+
 void ReportPreview::exportCsv() {
-    guarded(ctx_.errors, "ReportPreview.btnExportCsv_Click", [&] {
-        const auto file = askExportFile(QStringLiteral("Export to CSV"),
-                                        QStringLiteral("CSV Files (*.csv)|*.csv"), ".csv");
-        if (file)
-            document_->writeCsv(*file);
-    });
+    exportTo("ReportPreview.btnExportCsv_Click", QStringLiteral("Export to CSV"),
+             QStringLiteral("CSV Files (*.csv)|*.csv"), ".csv",
+             [this](const QString& file) { document_->writeCsv(file); });
 }
 
 }  // namespace hv

@@ -47,6 +47,10 @@ private:
     // none was typed; nothing when the dialog was cancelled.
     std::optional<QString> askExportFile(const QString& title, const QString& filter,
                                          const char* suffix);
+    // An export: the file chosen, then written by `write`; a failure is
+    // reported under `context`.
+    void exportTo(const char* context, const QString& title, const QString& filter,
+                  const char* suffix, const std::function<void(const QString&)>& write);
     void exportPdf();
     void exportCsv();
     void applyZoom();

@@ -224,8 +224,9 @@ private slots:
     }
 
     // PASSWORD shows the administration password boxes in place of the
-    // users; a refused change keeps them for another try, a change clears
-    // them and is what the login asks for from then on.
+    // users; a refused change keeps them for another try, a change (by the
+    // button or Enter in the last box) clears them and is what the login
+    // asks for from then on.
     void changeTheAdministrationPassword() {
         TestEnv env;
         test::openCallDatabase(env);
@@ -248,8 +249,9 @@ private slots:
         QCOMPARE(s.window->focusWidget(), s.box("txtNewAdminPassword"));
         QCOMPARE(s.box("txtOldAdminPassword")->text(), QStringLiteral("molten"));
 
+        // Enter in the last box changes it, as the button does.
         s.box("txtConfirmAdminPassword")->setText(QStringLiteral("GRANITE"));
-        s.click("btnChangeAdminPassword");
+        QTest::keyClick(s.box("txtConfirmAdminPassword"), Qt::Key_Return);
         QCOMPARE(env.ws.titles().last(), QStringLiteral("Password Changed"));
         QVERIFY(!passwordPanel->isVisible());
         for (const char* name :

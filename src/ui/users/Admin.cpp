@@ -175,6 +175,9 @@ Admin::Admin(AppContext& ctx, Navigator nav, QWidget* parent)
     connect(btnUsers, &QPushButton::clicked, this, &Admin::btnUsers_Click);
     connect(btnPassword, &QPushButton::clicked, this, &Admin::btnPassword_Click);
     connect(btnChange, &QPushButton::clicked, this, &Admin::btnChangeAdminPassword_Click);
+    // The panel has no default button (the window has none); Enter in the
+    // last box finishes the entry.
+    consumeEnter(txtConfirmAdminPassword_, [btnChange] { btnChange->click(); });
     connect(btnAddUser, &QPushButton::clicked, this, &Admin::btnAddUser_Click);
     connect(cmdDel, &QPushButton::clicked, this, &Admin::cmdDel_Click);
     connect(btnRecover, &QPushButton::clicked, this, &Admin::btnRecover_Click);

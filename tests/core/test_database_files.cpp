@@ -392,6 +392,22 @@ private slots:
         QVERIFY(!compactDatabase(ctx, MaintenanceTarget::KnowledgeBase));
         QVERIFY(env.ws.boxes[0].prompt.endsWith(QStringLiteral("Proc.CompactKB9Db (3000)")));
         QCOMPARE(digest(kb), before);
+
+        // A maintenance folder that is, through a link, the folder of a
+        // database named as its backup: the backup would replace it.
+        env.ws.clear();
+        QVERIFY(QDir(env.path({})).mkpath(QStringLiteral("own")));
+        const QString named = env.path(QStringLiteral("own/KB9BACKUP.MDB"));
+        QVERIFY(QFile::rename(kb, named));
+        ctx.settings[cell::KnowledgeBaseDatabase] = named;
+        QVERIFY(QFile::link(env.path(QStringLiteral("own")), env.path(QStringLiteral("link"))));
+        env.store->write(setting::App, setting::Section, setting::MaintenanceFolder,
+                         env.path(QStringLiteral("link")));
+        QVERIFY(!compactDatabase(ctx, MaintenanceTarget::KnowledgeBase));
+        QVERIFY(env.ws.boxes[0].prompt.contains(QStringLiteral("would replace the database")));
+        QCOMPARE(digest(named), before);
+        QCOMPARE(QDir(env.path(QStringLiteral("own"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("KB9BACKUP.MDB")});
     }
 
     // Damaged files are salvaged: what can be read is kept under its number,

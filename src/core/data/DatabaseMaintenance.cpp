@@ -37,10 +37,21 @@ void keepPermissions(const QString& database, const QString& copy) {
                     QStringLiteral("The backup '%1' could not be written.").arg(copy));
 }
 
+// Where a path leads once its links are followed (the file's folder's, for a
+// file not made yet), so two spellings of one file compare equal.
+QString resolvedPath(const QString& path) {
+    const QFileInfo file(path);
+    if (file.exists())
+        return file.canonicalFilePath();
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? file.absoluteFilePath() : QDir(folder).filePath(file.fileName());
+}
+
 // A consistent copy taken through the engine into the backup's one work file,
 // moved over the older backup only when whole.
 void takeBackup(const Database& db, const QString& backup) {
-    if (QFileInfo(backup).absoluteFilePath() == QFileInfo(db.path()).absoluteFilePath())
+    // A maintenance folder reached through a link may be the database's own.
+    if (resolvedPath(backup) == resolvedPath(db.path()))
         throw Error(
             err::EngineFailure,
             QStringLiteral("The backup '%1' would replace the database itself.").arg(backup));

@@ -185,6 +185,7 @@ void TestListRules::childListsDeleteWithoutQuestion() {
     l.env.ws.answer(Answer::Yes);
     QVERIFY(natures.removeRow(rowOf(natures, "Printers")));
     QCOMPARE(l.env.ws.titles(), QStringList{"Delete Item"});
+    QCOMPARE(l.env.ws.boxes.last().defaultButton, DefaultButton::Second);
 }
 
 void TestListRules::parentStamp_data() {

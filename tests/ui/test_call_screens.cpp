@@ -370,6 +370,7 @@ private slots:
         ws().answer(Answer::No);
         button("btnCancel")->click();
         QCOMPARE(ws().titles(), QStringList{QStringLiteral("Cancel Call")});
+        QCOMPARE(ws().boxes[0].defaultButton, DefaultButton::Second);  // Enter keeps the entry
         QVERIFY(!screenClosed());
         ws().clear();
         ws().answer(Answer::Yes);
@@ -461,6 +462,7 @@ private slots:
         ws().answer(Answer::No);
         windowFrame(screen)->close();
         QCOMPARE(ws().titles(), QStringList{QStringLiteral("Cancel Call")});
+        QCOMPARE(ws().boxes[0].defaultButton, DefaultButton::Second);
         QVERIFY(!screenClosed());
         // A save stopped by a check leaves quietly afterwards, but &Cancel asks again.
         memo("txtProblem")->clear();
@@ -662,6 +664,7 @@ private slots:
                                               QStringLiteral("Delete Aborted")}));
         QCOMPARE(ws().titles(), (QStringList{QStringLiteral("Delete"), QStringLiteral("Delete")}));
         QCOMPARE(ws().boxes[0].kind, BoxKind::YesNo);
+        QCOMPARE(ws().boxes[0].defaultButton, DefaultButton::Second);  // Enter deletes nothing
         QCOMPARE(ws().boxes[1].kind, BoxKind::QuestionIcon);
         QVERIFY(!screenClosed());
         QCOMPARE(calls().count(kHelvara), 1);

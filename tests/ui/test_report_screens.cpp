@@ -576,6 +576,7 @@ private slots:
         QCOMPARE(c.ws.prompts(), QStringList{"Delete: Monthly Sales\r\rAre you sure?"});
         QCOMPARE(c.ws.titles(), QStringList{"Delete Report"});
         QCOMPARE(c.ws.boxes.last().kind, BoxKind::YesNo);
+        QCOMPARE(c.ws.boxes.last().defaultButton, DefaultButton::Second);
         QVERIFY(c.list().contains("Sales,Monthly Sales"));
         // Yes removes every record of that name; the files stay.
         c.ws.answer(Answer::Yes);

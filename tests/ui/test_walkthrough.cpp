@@ -179,6 +179,8 @@ private slots:
         QCOMPARE(status, 0);
         QCOMPARE(w.ws.titles(),
                  (QStringList{"Cancel Call", "Cancel Call", "Cancel Call", "Cancel Call"}));
+        for (const auto& box : w.ws.boxes)
+            QCOMPARE(box.defaultButton, DefaultButton::Second);  // Enter keeps the entry
         QCOMPARE(w.stored(QStringLiteral("First Time")), QStringLiteral("False"));
         // Nothing of the run is left behind.
         QCOMPARE(count(QStringLiteral("MainForm")) + count(QStringLiteral("Username")), 0);

@@ -85,7 +85,7 @@ bool confirmListDelete(WindowSystem& ws, const Database& db, ListKind kind, qint
     }
     return isYes(
         ws.messageBox(QStringLiteral("Are you sure you wish to delete ") + text + QLatin1Char('?'),
-                      BoxKind::YesNo, QStringLiteral("Delete Item")));
+                      BoxKind::YesNo, QStringLiteral("Delete Item"), DefaultButton::Second));
 }
 
 Record listRowValues(ListKind kind, const ListScope& scope, const QString& text, bool isNew) {

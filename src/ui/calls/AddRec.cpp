@@ -342,7 +342,8 @@ void AddRec::closeEvent(QCloseEvent* event) {
             return;
         }
         if (!isYes(ctx_.ws.messageBox(QStringLiteral("Are you sure you wish to cancel this entry?"),
-                                      BoxKind::YesNo, QStringLiteral("Cancel Call"))))
+                                      BoxKind::YesNo, QStringLiteral("Cancel Call"),
+                                      DefaultButton::Second)))
             return;
         close = true;
         savePosition();

@@ -54,7 +54,7 @@ void DelRec::deleteClicked() {
         // A call deleted meanwhile, or none loaded: nothing to delete, nothing said.
         if (ctx_.db.calls.count(kCallTable, row) > 0) {
             if (!isYes(ctx_.ws.messageBox(QStringLiteral("Confirm Delete.."), BoxKind::YesNo,
-                                          QStringLiteral("Delete")))) {
+                                          QStringLiteral("Delete"), DefaultButton::Second))) {
                 ctx_.ws.messageBox(QStringLiteral("Delete Aborted"), BoxKind::QuestionIcon,
                                    QStringLiteral("Delete"));
                 return;

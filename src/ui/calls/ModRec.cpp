@@ -208,9 +208,9 @@ void ModRec::saveClicked() {
 void ModRec::cancelClicked() {
     bool close = false;
     guarded(ctx_.errors, "ModRec.btnCancel_Click", [&] {
-        close =
-            isYes(ctx_.ws.messageBox(QStringLiteral("Are you sure you wish to cancel this entry?"),
-                                     BoxKind::YesNo, QStringLiteral("Cancel Call")));
+        close = isYes(ctx_.ws.messageBox(
+            QStringLiteral("Are you sure you wish to cancel this entry?"), BoxKind::YesNo,
+            QStringLiteral("Cancel Call"), DefaultButton::Second));
     });
     if (close)
         closeScreen();

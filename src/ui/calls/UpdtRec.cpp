@@ -178,9 +178,10 @@ void UpdtRec::closeEvent(QCloseEvent* event) {
     bool close = false;
     guarded(ctx_.errors, "UpdtRec.Form_QueryUnload", [&] {
         savePosition();
-        close = leaveQuietly_ || isYes(ctx_.ws.messageBox(
-                                     QStringLiteral("Are you sure you wish to cancel this entry?"),
-                                     BoxKind::YesNo, QStringLiteral("Cancel Call")));
+        close = leaveQuietly_ ||
+                isYes(ctx_.ws.messageBox(
+                    QStringLiteral("Are you sure you wish to cancel this entry?"), BoxKind::YesNo,
+                    QStringLiteral("Cancel Call"), DefaultButton::Second));
     });
     // No keeps the screen, and with it whatever closes the main window.
     if (close)

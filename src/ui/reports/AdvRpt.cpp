@@ -271,7 +271,7 @@ void AdvRpt::btnDeleteReport_Click() {
         }
         if (!isYes(ctx_.ws.messageBox(
                 QStringLiteral("Delete: ") + name + QStringLiteral("\r\rAre you sure?"),
-                BoxKind::YesNo, QStringLiteral("Delete Report"))))
+                BoxKind::YesNo, QStringLiteral("Delete Report"), DefaultButton::Second)))
             return;
         // The style's report file stays in the reports folder.
         reports::ReportList(ctx_.info.programFolder).remove(name);

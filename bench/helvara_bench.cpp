@@ -24,11 +24,11 @@
 #include <vector>
 
 #include "app/AppContext.h"
-#include "app/ConsoleWindowSystem.h"
-#include "app/LocalTimeZone.h"
+#include "app/DatabaseJobs.h"
+#include "base/ConsoleWindowSystem.h"
+#include "base/LocalTimeZone.h"
 #include "calls/CallForm.h"
 #include "calls/CallWrite.h"
-#include "data/DatabaseCreation.h"
 #include "data/DatabaseFiles.h"
 #include "data/SqliteExtensions.h"
 #include "data/StoredValues.h"
@@ -38,6 +38,7 @@
 #include "search/KbQuery.h"
 #include "search/ResultsModel.h"
 #include "search/SearchRules.h"
+#include "users/Login.h"
 
 using namespace hv;
 

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include "app/LocalTimeZone.h"
+#include "base/LocalTimeZone.h"
 #include "data/Schema.h"
 #include "reports/ReportRunner.h"
 #include "sample/SampleData.h"

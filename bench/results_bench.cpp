@@ -10,7 +10,7 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "app/LocalTimeZone.h"
+#include "base/LocalTimeZone.h"
 #include "data/Schema.h"
 #include "search/ResultsModel.h"
 

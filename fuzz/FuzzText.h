@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/LocalTimeZone.h"
+#include "base/LocalTimeZone.h"
 
 // Every target (one source each, so one definition) reads the time zone once,
 // as the program does.

@@ -1,6 +1,6 @@
 // The contact editor's masked date fields: the digits typed into "__/__/____".
 #include "FuzzText.h"
-#include "app/ScriptedWindowSystem.h"
+#include "base/ScriptedWindowSystem.h"
 #include "contacts/ContactRules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

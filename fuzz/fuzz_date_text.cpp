@@ -1,6 +1,6 @@
 // Date and time texts typed into the call screens and read back from files.
 #include "FuzzText.h"
-#include "calls/DateText.h"
+#include "base/DateText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const QLocale locale(QLocale::English, QLocale::UnitedStates);

@@ -1,6 +1,6 @@
 // Selection formulas from report files and the custom-report criteria.
 #include "FuzzText.h"
-#include "app/Error.h"
+#include "base/Error.h"
 #include "reports/Formula.h"
 
 namespace {

@@ -2,10 +2,10 @@
 #include <cmath>
 
 #include "FuzzText.h"
-#include "app/Error.h"
+#include "base/Error.h"
+#include "base/NumberText.h"
 #include "calls/CallForm.h"
 #include "calls/TimeSpent.h"
-#include "users/NumberText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = fuzzText(data, size);

@@ -1,8 +1,8 @@
 // The global profile (".hvp") copied from another workstation.
 #include "FuzzFiles.h"
 #include "FuzzText.h"
-#include "app/Error.h"
-#include "app/ProgramSettings.h"
+#include "base/Error.h"
+#include "base/ProgramSettings.h"
 #include "setup/GlobalProfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

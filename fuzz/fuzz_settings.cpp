@@ -2,10 +2,10 @@
 // load reads every cell and the options dialog's rules take the values.
 #include "FuzzFiles.h"
 #include "FuzzText.h"
-#include "app/Error.h"
-#include "app/ProgramSettings.h"
-#include "app/ScriptedWindowSystem.h"
-#include "app/SettingsStore.h"
+#include "base/Error.h"
+#include "base/ProgramSettings.h"
+#include "base/ScriptedWindowSystem.h"
+#include "base/SettingsStore.h"
 #include "options/OptionsForm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,7 +7,7 @@ packages=(
   libsqlite3-dev libssl-dev libcurl4-openssl-dev
   xvfb xauth xdg-utils
   python3-aiosmtpd
-  dpkg-dev file lintian desktop-file-utils sqlite3
+  dpkg-dev file lintian desktop-file-utils sqlite3 python3
   poppler-utils
   clang lld libfuzzer-14-dev
 )

@@ -7,10 +7,10 @@
 
 #include "app/AppContext.h"
 #include "app/CommandLine.h"
-#include "app/ConsoleWindowSystem.h"
-#include "app/LocalTimeZone.h"
 #include "app/Program.h"
-#include "app/QtWindowSystem.h"
+#include "base/ConsoleWindowSystem.h"
+#include "base/LocalTimeZone.h"
+#include "widgets/QtWindowSystem.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QTextStream>
 
 #include "app/AppContext.h"
-#include "app/ConsoleWindowSystem.h"
+#include "base/ConsoleWindowSystem.h"
 #include "contacts/ContactSchema.h"
 #include "setup/NewDatabases.h"
 

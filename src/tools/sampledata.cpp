@@ -8,10 +8,10 @@
 #include <cstdio>
 
 #include "app/AppContext.h"
-#include "app/ConsoleWindowSystem.h"
-#include "app/Error.h"
-#include "app/LocalTimeZone.h"
-#include "data/DatabaseCreation.h"
+#include "app/DatabaseJobs.h"
+#include "base/ConsoleWindowSystem.h"
+#include "base/Error.h"
+#include "base/LocalTimeZone.h"
 #include "sample/SampleData.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "Peer.h"
 #include "TestEnv.h"
-#include "app/Error.h"
+#include "base/Error.h"
 #include "calls/CallForm.h"
 #include "calls/CallLists.h"
 #include "calls/CallWrite.h"

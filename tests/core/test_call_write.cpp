@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "app/Error.h"
+#include "base/Error.h"
 #include "calls/CallForm.h"
 #include "calls/CallWrite.h"
 

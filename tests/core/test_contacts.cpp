@@ -1,10 +1,10 @@
 #include <QtTest>
 
 #include "TestEnv.h"
+#include "app/ContactState.h"
 #include "contacts/ContactDatabase.h"
 #include "contacts/ContactEditor.h"
 #include "contacts/ContactSchema.h"
-#include "contacts/ContactState.h"
 #include "contacts/FindContact.h"
 #include "data/Database.h"
 

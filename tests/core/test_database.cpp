@@ -6,7 +6,7 @@
 #include <ctime>
 #include <limits>
 
-#include "app/Error.h"
+#include "base/Error.h"
 #include "data/Database.h"
 #include "data/SqliteConnection.h"
 

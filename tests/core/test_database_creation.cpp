@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "TestEnv.h"
+#include "app/DatabaseJobs.h"
 #include "data/Database.h"
-#include "data/DatabaseCreation.h"
 
 using namespace hv;
 

@@ -12,10 +12,11 @@
 
 #include "Peer.h"
 #include "TestEnv.h"
+#include "app/DatabaseJobs.h"
 #include "data/Database.h"
-#include "data/DatabaseCreation.h"
 #include "data/DatabaseFiles.h"
 #include "data/SharedSettings.h"
+#include "users/Login.h"
 
 using namespace hv;
 using hv::test::Peer;

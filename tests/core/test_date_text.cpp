@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "calls/DateText.h"
+#include "base/DateText.h"
 
 using namespace hv;
 

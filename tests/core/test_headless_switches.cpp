@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "TestEnv.h"
-#include "data/DatabaseCreation.h"
+#include "app/DatabaseJobs.h"
 
 using namespace hv;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/Error.h"
+#include "base/Error.h"
 #include "reports/UserFunctions.h"
 
 using namespace hv::reports;

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "app/ScriptedWindowSystem.h"
+#include "base/ScriptedWindowSystem.h"
 #include "calls/CallForm.h"
 #include "calls/KnowledgeBase.h"
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "users/NumberText.h"
+#include "base/NumberText.h"
 
 using namespace hv;
 

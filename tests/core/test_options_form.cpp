@@ -1,9 +1,9 @@
 #include <QtTest>
 #include <map>
 
-#include "app/Error.h"
-#include "app/ProgramSettings.h"
-#include "app/ScriptedWindowSystem.h"
+#include "base/Error.h"
+#include "base/ProgramSettings.h"
+#include "base/ScriptedWindowSystem.h"
 #include "options/OptionsForm.h"
 
 using namespace hv;

@@ -6,12 +6,12 @@
 
 #include "TestEnv.h"
 #include "app/SettingsProcedures.h"
-#include "app/WindowGeometry.h"
+#include "base/NumberText.h"
+#include "base/WindowGeometry.h"
 #include "calls/CallChecks.h"
 #include "contacts/ContactFeature.h"
 #include "mail/Mailbox.h"
 #include "options/OptionsForm.h"
-#include "users/NumberText.h"
 
 using namespace hv;
 

@@ -2,8 +2,8 @@
 
 #include "CallDatabases.h"
 #include "TestEnv.h"
-#include "app/CaseBlindPath.h"
-#include "app/Error.h"
+#include "base/CaseBlindPath.h"
+#include "base/Error.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportRunner.h"
 

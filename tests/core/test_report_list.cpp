@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/Error.h"
+#include "base/Error.h"
 #include "reports/ReportList.h"
 
 using namespace hv;

@@ -5,8 +5,8 @@
 #include <QtTest>
 
 #include "TestEnv.h"
+#include "app/DatabaseJobs.h"
 #include "calls/CallForm.h"
-#include "data/DatabaseCreation.h"
 #include "data/Schema.h"
 #include "sample/SampleData.h"
 #include "users/PasswordHash.h"

@@ -3,7 +3,7 @@
 
 #include "TestEnv.h"
 #include "app/AppContext.h"
-#include "app/ProgramSettings.h"
+#include "base/ProgramSettings.h"
 #include "setup/GlobalProfile.h"
 #include "setup/WizardRules.h"
 

@@ -4,9 +4,9 @@
 #include <QtTest>
 
 #include "TestEnv.h"
-#include "app/Error.h"
+#include "app/DatabaseJobs.h"
+#include "base/Error.h"
 #include "data/Database.h"
-#include "data/DatabaseCreation.h"
 
 using namespace hv;
 

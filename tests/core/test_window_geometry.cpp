@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "TestEnv.h"
-#include "app/WindowGeometry.h"
+#include "base/WindowGeometry.h"
 
 using namespace hv;
 

@@ -1,7 +1,7 @@
 #include "CallDatabases.h"
 
 #include "TestEnv.h"
-#include "data/DatabaseCreation.h"
+#include "app/DatabaseJobs.h"
 
 namespace hv::test {
 

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "app/AppContext.h"
-#include "app/ScriptedWindowSystem.h"
-#include "app/SettingsStore.h"
+#include "base/ScriptedWindowSystem.h"
+#include "base/SettingsStore.h"
 
 namespace hv::test {
 

@@ -33,8 +33,8 @@
 
 #include "SampleCall.h"
 #include "app/AppContext.h"
-#include "app/ScriptedWindowSystem.h"
-#include "app/SettingsStore.h"
+#include "base/ScriptedWindowSystem.h"
+#include "base/SettingsStore.h"
 #include "calls/CallWrite.h"
 #include "data/Database.h"
 #include "data/DatabaseFiles.h"

@@ -20,12 +20,9 @@
 #include "ResultsFixture.h"
 #include "TestEnv.h"
 #include "app/About.h"
-#include "app/Accessibility.h"
-#include "app/ChildFrame.h"
-#include "app/CommandIds.h"
-#include "app/HelpWindow.h"
 #include "app/MainForm.h"
 #include "app/Splash.h"
+#include "base/CommandIds.h"
 #include "contacts/frmFindContact.h"
 #include "contacts/frmHelvaraContacts.h"
 #include "contacts/frmInterface.h"
@@ -37,6 +34,9 @@
 #include "setup/WizardPage.h"
 #include "users/Admin.h"
 #include "users/Username.h"
+#include "widgets/Accessibility.h"
+#include "widgets/ChildFrame.h"
+#include "widgets/HelpWindow.h"
 
 using namespace hv;
 

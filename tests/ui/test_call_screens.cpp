@@ -14,7 +14,6 @@
 
 #include "CallDatabases.h"
 #include "TestEnv.h"
-#include "app/ChildFrame.h"
 #include "app/MainForm.h"
 #include "calls/CallForm.h"
 #include "calls/CallWrite.h"
@@ -25,6 +24,7 @@
 #include "calls/ViewRec.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "widgets/ChildFrame.h"
 
 using namespace hv;
 

@@ -9,11 +9,11 @@
 
 #include "TestEnv.h"
 #include "UsersFixture.h"
-#include "app/ChildFrame.h"
 #include "app/MainForm.h"
 #include "options/Settings.h"
 #include "users/ChgPass.h"
 #include "users/PasswordHash.h"
+#include "widgets/ChildFrame.h"
 
 using namespace hv;
 using test::TestEnv;

@@ -14,9 +14,8 @@
 #include "CallDatabases.h"
 #include "MailFixture.h"
 #include "TestEnv.h"
-#include "app/ChildFrame.h"
-#include "app/CommandIds.h"
 #include "app/MainForm.h"
+#include "base/CommandIds.h"
 #include "calls/AddRec.h"
 #include "calls/ModRec.h"
 #include "calls/ViewRec.h"
@@ -24,6 +23,7 @@
 #include "contacts/frmFindContact.h"
 #include "contacts/frmHelvaraContacts.h"
 #include "contacts/frmInterface.h"
+#include "widgets/ChildFrame.h"
 
 using namespace hv;
 

@@ -9,11 +9,11 @@
 #include <QtTest>
 
 #include "TestEnv.h"
-#include "app/ComboLists.h"
-#include "app/EditCommands.h"
-#include "app/FormHelpers.h"
-#include "app/TypeAhead.h"
 #include "data/Database.h"
+#include "widgets/ComboLists.h"
+#include "widgets/EditCommands.h"
+#include "widgets/FormHelpers.h"
+#include "widgets/TypeAhead.h"
 
 using namespace hv;
 

@@ -5,8 +5,8 @@
 
 #include "TestEnv.h"
 #include "UsersFixture.h"
+#include "app/DatabaseJobs.h"
 #include "app/MainForm.h"
-#include "data/DatabaseFiles.h"
 #include "setup/NewDatabases.h"
 #include "users/UserScreens.h"
 

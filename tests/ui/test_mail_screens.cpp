@@ -19,14 +19,14 @@
 #include "MailFixture.h"
 #include "SmtpSink.h"
 #include "TestEnv.h"
-#include "app/ChildFrame.h"
-#include "app/CommandIds.h"
 #include "app/MainForm.h"
+#include "base/CommandIds.h"
 #include "calls/AddRec.h"
 #include "mail/Escalate.h"
 #include "mail/Escalation.h"
 #include "mail/IntEsc.h"
 #include "mail/SmtpSend.h"
+#include "widgets/ChildFrame.h"
 
 using namespace hv;
 

@@ -14,10 +14,10 @@
 
 #include "TestEnv.h"
 #include "app/About.h"
-#include "app/ChildFrame.h"
-#include "app/CommandIds.h"
 #include "app/MainForm.h"
 #include "app/SharedTables.h"
+#include "base/CommandIds.h"
+#include "widgets/ChildFrame.h"
 
 using namespace hv;
 

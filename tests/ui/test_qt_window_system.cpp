@@ -11,7 +11,7 @@
 #include <QtTest>
 
 #include "TestEnv.h"
-#include "app/QtWindowSystem.h"
+#include "widgets/QtWindowSystem.h"
 
 using namespace hv;
 

@@ -12,13 +12,13 @@
 #include <memory>
 
 #include "TestEnv.h"
-#include "app/ChildFrame.h"
 #include "app/MainForm.h"
 #include "reports/AdvDate.h"
 #include "reports/AdvRpt.h"
 #include "reports/CriteriaFormula.h"
 #include "reports/Formula.h"
 #include "reports/ReportCatalogue.h"
+#include "widgets/ChildFrame.h"
 
 using namespace hv;
 

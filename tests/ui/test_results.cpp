@@ -11,11 +11,11 @@
 
 #include "ResultsFixture.h"
 #include "TestEnv.h"
-#include "app/ChildFrame.h"
-#include "app/CommandIds.h"
 #include "app/MainForm.h"
+#include "base/CommandIds.h"
 #include "search/ResultsGrid.h"
 #include "search/ResultsModel.h"
+#include "widgets/ChildFrame.h"
 
 using namespace hv;
 using test::callRow;

@@ -10,8 +10,8 @@
 #include <QtTest>
 
 #include "TestEnv.h"
+#include "app/DatabaseJobs.h"
 #include "app/MainForm.h"
-#include "data/DatabaseCreation.h"
 #include "search/CallListRules.h"
 #include "search/OpenOpt.h"
 #include "search/Search.h"

@@ -8,8 +8,8 @@
 
 #include "Old810Fixture.h"
 #include "TestEnv.h"
+#include "app/DatabaseJobs.h"
 #include "data/Database.h"
-#include "data/DatabaseCreation.h"
 #include "setup/GlobalProfile.h"
 #include "setup/SetupWizard.h"
 #include "setup/WizardPage.h"

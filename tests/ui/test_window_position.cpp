@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "TestEnv.h"
-#include "app/WindowPos.h"
+#include "widgets/WindowPos.h"
 
 using namespace hv;
 

@@ -4,15 +4,15 @@
 #include <QVariantList>
 #include <functional>
 
-#include "AppInfo.h"
-#include "Clock.h"
-#include "ErrorReporter.h"
-#include "ProgramSettings.h"
-#include "SettingsStore.h"
-#include "WindowSystem.h"
-#include "contacts/ContactState.h"
+#include "ContactState.h"
+#include "KnowledgeBaseQuery.h"
+#include "base/AppInfo.h"
+#include "base/Clock.h"
+#include "base/ErrorReporter.h"
+#include "base/ProgramSettings.h"
+#include "base/SettingsStore.h"
+#include "base/WindowSystem.h"
 #include "data/Database.h"
-#include "search/KbQuery.h"
 
 namespace hv {
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "AppInfo.h"
+#include "base/AppInfo.h"
 #include "data/DatabaseFiles.h"
 
 namespace hv {

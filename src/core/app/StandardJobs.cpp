@@ -1,8 +1,8 @@
 // The production wiring of the jobs to the data layer, kept apart so that a
 // test that brings its own jobs does not need the data layer linked in.
 #include "CommandLine.h"
+#include "DatabaseJobs.h"
 #include "Startup.h"
-#include "data/DatabaseFiles.h"
 
 namespace hv {
 

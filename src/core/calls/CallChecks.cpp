@@ -1,8 +1,8 @@
 #include "CallChecks.h"
 
 #include "CallForm.h"
-#include "DateText.h"
 #include "TimeSpent.h"
+#include "base/DateText.h"
 
 namespace hv {
 

@@ -1,6 +1,6 @@
 #include "CallForm.h"
 
-#include "DateText.h"
+#include "base/DateText.h"
 
 namespace hv {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 
 namespace hv {
 

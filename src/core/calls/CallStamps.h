@@ -4,7 +4,7 @@
 #include <QLocale>
 #include <QString>
 
-#include "DateText.h"
+#include "base/DateText.h"
 
 namespace hv {
 

@@ -1,8 +1,8 @@
 #include "CallWrite.h"
 
-#include "DateText.h"
 #include "TimeSpent.h"
-#include "app/Error.h"
+#include "base/DateText.h"
+#include "base/Error.h"
 
 namespace hv {
 

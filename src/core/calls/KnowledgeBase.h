@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "CallForm.h"
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 #include "data/Database.h"
 #include "data/Record.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "CallForm.h"
-#include "app/Error.h"
+#include "base/Error.h"
 
 namespace hv {
 

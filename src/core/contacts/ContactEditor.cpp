@@ -4,8 +4,8 @@
 
 #include "ContactDatabase.h"
 #include "ContactSchema.h"
-#include "ContactState.h"
 #include "app/AppContext.h"
+#include "app/ContactState.h"
 #include "data/Database.h"
 
 namespace hv {

@@ -1,6 +1,6 @@
 #include "ContactFeature.h"
 
-#include "app/ProgramSettings.h"
+#include "base/ProgramSettings.h"
 
 namespace hv {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "ContactDatabase.h"
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 
 namespace hv {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <utility>
 
-#include "users/NumberText.h"
+#include "base/NumberText.h"
 
 namespace hv {
 

@@ -10,7 +10,7 @@
 
 #include "Record.h"
 #include "Schema.h"
-#include "app/Error.h"
+#include "base/Error.h"
 
 namespace hv {
 

@@ -5,7 +5,6 @@
 #include "Database.h"
 #include "EngineErrors.h"
 #include "FileMoves.h"
-#include "app/AppContext.h"
 
 namespace hv {
 
@@ -111,42 +110,15 @@ void rebuildInPlace(const QString& path, const QList<LayoutTable>& layout, Ticke
 
 }  // namespace
 
-CreationResult createHelvara9Table(AppContext& ctx, const QString& path,
-                                   const CreationProgress& progress, bool knowledgeBase) {
-    ctx.errors.setLocator(QStringLiteral("Proc.CreateHelvara9Table"));
+void buildDatabaseFile(const QString& path, bool knowledgeBase, const CreationProgress& progress) {
     const QList<LayoutTable> layout = knowledgeBase ? knowledgeBaseLayout() : callDatabaseLayout();
     // Work steps: the file, each table and index, and the finish.
     Ticker ticker(progress, knowledgeBase ? kKnowledgeBaseSteps : kCallDatabaseSteps,
                   workSteps(layout) + 2);
-    try {
-        if (QFileInfo::exists(path)) {
-            const QString which =
-                knowledgeBase ? QStringLiteral("Knowledge Base") : QStringLiteral("Helvara");
-            // Enter keeps the file: Yes destroys every row in it.
-            const Answer a = ctx.ws.messageBox(
-                QStringLiteral("The file you specified for the new %1 database already exists.  "
-                               "Do you wish to overwrite this file?")
-                    .arg(which),
-                BoxKind::YesNo, QStringLiteral("Overwrite File?"), DefaultButton::Second);
-            if (!isYes(a))
-                return CreationResult::Cancelled;
-            rebuildInPlace(path, layout, ticker);
-        } else {
-            buildNew(path, layout, ticker);
-        }
-        return CreationResult::Created;
-    } catch (const Error& e) {
-        ctx.errors.report(e);
-    } catch (const std::exception& e) {
-        ctx.errors.report(err::Unexpected, QString::fromLocal8Bit(e.what()));
-    }
-    return CreationResult::Failed;
-}
-
-CreationResult createKnowledge9Table(AppContext& ctx, const QString& path,
-                                     const CreationProgress& progress, bool knowledgeBase) {
-    ctx.errors.setLocator(QStringLiteral("Proc.CreateKnowledge9Table"));
-    return createHelvara9Table(ctx, path, progress, knowledgeBase);
+    if (QFileInfo::exists(path))
+        rebuildInPlace(path, layout, ticker);
+    else
+        buildNew(path, layout, ticker);
 }
 
 }  // namespace hv

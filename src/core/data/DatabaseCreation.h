@@ -5,8 +5,6 @@
 
 namespace hv {
 
-class AppContext;
-
 // What became of a creation. Cancelled: the user declined to overwrite an
 // existing file, and nothing was touched.
 enum class CreationResult { Created, Cancelled, Failed };
@@ -18,14 +16,9 @@ constexpr int kCallDatabaseSteps = 64;
 constexpr int kKnowledgeBaseSteps = 36;
 
 // Builds a call database (or a knowledge base when the flag is set) at path,
-// completely or not at all. An existing file is replaced only when the user
-// answers Yes to "Overwrite File?"; it is then rebuilt in place under an
+// completely or not at all. An existing file is rebuilt in place under an
 // exclusive lock, so a workstation that has it open never loses its file.
-// A failure is reported (ctx.errors) and answered Failed; the path then holds
-// what it held before.
-CreationResult createHelvara9Table(AppContext& ctx, const QString& path,
-                                   const CreationProgress& progress, bool knowledgeBase);
-CreationResult createKnowledge9Table(AppContext& ctx, const QString& path,
-                                     const CreationProgress& progress, bool knowledgeBase = true);
+// Failures throw hv::Error; the path then holds what it held before.
+void buildDatabaseFile(const QString& path, bool knowledgeBase, const CreationProgress& progress);
 
 }  // namespace hv

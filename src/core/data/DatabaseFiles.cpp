@@ -1,8 +1,6 @@
 #include "DatabaseFiles.h"
 
 #include "Database.h"
-#include "app/AppContext.h"
-#include "users/AdminAccount.h"
 
 namespace hv {
 
@@ -45,63 +43,6 @@ DatabaseCheck incorrect(DatabaseKind kind, const QString& first, const QString& 
 }
 
 }  // namespace
-
-void loadDatabase(AppContext& ctx) {
-    ctx.errors.setLocator(QStringLiteral("Proc.LoadDatabase"));
-    try {
-        ctx.db.calls = Database::open(ctx.settings[cell::HelvaraDatabase]);
-        ctx.db.knowledgeBase = Database::open(ctx.settings[cell::KnowledgeBaseDatabase]);
-        // A file made by an earlier release gets its speed indexes once, from
-        // the first workstation that opens it.
-        ctx.db.calls.addSpeedIndexes();
-        ctx.db.knowledgeBase.addSpeedIndexes();
-        if (ctx.settings[cell::Cereal] == QStringLiteral("1"))
-            ctx.db.contacts = Database::open(ctx.settings[cell::RolvexDbPath]);
-    } catch (const Error& e) {
-        // The contact manager keeps this word in its path until its own setup has run.
-        if (e.number() == err::FileNotFound &&
-            e.message().contains(QStringLiteral("NEWSETUP"), Qt::CaseInsensitive)) {
-            ctx.ws.messageBox(QStringLiteral("You must run Rolvex first to setup the Rolvex "
-                                             "databases before you can run Helvara."),
-                              BoxKind::QuestionIcon, QStringLiteral("Rolvex Setup"));
-            ctx.endProgram();
-            return;
-        }
-        ctx.errors.report(e);
-    } catch (const std::exception& e) {
-        ctx.errors.report(err::Unexpected, QString::fromLocal8Bit(e.what()));
-    }
-}
-
-bool usersInDatabase(AppContext& ctx) {
-    ctx.errors.setLocator(QStringLiteral("Proc.UsersInDatabase"));
-    try {
-        ctx.db.calls.first({QStringLiteral("Users")});
-        return true;
-    } catch (const Error& e) {
-        if (e.number() == err::NoCurrentRecord) {
-            // Names the shipped administration account, whatever the settings hold.
-            ctx.ws.messageBox(QStringLiteral("No User Accounts have been setup yet.  You must "
-                                             "login in as %1 as the username and %2 as "
-                                             "password.")
-                                  .arg(QString::fromLatin1(shipped::AdminUsername),
-                                       QString::fromLatin1(shipped::AdminPassword)),
-                              BoxKind::QuestionIcon, QStringLiteral("Administration"));
-            return true;
-        }
-        if (e.number() == err::NoTable) {
-            ctx.ws.messageBox(QStringLiteral("Helvara can't verify the databases are correct "
-                                             "versions.  Make sure your settings are correct."),
-                              BoxKind::QuestionIcon, QStringLiteral("Database Load Error"));
-            ctx.endProgram();
-            return false;
-        }
-        ctx.errors.report(e);
-    } catch (const std::exception& e) {
-        ctx.errors.report(err::Unexpected, QString::fromLocal8Bit(e.what()));
-    }
-    return false;
-}
 
 DatabaseCheck checkCallDatabase(const QString& path) {
     switch (oldCallNumberAttributes(path)) {

@@ -4,25 +4,14 @@
 #include <functional>
 
 #include "Salvage.h"
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 
 namespace hv {
 
-class AppContext;
 class Database;
 
 // What a chosen file is, as the setup wizard needs to know.
 enum class DatabaseKind { Calls90, Knowledge90, Calls810, Knowledge810, Nature810, Unknown };
-
-// Opens the call, knowledge-base and (when the contact integration is on)
-// contact databases named by the settings. Reports its own failures; may end
-// the program (ctx.endProgram()) for the contact manager's "NEWSETUP" case.
-void loadDatabase(AppContext& ctx);
-
-// Checked before each login: true when the user table can be read (showing
-// the first-login message when it is empty); ends the program when the table
-// is missing; false after any other failure, which it reports.
-bool usersInDatabase(AppContext& ctx);
 
 // What a check of a chosen file answers: the file's kind, whether the wizard
 // page takes it, and otherwise the box to show before the chooser is reset.
@@ -43,10 +32,6 @@ DatabaseCheck checkNatureDatabase(const QString& path);
 bool showCheck(WindowSystem& ws, const DatabaseCheck& check);
 
 enum class MaintenanceTarget { Calls, KnowledgeBase };
-
-// Where a job's backup goes: "HV9BACKUP.MDB" or "KB9BACKUP.MDB" in the folder
-// of the setting "Maintenance Folder", or beside the database when it is empty.
-QString backupPath(const AppContext& ctx, MaintenanceTarget target);
 
 // The jobs on one file. Both take a consistent backup through the engine first
 // (through one work file beside the backup that the next run replaces) and
@@ -70,9 +55,9 @@ QList<SalvagedTable> repairFile(const QString& path, const QString& backup,
                                 MaintenanceTarget target,
                                 const std::function<void(Database&)>& rebuild = {});
 
-// The maintenance jobs of the command line. Each reports its own failure under
-// its locator ("Proc.RepairHV9Db", ...) and returns false when it failed.
-bool repairDatabase(AppContext& ctx, MaintenanceTarget target);
-bool compactDatabase(AppContext& ctx, MaintenanceTarget target);
+// The message of a repair that had to salvage: what each table kept and lost,
+// and where the damaged file was kept.
+QString salvageReport(const QString& path, const QString& backup,
+                      const QList<SalvagedTable>& tables);
 
 }  // namespace hv

@@ -7,16 +7,10 @@
 #include "FileMoves.h"
 #include "Salvage.h"
 #include "SharedSettings.h"
-#include "app/AppContext.h"
 
 namespace hv {
 
 namespace {
-
-QString databasePath(const AppContext& ctx, MaintenanceTarget target) {
-    return ctx.settings[target == MaintenanceTarget::Calls ? cell::HelvaraDatabase
-                                                           : cell::KnowledgeBaseDatabase];
-}
 
 // True when the engine cannot even read the file's list of tables, which only
 // a repair can mend.
@@ -204,16 +198,6 @@ void rebuildAndCheck(Database& db, const QString& path, const QString& backup,
 
 }  // namespace
 
-QString backupPath(const AppContext& ctx, MaintenanceTarget target) {
-    QString folder =
-        ctx.store.read(setting::App, setting::Section, setting::MaintenanceFolder).trimmed();
-    if (folder.isEmpty())
-        folder = QFileInfo(databasePath(ctx, target)).absolutePath();
-    return QDir(folder).filePath(target == MaintenanceTarget::Calls
-                                     ? QStringLiteral("HV9BACKUP.MDB")
-                                     : QStringLiteral("KB9BACKUP.MDB"));
-}
-
 void compactFile(const QString& path, const QString& backup, MaintenanceTarget target) {
     requireJobKind(path, target);
     Database db = Database::open(path);
@@ -269,25 +253,6 @@ QString salvageReport(const QString& path, const QString& backup,
                "The database '%1' was damaged and has been rebuilt from what could "
                "still be read.\r\r%2\r\rThe backup '%3' holds the damaged file.")
         .arg(path, lines.join(QStringLiteral("\r")), backup);
-}
-
-bool repairDatabase(AppContext& ctx, MaintenanceTarget target) {
-    const bool calls = target == MaintenanceTarget::Calls;
-    return guarded(ctx.errors, calls ? "Proc.RepairHV9Db" : "Proc.RepairKB9Db", [&] {
-        const QString path = databasePath(ctx, target);
-        const QString backup = backupPath(ctx, target);
-        const QList<SalvagedTable> saved = repairFile(path, backup, target);
-        if (!saved.isEmpty())
-            ctx.ws.messageBox(salvageReport(path, backup, saved), BoxKind::Information,
-                              calls ? QStringLiteral("HV Repair") : QStringLiteral("KB Repair"));
-    });
-}
-
-bool compactDatabase(AppContext& ctx, MaintenanceTarget target) {
-    const bool calls = target == MaintenanceTarget::Calls;
-    return guarded(ctx.errors, calls ? "Proc.CompactHV9Db" : "Proc.CompactKB9Db", [&] {
-        compactFile(databasePath(ctx, target), backupPath(ctx, target), target);
-    });
 }
 
 }  // namespace hv

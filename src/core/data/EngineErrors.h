@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/Error.h"
+#include "base/Error.h"
 
 namespace hv::detail {
 

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "StoredValues.h"
-#include "calls/DateText.h"
+#include "base/DateText.h"
 
 namespace hv::detail {
 

@@ -1,7 +1,7 @@
 #include "ListRules.h"
 
 #include "ListOpener.h"
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 #include "data/EngineErrors.h"
 
 namespace hv {

@@ -4,8 +4,8 @@
 
 #include "EscalationMessage.h"
 #include "app/AppContext.h"
-#include "app/SettingsStore.h"
-#include "calls/DateText.h"
+#include "base/DateText.h"
+#include "base/SettingsStore.h"
 #include "data/Database.h"
 #include "users/MailPlaceholders.h"
 #include "users/UsersTable.h"

@@ -4,7 +4,7 @@
 #include <QUuid>
 
 #include "app/AppContext.h"
-#include "calls/DateText.h"
+#include "base/DateText.h"
 
 namespace hv::mail {
 

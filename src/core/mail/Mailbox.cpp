@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "app/AppContext.h"
-#include "calls/DateText.h"
+#include "base/DateText.h"
+#include "base/NumberText.h"
 #include "data/Database.h"
-#include "users/NumberText.h"
 
 namespace hv::mail {
 

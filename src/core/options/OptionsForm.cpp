@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "app/Error.h"
-#include "app/ProgramSettings.h"
-#include "app/WindowSystem.h"
-#include "users/NumberText.h"
+#include "base/Error.h"
+#include "base/NumberText.h"
+#include "base/ProgramSettings.h"
+#include "base/WindowSystem.h"
 
 namespace hv::options {
 

@@ -1,7 +1,7 @@
 #include "CriteriaFormula.h"
 
 #include "FormulaText.h"
-#include "calls/DateText.h"
+#include "base/DateText.h"
 
 namespace hv::reports {
 

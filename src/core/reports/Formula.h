@@ -2,7 +2,7 @@
 
 #include "FormulaRecord.h"
 #include "FormulaValue.h"
-#include "app/Clock.h"
+#include "base/Clock.h"
 
 #include <QString>
 #include <memory>

@@ -2,7 +2,7 @@
 #include "Formula.h"
 #include "FormulaNode.h"
 #include "UserFunctions.h"
-#include "app/Error.h"
+#include "base/Error.h"
 
 #include <QStringView>
 #include <algorithm>

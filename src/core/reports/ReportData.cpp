@@ -1,8 +1,8 @@
 // Reading, selecting, sorting and grouping the calls of a report.
 #include "ReportData.h"
 
-#include "app/Error.h"
-#include "calls/DateText.h"
+#include "base/DateText.h"
+#include "base/Error.h"
 #include "data/Database.h"
 
 #include <QHash>

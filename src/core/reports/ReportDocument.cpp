@@ -1,8 +1,8 @@
 // Page layout and painting of a report, shared by preview, printer and PDF.
 #include "ReportDocument.h"
 
-#include "app/Error.h"
-#include "calls/DateText.h"
+#include "base/DateText.h"
+#include "base/Error.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The reader of report files: INI-like sections of "Key = Value" lines.
 #include "ReportFile.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "ReportRunner.h"
 
 #include "UserFunctions.h"
-#include "app/CaseBlindPath.h"
+#include "base/CaseBlindPath.h"
 #include "data/Database.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ReportDocument.h"
-#include "app/Clock.h"
+#include "base/Clock.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "UserFunctions.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 
 #include <QDir>
 #include <QLibrary>

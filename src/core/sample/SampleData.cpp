@@ -2,9 +2,9 @@
 
 #include <QLocale>
 
+#include "base/DateText.h"
 #include "calls/CallForm.h"
 #include "calls/CallWrite.h"
-#include "calls/DateText.h"
 #include "calls/KnowledgeBase.h"
 #include "data/Schema.h"
 #include "users/PasswordHash.h"

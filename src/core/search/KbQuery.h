@@ -5,34 +5,9 @@
 #include <QStringList>
 #include <optional>
 
-#include "data/Database.h"
+#include "app/KnowledgeBaseQuery.h"
 
 namespace hv {
-
-// One "contains" test of the knowledge-base search: the column holds the text
-// anywhere, "*" standing for any run of characters and "?" for any one.
-struct KbCriterion {
-    QString column;
-    QString text;
-    bool operator==(const KbCriterion&) const = default;
-};
-
-// The knowledge-base query: an AND of its criteria over table KnowledgeBase.
-// Kept apart from the call query, which it never replaces.
-struct KbQuery {
-    QList<KbCriterion> criteria;
-
-    bool isEmpty() const { return criteria.isEmpty(); }
-    // The condition with every typed text bound, never spliced.
-    Where where() const;
-    bool operator==(const KbQuery&) const = default;
-};
-
-// The LIKE pattern (with kLikeEscape as its escape character) of a "contains"
-// test: only "*" and "?" are wildcards; "%", "_" and the escape character
-// typed by the user stand for themselves.
-QString containsPattern(const QString& text);
-inline constexpr char16_t kLikeEscape = u'\\';
 
 // The entries of the field lists of the advanced search, in order; the first
 // is the empty entry.

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <optional>
 
-#include "calls/DateText.h"
+#include "base/DateText.h"
 
 namespace hv {
 

@@ -1,6 +1,6 @@
 #include "SearchRules.h"
 
-#include "calls/DateText.h"
+#include "base/DateText.h"
 
 namespace hv {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "CallCondition.h"
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 
 namespace hv {
 

@@ -5,9 +5,9 @@
 
 #include "Old810Layout.h"
 #include "app/AppContext.h"
-#include "calls/DateText.h"
+#include "app/DatabaseJobs.h"
+#include "base/DateText.h"
 #include "data/Database.h"
-#include "data/DatabaseCreation.h"
 
 namespace hv {
 

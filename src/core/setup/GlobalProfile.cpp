@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include "app/Error.h"
-#include "app/ProgramSettings.h"
+#include "base/Error.h"
+#include "base/ProgramSettings.h"
 
 namespace hv {
 

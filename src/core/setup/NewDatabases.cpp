@@ -5,7 +5,7 @@
 
 #include "WizardRules.h"
 #include "app/AppContext.h"
-#include "data/DatabaseCreation.h"
+#include "app/DatabaseJobs.h"
 
 namespace hv {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "WizardState.h"
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 
 namespace hv {
 

@@ -1,7 +1,7 @@
 #include "WizardWork.h"
 
 #include "app/AppContext.h"
-#include "data/DatabaseCreation.h"
+#include "app/DatabaseJobs.h"
 
 namespace hv {
 

@@ -1,8 +1,8 @@
 #include "AdminAccount.h"
 
 #include "app/AppContext.h"
-#include "app/ProgramSettings.h"
-#include "app/SettingsStore.h"
+#include "base/ProgramSettings.h"
+#include "base/SettingsStore.h"
 #include "data/SharedSettings.h"
 
 namespace hv {

@@ -4,7 +4,6 @@
 #include "PasswordHash.h"
 #include "UsersTable.h"
 #include "app/AppContext.h"
-#include "data/DatabaseFiles.h"
 
 namespace hv {
 
@@ -17,6 +16,36 @@ bool isAdministration(AppContext& ctx, const QString& name, const QString& passw
 }
 
 }  // namespace
+
+bool usersInDatabase(AppContext& ctx) {
+    ctx.errors.setLocator(QStringLiteral("Proc.UsersInDatabase"));
+    try {
+        ctx.db.calls.first({QStringLiteral("Users")});
+        return true;
+    } catch (const Error& e) {
+        if (e.number() == err::NoCurrentRecord) {
+            // Names the shipped administration account, whatever the settings hold.
+            ctx.ws.messageBox(QStringLiteral("No User Accounts have been setup yet.  You must "
+                                             "login in as %1 as the username and %2 as "
+                                             "password.")
+                                  .arg(QString::fromLatin1(shipped::AdminUsername),
+                                       QString::fromLatin1(shipped::AdminPassword)),
+                              BoxKind::QuestionIcon, QStringLiteral("Administration"));
+            return true;
+        }
+        if (e.number() == err::NoTable) {
+            ctx.ws.messageBox(QStringLiteral("Helvara can't verify the databases are correct "
+                                             "versions.  Make sure your settings are correct."),
+                              BoxKind::QuestionIcon, QStringLiteral("Database Load Error"));
+            ctx.endProgram();
+            return false;
+        }
+        ctx.errors.report(e);
+    } catch (const std::exception& e) {
+        ctx.errors.report(err::Unexpected, QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
 
 LoginOutcome login(AppContext& ctx, const QString& name, const QString& password) {
     // The administration account comes first, so it works even with a broken

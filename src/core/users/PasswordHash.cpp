@@ -6,7 +6,7 @@
 
 #include <QByteArray>
 
-#include "app/Error.h"
+#include "base/Error.h"
 
 namespace hv {
 

@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "AdminAccount.h"
-#include "NumberText.h"
 #include "PasswordHash.h"
 #include "UsersTable.h"
 #include "app/AppContext.h"
+#include "base/NumberText.h"
 
 namespace hv::admin {
 

@@ -10,16 +10,16 @@
 #include <QTimer>
 
 #include "About.h"
-#include "ChildFrame.h"
-#include "CloseTogether.h"
-#include "EditCommands.h"
 #include "ScreenCommands.h"
-#include "ScreenKeys.h"
 #include "app/AppContext.h"
-#include "app/CommandIds.h"
 #include "app/SettingsProcedures.h"
 #include "app/SharedTables.h"
-#include "app/WindowPos.h"
+#include "base/CommandIds.h"
+#include "widgets/ChildFrame.h"
+#include "widgets/CloseTogether.h"
+#include "widgets/EditCommands.h"
+#include "widgets/ScreenKeys.h"
+#include "widgets/WindowPos.h"
 
 namespace hv {
 

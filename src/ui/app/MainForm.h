@@ -5,10 +5,10 @@
 #include <QStringList>
 #include <functional>
 
-#include "Navigator.h"
-#include "ScreenHooks.h"
-#include "app/CommandTable.h"
 #include "app/WebSite.h"
+#include "base/CommandTable.h"
+#include "widgets/Navigator.h"
+#include "widgets/ScreenHooks.h"
 
 class QComboBox;
 class QLabel;

@@ -10,9 +10,9 @@
 #include <QToolBar>
 #include <utility>
 
-#include "AppIcons.h"
 #include "MainForm.h"
-#include "app/CommandIds.h"
+#include "base/CommandIds.h"
+#include "widgets/AppIcons.h"
 
 namespace hv {
 

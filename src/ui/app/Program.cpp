@@ -5,14 +5,14 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "Accessibility.h"
-#include "AppIcons.h"
 #include "MainForm.h"
-#include "Navigator.h"
 #include "Splash.h"
 #include "app/AppContext.h"
 #include "setup/SetupScreens.h"
 #include "users/UserScreens.h"
+#include "widgets/Accessibility.h"
+#include "widgets/AppIcons.h"
+#include "widgets/Navigator.h"
 
 namespace hv {
 

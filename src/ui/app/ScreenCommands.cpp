@@ -1,15 +1,14 @@
 #include "ScreenCommands.h"
 
+#include "CallCommands.h"
+#include "ContactCommands.h"
+#include "MailCommands.h"
 #include "MainForm.h"
-#include "calls/CallCommands.h"
-#include "contacts/ContactCommands.h"
-#include "mail/MailCommands.h"
-#include "options/OptionsCommands.h"
-#include "reports/ReportMenu.h"
-#include "reports/DisplayReport.h"
-#include "search/ResultsCommands.h"
-#include "search/SearchCommands.h"
-#include "users/UserCommands.h"
+#include "OptionsCommands.h"
+#include "ReportCommands.h"
+#include "ResultsCommands.h"
+#include "SearchCommands.h"
+#include "UserCommands.h"
 
 namespace hv {
 

@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "FormHelpers.h"
-#include "ProductPicture.h"
 #include "app/AppContext.h"
+#include "widgets/FormHelpers.h"
+#include "widgets/ProductPicture.h"
 
 namespace hv {
 

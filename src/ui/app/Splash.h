@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "Navigator.h"
 #include "app/Startup.h"
+#include "widgets/Navigator.h"
 
 class QLabel;
 class QTimer;

@@ -11,12 +11,12 @@
 
 #include "CallControls.h"
 #include "app/AppContext.h"
+#include "base/DateText.h"
 #include "calls/CallChecks.h"
 #include "calls/CallForm.h"
 #include "calls/CallLists.h"
 #include "calls/CallStamps.h"
 #include "calls/CallWrite.h"
-#include "calls/DateText.h"
 #include "calls/KnowledgeBase.h"
 
 namespace hv {

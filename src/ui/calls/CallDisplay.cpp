@@ -10,8 +10,8 @@
 
 #include "CallControls.h"
 #include "app/AppContext.h"
+#include "base/DateText.h"
 #include "calls/CallForm.h"
-#include "calls/DateText.h"
 #include "contacts/ContactFeature.h"
 
 namespace hv {

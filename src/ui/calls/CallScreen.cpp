@@ -12,15 +12,15 @@
 
 #include "CallControls.h"
 #include "app/AppContext.h"
-#include "app/ChildFrame.h"
-#include "app/ScreenHooks.h"
-#include "app/WindowPos.h"
 #include "calls/CallChecks.h"
 #include "calls/CallLists.h"
 #include "calls/CallMessage.h"
 #include "calls/CallStamps.h"
 #include "contacts/ContactFeature.h"
 #include "lists/ListEditor.h"
+#include "widgets/ChildFrame.h"
+#include "widgets/ScreenHooks.h"
+#include "widgets/WindowPos.h"
 
 namespace hv {
 

@@ -9,8 +9,8 @@
 
 #include "CallControls.h"
 #include "CallDisplay.h"
+#include "base/DateText.h"
 #include "calls/CallForm.h"
-#include "calls/DateText.h"
 
 namespace hv {
 

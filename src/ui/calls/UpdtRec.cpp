@@ -10,13 +10,13 @@
 
 #include "CallDisplay.h"
 #include "app/AppContext.h"
-#include "app/ScreenHooks.h"
 #include "calls/CallChecks.h"
 #include "calls/CallLists.h"
 #include "calls/CallStamps.h"
 #include "calls/CallWrite.h"
 #include "calls/KnowledgeBase.h"
 #include "calls/TimeSpent.h"
+#include "widgets/ScreenHooks.h"
 
 namespace hv {
 

@@ -11,10 +11,10 @@
 
 #include "ContactGuard.h"
 #include "app/AppContext.h"
-#include "app/ChildFrame.h"
-#include "app/WindowPos.h"
+#include "app/ContactState.h"
 #include "contacts/ContactDatabase.h"
-#include "contacts/ContactState.h"
+#include "widgets/ChildFrame.h"
+#include "widgets/WindowPos.h"
 
 namespace hv {
 

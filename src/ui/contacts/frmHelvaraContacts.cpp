@@ -16,13 +16,13 @@
 
 #include "ContactGuard.h"
 #include "app/AppContext.h"
-#include "app/ChildFrame.h"
-#include "app/FormHelpers.h"
-#include "app/TypeAhead.h"
-#include "app/WindowPos.h"
+#include "app/ContactState.h"
 #include "contacts/ContactDatabase.h"
 #include "contacts/ContactSchema.h"
-#include "contacts/ContactState.h"
+#include "widgets/ChildFrame.h"
+#include "widgets/FormHelpers.h"
+#include "widgets/TypeAhead.h"
+#include "widgets/WindowPos.h"
 
 namespace hv {
 

@@ -9,9 +9,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/TypeAhead.h"
 #include "contacts/ContactSchema.h"
 #include "frmHelvaraContacts.h"
+#include "widgets/TypeAhead.h"
 
 namespace hv {
 

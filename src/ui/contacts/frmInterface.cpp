@@ -9,9 +9,9 @@
 
 #include "ContactGuard.h"
 #include "app/AppContext.h"
-#include "app/ChildFrame.h"
-#include "app/WindowPos.h"
-#include "contacts/ContactState.h"
+#include "app/ContactState.h"
+#include "widgets/ChildFrame.h"
+#include "widgets/WindowPos.h"
 
 namespace hv {
 

@@ -12,9 +12,9 @@
 #include "MtPri1.h"
 #include "MtSec1.h"
 #include "app/AppContext.h"
-#include "app/WindowPos.h"
 #include "lists/ListGridModel.h"
 #include "lists/ListOpener.h"
+#include "widgets/WindowPos.h"
 
 namespace hv {
 

@@ -5,7 +5,7 @@
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 #include "lists/ListGridModel.h"
 
 namespace hv {

@@ -1,5 +1,5 @@
 #include "Escalate.h"
-#include "app/ChildFrame.h"
+#include "widgets/ChildFrame.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -18,9 +18,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/WindowPos.h"
 #include "mail/EscalationMessage.h"
 #include "users/UsersTable.h"
+#include "widgets/WindowPos.h"
 
 namespace hv {
 

@@ -1,5 +1,5 @@
 #include "IntEsc.h"
-#include "app/ChildFrame.h"
+#include "widgets/ChildFrame.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
-#include "app/WindowPos.h"
 #include "mail/Mailbox.h"
+#include "widgets/WindowPos.h"
 
 namespace hv {
 

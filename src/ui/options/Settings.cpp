@@ -1,5 +1,5 @@
 #include "Settings.h"
-#include "app/ChildFrame.h"
+#include "widgets/ChildFrame.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "app/AppContext.h"
-#include "app/FormHelpers.h"
 #include "app/SettingsProcedures.h"
-#include "app/WindowPos.h"
 #include "mail/Escalation.h"
+#include "widgets/FormHelpers.h"
+#include "widgets/WindowPos.h"
 
 namespace hv {
 

@@ -14,10 +14,10 @@
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
-#include "app/ChildFrame.h"
-#include "app/FormHelpers.h"
-#include "app/WindowPos.h"
-#include "calls/DateText.h"
+#include "base/DateText.h"
+#include "widgets/ChildFrame.h"
+#include "widgets/FormHelpers.h"
+#include "widgets/WindowPos.h"
 
 namespace hv {
 

@@ -18,11 +18,11 @@
 #include <algorithm>
 
 #include "app/AppContext.h"
-#include "app/ChildFrame.h"
-#include "app/FormHelpers.h"
-#include "app/WindowPos.h"
 #include "reports/CriteriaFormula.h"
 #include "reports/ReportList.h"
+#include "widgets/ChildFrame.h"
+#include "widgets/FormHelpers.h"
+#include "widgets/WindowPos.h"
 
 namespace hv {
 

@@ -3,7 +3,6 @@
 #include "ReportPreview.h"
 #include "ReportWork.h"
 #include "app/AppContext.h"
-#include "app/MainForm.h"
 #include "reports/ReportRunner.h"
 
 namespace hv {
@@ -36,13 +35,6 @@ ReportPreview* DisplayReport(AppContext& ctx, QWidget* owner, const QString& rep
         preview->activateWindow();
     });
     return preview;
-}
-
-void registerDisplayReport(MainForm& form) {
-    form.hooks().displayReport = [&form](const QString& file, const QString& title,
-                                         const QString& formula) {
-        DisplayReport(form.context(), &form, file, title, formula);
-    };
 }
 
 }  // namespace hv

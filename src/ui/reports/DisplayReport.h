@@ -7,7 +7,6 @@ class QWidget;
 namespace hv {
 
 class AppContext;
-class MainForm;
 class ReportPreview;
 
 // Runs a report against the call database of the setting "Helvara DataBase"
@@ -17,8 +16,5 @@ class ReportPreview;
 // the error reporter under "Proc.DisplayReport"; the result is then null.
 ReportPreview* DisplayReport(AppContext& ctx, QWidget* owner, const QString& reportFile,
                              const QString& title, const QString& formula);
-
-// Fills the main window's displayReport hook.
-void registerDisplayReport(MainForm& form);
 
 }  // namespace hv

@@ -7,25 +7,16 @@
 namespace hv {
 
 class AppContext;
-class MainForm;
 
 // Hands a report to the engine: the report file's full path, the preview
 // window's title and the selection formula.
 using ReportHandOver =
     std::function<void(const QString& reportFile, const QString& title, const QString& formula)>;
 
-// The main window's hook at the moment of the call; while no engine fills it
-// the user is told that reports are not available.
-ReportHandOver handOverOf(MainForm& form);
-
 // Runs standard report number (1-24) with its catalogue file, title and
 // formula; range reports take start and end. A failure while the entry is set
 // up is reported under "MainForm.OpenCalls_All_Detail_Click".
 void runCatalogueReport(AppContext& ctx, const ReportHandOver& display, int number,
                         QDate start = {}, QDate end = {});
-
-// The 24 report commands, the toolbar's report list and Preview, and
-// "ID_Advanced" (custom reports).
-void registerReportMenu(MainForm& form);
 
 }  // namespace hv

@@ -1,6 +1,6 @@
 #include "ReportWork.h"
 
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 #include "reports/ReportProgress.h"
 
 #include <QEventLoop>

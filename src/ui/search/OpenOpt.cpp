@@ -1,5 +1,5 @@
 #include "OpenOpt.h"
-#include "app/ChildFrame.h"
+#include "widgets/ChildFrame.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -11,9 +11,9 @@
 #include <QRadioButton>
 
 #include "app/AppContext.h"
-#include "app/FormHelpers.h"
-#include "app/WindowPos.h"
 #include "calls/CallLists.h"
+#include "widgets/FormHelpers.h"
+#include "widgets/WindowPos.h"
 
 namespace hv {
 

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "app/ProgramSettings.h"
+#include "base/ProgramSettings.h"
 #include "data/Schema.h"
 
 namespace hv {

@@ -1,5 +1,5 @@
 #include "ResultsList.h"
-#include "app/ChildFrame.h"
+#include "widgets/ChildFrame.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -11,8 +11,8 @@
 
 #include "ResultsGrid.h"
 #include "app/AppContext.h"
-#include "app/WindowPos.h"
 #include "search/ResultsModel.h"
+#include "widgets/WindowPos.h"
 
 namespace hv {
 

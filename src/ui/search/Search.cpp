@@ -1,5 +1,5 @@
 #include "Search.h"
-#include "app/ChildFrame.h"
+#include "widgets/ChildFrame.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -15,10 +15,10 @@
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
-#include "app/FormHelpers.h"
-#include "app/ProductPicture.h"
-#include "app/WindowPos.h"
 #include "search/SearchRules.h"
+#include "widgets/FormHelpers.h"
+#include "widgets/ProductPicture.h"
+#include "widgets/WindowPos.h"
 
 namespace hv {
 

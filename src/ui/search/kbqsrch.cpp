@@ -1,5 +1,5 @@
 #include "kbqsrch.h"
-#include "app/ChildFrame.h"
+#include "widgets/ChildFrame.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
-#include "app/FormHelpers.h"
-#include "app/WindowPos.h"
 #include "search/KbQuery.h"
+#include "widgets/FormHelpers.h"
+#include "widgets/WindowPos.h"
 
 namespace hv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Navigator.h"
+#include "widgets/Navigator.h"
 
 namespace hv {
 

@@ -13,11 +13,11 @@
 
 #include "WizardPage.h"
 #include "app/AppContext.h"
-#include "app/FormHelpers.h"
 #include "data/DatabaseFiles.h"
 #include "setup/GlobalProfile.h"
 #include "setup/WizardRules.h"
 #include "setup/WizardWork.h"
+#include "widgets/FormHelpers.h"
 
 namespace hv {
 

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/ProductPicture.h"
+#include "widgets/ProductPicture.h"
 
 namespace hv {
 

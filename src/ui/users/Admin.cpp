@@ -15,8 +15,8 @@
 
 #include "EnterKey.h"
 #include "app/AppContext.h"
-#include "app/FormHelpers.h"
 #include "users/AdminAccount.h"
+#include "widgets/FormHelpers.h"
 
 namespace hv {
 

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "app/Navigator.h"
 #include "users/UserAdministration.h"
+#include "widgets/Navigator.h"
 
 class QFrame;
 class QLabel;

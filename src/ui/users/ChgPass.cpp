@@ -1,5 +1,5 @@
 #include "ChgPass.h"
-#include "app/ChildFrame.h"
+#include "widgets/ChildFrame.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -13,9 +13,9 @@
 
 #include "EnterKey.h"
 #include "app/AppContext.h"
-#include "app/FormHelpers.h"
-#include "app/WindowPos.h"
 #include "users/ChangePassword.h"
+#include "widgets/FormHelpers.h"
+#include "widgets/WindowPos.h"
 
 namespace hv {
 

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "app/FormHelpers.h"
+#include "widgets/FormHelpers.h"
 
 namespace hv {
 

@@ -12,8 +12,8 @@
 
 #include "EnterKey.h"
 #include "app/AppContext.h"
-#include "app/FormHelpers.h"
 #include "users/Login.h"
+#include "widgets/FormHelpers.h"
 
 namespace hv {
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/Navigator.h"
+#include "widgets/Navigator.h"
 
 class QLineEdit;
 class QPushButton;

@@ -3,9 +3,9 @@
 #include <QPointer>
 #include <memory>
 
-#include "ChgPass.h"
-#include "app/CommandIds.h"
-#include "app/MainForm.h"
+#include "MainForm.h"
+#include "base/CommandIds.h"
+#include "users/ChgPass.h"
 
 namespace hv {
 

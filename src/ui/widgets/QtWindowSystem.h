@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "app/WindowSystem.h"
+#include "base/WindowSystem.h"
 
 class QWidget;
 

@@ -12,7 +12,7 @@
 #include <QPushButton>
 
 #include "HelpWindow.h"
-#include "app/Error.h"
+#include "base/Error.h"
 
 namespace hv {
 

@@ -5,10 +5,10 @@
 #include <QTimer>
 #include <memory>
 
-#include "Escalate.h"
-#include "IntEsc.h"
-#include "app/CommandIds.h"
-#include "app/MainForm.h"
+#include "MainForm.h"
+#include "base/CommandIds.h"
+#include "mail/Escalate.h"
+#include "mail/IntEsc.h"
 #include "mail/Mailbox.h"
 
 namespace hv {

@@ -3,11 +3,11 @@
 #include <QPointer>
 #include <memory>
 
-#include "OpenOpt.h"
-#include "Search.h"
+#include "MainForm.h"
 #include "app/AppContext.h"
-#include "app/CommandIds.h"
-#include "app/MainForm.h"
+#include "base/CommandIds.h"
+#include "search/OpenOpt.h"
+#include "search/Search.h"
 
 namespace hv {
 

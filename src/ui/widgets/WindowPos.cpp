@@ -9,7 +9,7 @@
 #include "ChildFrame.h"
 
 #include "app/AppContext.h"
-#include "app/WindowGeometry.h"
+#include "base/WindowGeometry.h"
 
 namespace hv {
 

@@ -1,16 +1,16 @@
 #include "ResultsCommands.h"
-#include "app/ChildFrame.h"
+#include "widgets/ChildFrame.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <memory>
 
-#include "Results.h"
-#include "RltsKB.h"
-#include "app/CommandIds.h"
-#include "app/MainForm.h"
-#include "kbqsrch.h"
+#include "MainForm.h"
+#include "base/CommandIds.h"
+#include "search/Results.h"
+#include "search/RltsKB.h"
+#include "search/kbqsrch.h"
 
 namespace hv {
 

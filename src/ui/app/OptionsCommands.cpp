@@ -3,9 +3,9 @@
 #include <QPointer>
 #include <memory>
 
-#include "Settings.h"
-#include "app/CommandIds.h"
-#include "app/MainForm.h"
+#include "MainForm.h"
+#include "base/CommandIds.h"
+#include "options/Settings.h"
 
 namespace hv {
 

@@ -1,5 +1,5 @@
 #include "CallCommands.h"
-#include "app/ChildFrame.h"
+#include "widgets/ChildFrame.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -8,15 +8,15 @@
 #include <memory>
 #include <optional>
 
-#include "AddRec.h"
-#include "CallDisplay.h"
-#include "DelRec.h"
-#include "ModRec.h"
-#include "UpdtRec.h"
-#include "ViewRec.h"
+#include "MainForm.h"
 #include "app/AppContext.h"
-#include "app/CommandIds.h"
-#include "app/MainForm.h"
+#include "base/CommandIds.h"
+#include "calls/AddRec.h"
+#include "calls/CallDisplay.h"
+#include "calls/DelRec.h"
+#include "calls/ModRec.h"
+#include "calls/UpdtRec.h"
+#include "calls/ViewRec.h"
 
 namespace hv {
 

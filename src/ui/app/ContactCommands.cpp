@@ -4,14 +4,14 @@
 #include <QPointer>
 #include <memory>
 
-#include "ContactGuard.h"
-#include "app/ChildFrame.h"
-#include "app/MainForm.h"
-#include "app/ScreenHooks.h"
-#include "contacts/ContactState.h"
-#include "frmFindContact.h"
-#include "frmHelvaraContacts.h"
-#include "frmInterface.h"
+#include "MainForm.h"
+#include "app/ContactState.h"
+#include "contacts/ContactGuard.h"
+#include "contacts/frmFindContact.h"
+#include "contacts/frmHelvaraContacts.h"
+#include "contacts/frmInterface.h"
+#include "widgets/ChildFrame.h"
+#include "widgets/ScreenHooks.h"
 
 namespace hv {
 

@@ -1,0 +1,107 @@
+#include "DatabaseJobs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "AppContext.h"
+
+namespace hv {
+
+void loadDatabase(AppContext& ctx) {
+    ctx.errors.setLocator(QStringLiteral("Proc.LoadDatabase"));
+    try {
+        ctx.db.calls = Database::open(ctx.settings[cell::HelvaraDatabase]);
+        ctx.db.knowledgeBase = Database::open(ctx.settings[cell::KnowledgeBaseDatabase]);
+        // A file made by an earlier release gets its speed indexes once, from
+        // the first workstation that opens it.
+        ctx.db.calls.addSpeedIndexes();
+        ctx.db.knowledgeBase.addSpeedIndexes();
+        if (ctx.settings[cell::Cereal] == QStringLiteral("1"))
+            ctx.db.contacts = Database::open(ctx.settings[cell::RolvexDbPath]);
+    } catch (const Error& e) {
+        // The contact manager keeps this word in its path until its own setup has run.
+        if (e.number() == err::FileNotFound &&
+            e.message().contains(QStringLiteral("NEWSETUP"), Qt::CaseInsensitive)) {
+            ctx.ws.messageBox(QStringLiteral("You must run Rolvex first to setup the Rolvex "
+                                             "databases before you can run Helvara."),
+                              BoxKind::QuestionIcon, QStringLiteral("Rolvex Setup"));
+            ctx.endProgram();
+            return;
+        }
+        ctx.errors.report(e);
+    } catch (const std::exception& e) {
+        ctx.errors.report(err::Unexpected, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+namespace {
+
+QString databasePath(const AppContext& ctx, MaintenanceTarget target) {
+    return ctx.settings[target == MaintenanceTarget::Calls ? cell::HelvaraDatabase
+                                                           : cell::KnowledgeBaseDatabase];
+}
+
+}  // namespace
+
+QString backupPath(const AppContext& ctx, MaintenanceTarget target) {
+    QString folder =
+        ctx.store.read(setting::App, setting::Section, setting::MaintenanceFolder).trimmed();
+    if (folder.isEmpty())
+        folder = QFileInfo(databasePath(ctx, target)).absolutePath();
+    return QDir(folder).filePath(target == MaintenanceTarget::Calls
+                                     ? QStringLiteral("HV9BACKUP.MDB")
+                                     : QStringLiteral("KB9BACKUP.MDB"));
+}
+
+bool repairDatabase(AppContext& ctx, MaintenanceTarget target) {
+    const bool calls = target == MaintenanceTarget::Calls;
+    return guarded(ctx.errors, calls ? "Proc.RepairHV9Db" : "Proc.RepairKB9Db", [&] {
+        const QString path = databasePath(ctx, target);
+        const QString backup = backupPath(ctx, target);
+        const QList<SalvagedTable> saved = repairFile(path, backup, target);
+        if (!saved.isEmpty())
+            ctx.ws.messageBox(salvageReport(path, backup, saved), BoxKind::Information,
+                              calls ? QStringLiteral("HV Repair") : QStringLiteral("KB Repair"));
+    });
+}
+
+bool compactDatabase(AppContext& ctx, MaintenanceTarget target) {
+    const bool calls = target == MaintenanceTarget::Calls;
+    return guarded(ctx.errors, calls ? "Proc.CompactHV9Db" : "Proc.CompactKB9Db", [&] {
+        compactFile(databasePath(ctx, target), backupPath(ctx, target), target);
+    });
+}
+
+CreationResult createHelvara9Table(AppContext& ctx, const QString& path,
+                                   const CreationProgress& progress, bool knowledgeBase) {
+    ctx.errors.setLocator(QStringLiteral("Proc.CreateHelvara9Table"));
+    try {
+        if (QFileInfo::exists(path)) {
+            const QString which =
+                knowledgeBase ? QStringLiteral("Knowledge Base") : QStringLiteral("Helvara");
+            // Enter keeps the file: Yes destroys every row in it.
+            const Answer a = ctx.ws.messageBox(
+                QStringLiteral("The file you specified for the new %1 database already exists.  "
+                               "Do you wish to overwrite this file?")
+                    .arg(which),
+                BoxKind::YesNo, QStringLiteral("Overwrite File?"), DefaultButton::Second);
+            if (!isYes(a))
+                return CreationResult::Cancelled;
+        }
+        buildDatabaseFile(path, knowledgeBase, progress);
+        return CreationResult::Created;
+    } catch (const Error& e) {
+        ctx.errors.report(e);
+    } catch (const std::exception& e) {
+        ctx.errors.report(err::Unexpected, QString::fromLocal8Bit(e.what()));
+    }
+    return CreationResult::Failed;
+}
+
+CreationResult createKnowledge9Table(AppContext& ctx, const QString& path,
+                                     const CreationProgress& progress, bool knowledgeBase) {
+    ctx.errors.setLocator(QStringLiteral("Proc.CreateKnowledge9Table"));
+    return createHelvara9Table(ctx, path, progress, knowledgeBase);
+}
+
+}  // namespace hv

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <limits>
 
+#include "ServerCluster.h"
 #include "app/Error.h"
 #include "data/Database.h"
 #include "data/SqliteConnection.h"
@@ -44,6 +45,12 @@ TableDef sampleTable() {
              col(QStringLiteral("Memo"), ColumnType::Memo, 0, false, false)}};
 }
 
+// What only a file has (paths, foreign files, byte copies) is not asked of
+// the server engine.
+#define FILES_ONLY()            \
+    if (test::onServerEngine()) \
+        QSKIP("a file engine matter");
+
 // A file written by another program, as the old version's files arrive.
 void writeForeignFile(const QString& path, const char* sql) {
     sqlite3* db = nullptr;
@@ -66,8 +73,17 @@ int errorOf(const std::function<void()>& fn) {
 class TestDatabase : public QObject {
     Q_OBJECT
 
+    // HV_TEST_ENGINE=server runs the same tests on a PostgreSQL server (a
+    // second ctest entry): a "file" is then a database of the test cluster.
     QTemporaryDir dir;
-    QString file(const QString& name) const { return dir.filePath(name); }
+    QHash<QString, QString> databases;
+    QString file(const QString& name) {
+        if (!test::onServerEngine())
+            return dir.filePath(name);
+        if (!databases.contains(name))
+            databases.insert(name, test::ServerCluster::freshUri(name));
+        return databases.value(name);
+    }
     Database sample(const QString& name) {
         Database db = Database::create(file(name));
         db.createTable(sampleTable());
@@ -75,8 +91,19 @@ class TestDatabase : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        if (!test::onServerEngine())
+            return;
+        QString uri;
+        HV_SERVER_URI(uri, QStringLiteral("probe"));
+    }
+
     void openNeverCreatesAMissingFile() {
         const QString path = file(QStringLiteral("missing/none.mdb"));
+        if (test::onServerEngine()) {
+            QCOMPARE(errorOf([&] { Database::open(path); }), err::FileNotFound);
+            return;
+        }
         try {
             Database::open(path);
             QFAIL("opened a missing file");
@@ -94,6 +121,7 @@ private slots:
         QVERIFY(db.isOpen());
         QCOMPARE(errorOf([&] { Database::create(file(QStringLiteral("exists.mdb"))); }),
                  err::DatabaseExists);
+        FILES_ONLY();
         QFile junk(file(QStringLiteral("junk.mdb")));
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write(QByteArray(2048, 'x'));
@@ -102,6 +130,7 @@ private slots:
     }
 
     void pathsWithUnusualCharacters() {
+        FILES_ONLY();
         QDir(dir.path()).mkpath(QStringLiteral("a b#c%20d?e"));
         const QString path = file(QStringLiteral("a b#c%20d?e/Ünï cödé #1.mdb"));
         Database::create(path).createTable(
@@ -459,6 +488,7 @@ private slots:
         }
 
         // Files of the old version, as another program wrote them.
+        FILES_ONLY();
         writeForeignFile(
             file(QStringLiteral("calls810.mdb")),
             "CREATE TABLE Call (RecNum INTEGER PRIMARY KEY AUTOINCREMENT, Caller TEXT)");
@@ -530,6 +560,13 @@ private slots:
         for (int i = 0; i < 50; ++i)
             db.insert(QStringLiteral("Sample"), {{"Name", QString::number(i)}, {"Memo", "m"}});
         db.remove(QStringLiteral("Sample"), {QStringLiteral("ID <= ?"), {10}});
+        if (test::onServerEngine()) {
+            db.rebuildIndexes();
+            db.compactInPlace();
+            QCOMPARE(db.count(QStringLiteral("Sample")), 40);
+            QCOMPARE(db.insert(QStringLiteral("Sample"), {{"Name", "n"}, {"Memo", "m"}}), 51);
+            return;  // a server database is copied with the server's tools
+        }
         const QString copy = file(QStringLiteral("copy.mdb"));
         db.copyTo(copy);
         QCOMPARE(errorOf([&] { db.copyTo(copy); }), err::DatabaseExists);

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <limits>
 
+#include "Peer.h"
 #include "ServerCluster.h"
 #include "app/Error.h"
 #include "data/Database.h"
@@ -538,6 +539,39 @@ private slots:
         QVERIFY(t.elapsed() >= 150);
         b.insert(QStringLiteral("Sample"), {{"Name", "b"}, {"Memo", "m"}});
         QCOMPARE(b.count(QStringLiteral("Sample")), 2);
+    }
+
+    // Two workstations, two processes: an open write of the other holds this
+    // one off until it ends, and writers at once lose nothing, each row
+    // numbered once.
+    void twoWorkstationsShareOneDatabase() {
+        Database db = Database::create(file(QStringLiteral("shared.mdb")));
+        for (const LayoutTable& t : callDatabaseLayout())
+            if (t.table.name == u"NatureLevel1")
+                db.createTable(t.table);
+        test::Peer holder({QStringLiteral("lock"), db.path()});
+        QVERIFY(holder.waitFor("ready").contains("ready"));
+        db.setLockTimeout(200);
+        QCOMPARE(errorOf([&] {
+                     db.insert(QStringLiteral("NatureLevel1"), {{"Nature", "held"}});
+                 }),
+                 err::Locked);
+        holder.send("go");
+        QVERIFY(holder.finishedWell());
+        db.setLockTimeout(10000);
+        test::Peer writer(
+            {QStringLiteral("insert"), db.path(), QStringLiteral("150"), QStringLiteral("peer")});
+        for (int i = 0; i < 150; ++i)
+            db.insert(QStringLiteral("NatureLevel1"),
+                      {{"Nature", QStringLiteral("here-%1").arg(i)}});
+        QVERIFY(writer.finishedWell());
+        QSet<qint64> numbers;
+        for (const Record& r : db.select({QStringLiteral("NatureLevel1")}))
+            numbers.insert(r.value(QStringLiteral("RecordID")).toLongLong());
+        QCOMPARE(numbers.size(), 301);
+        QCOMPARE(
+            db.count(QStringLiteral("NatureLevel1"), {QStringLiteral("Nature LIKE ?"), {"PEER-%"}}),
+            150);
     }
 
     void transactionRollsBackWhenItFails() {

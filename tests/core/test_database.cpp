@@ -1,8 +1,10 @@
 #include <sqlite3.h>
 #include <QDir>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <ctime>
 #include <limits>
 
@@ -10,6 +12,7 @@
 #include "ServerCluster.h"
 #include "app/Error.h"
 #include "data/Database.h"
+#include "data/NoCaseFunctions.h"
 #include "data/SqliteConnection.h"
 
 using namespace hv;
@@ -295,6 +298,64 @@ private slots:
         QCOMPARE(indexes[0].column, QStringLiteral("Name"));
         QVERIFY(indexes[0].primary && indexes[0].required);
         QCOMPARE(db.integrityProblem(), QString());
+    }
+
+    // Equal and LIKE fold exactly as hvfold() folds, on both engines: the
+    // characters where folding, lower case and a collation's "same letter"
+    // part ways (ß is no "ss", the Kelvin sign is a k, final sigma is sigma).
+    void lettersMatchExactlyWhenTheirFoldingsAreEqual() {
+        Database db = sample(QStringLiteral("folding.mdb"));
+        const QStringList texts{
+            QStringLiteral("Straße"),  QStringLiteral("STRASSE"), QStringLiteral("\u212A"),
+            QStringLiteral("k"),       QStringLiteral("\u017F"),  QStringLiteral("S"),
+            QStringLiteral("ΣΊΣΥΦΟΣ"), QStringLiteral("σίσυφος"), QStringLiteral("σίσυφοσ"),
+            QStringLiteral("\u01C5"),  QStringLiteral("\u01C6"),  QStringLiteral("e\u0301"),
+            QStringLiteral("é"),       QStringLiteral("ﬀ"),       QStringLiteral("ff"),
+            QStringLiteral("İ"),       QStringLiteral("i")};
+        for (const QString& t : texts)
+            db.insert(QStringLiteral("Sample"), {{"Name", t}, {"Memo", "m"}});
+        for (const QString& t : texts) {
+            QStringList expected;
+            for (const QString& other : texts)
+                if (detail::foldCase(other) == detail::foldCase(t))
+                    expected << other;
+            for (const char* op : {"Name = ?", "Name LIKE ?"}) {
+                QStringList found;
+                for (const Record& r :
+                     db.select({QStringLiteral("Sample"), {QString::fromLatin1(op), {t}}}))
+                    found << r.text(QStringLiteral("Name"));
+                QVERIFY2(found == expected, qPrintable(t + u' ' + QString::fromLatin1(op)));
+            }
+        }
+    }
+
+    // A server that goes away is a clear failure, never a wrong answer; a
+    // password is never taken from the setting.
+    void serverFailuresAreClear() {
+        if (!test::onServerEngine())
+            QSKIP("a server engine matter");
+        Database db = sample(QStringLiteral("lost.mdb"));
+        QString host = db.path().mid(db.path().indexOf(QStringLiteral("host=")) + 5);
+        host = QUrl::fromPercentEncoding(host.left(host.indexOf(u'&')).toUtf8());
+        {
+            QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), "admin");
+            admin.setHostName(host);
+            admin.setUserName(QStringLiteral("helvara"));
+            admin.setDatabaseName(QStringLiteral("postgres"));
+            QVERIFY(admin.open());
+            QSqlQuery q(admin);
+            QVERIFY(q.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
+                                          "pg_stat_activity WHERE datname = '%1'")
+                               .arg(QUrl(db.path()).path().mid(1))));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+        QCOMPARE(errorOf([&] { db.count(QStringLiteral("Sample")); }), err::NetworkError);
+        try {
+            Database::open(QStringLiteral("postgresql://helvara:secret@/x?host=") + host);
+            QFAIL("took a password from the setting");
+        } catch (const Error& e) {
+            QVERIFY(!e.message().contains(QStringLiteral("secret")));
+        }
     }
 
     void tableOrderIsTheOrderRowsWereAdded() {

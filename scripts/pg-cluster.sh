@@ -25,7 +25,9 @@ as_owner() {
 start() {
   [ -x "$PGBIN/initdb" ] || { echo "PostgreSQL 15 is not installed ($PGBIN)" >&2; exit 3; }
   local dir
-  dir=$(mktemp -d "${TMPDIR:-/tmp}/hvpg.XXXXXX")
+  # In /tmp whatever TMPDIR says: the server's user must reach it, and a
+  # socket path has at most 107 characters.
+  dir=$(mktemp -d /tmp/hvpg.XXXXXX)
   chmod 700 "$dir"
   [ "$(id -u)" -ne 0 ] || chown postgres: "$dir"
   if ! as_owner "$PGBIN/initdb" -D "$dir/data" -U helvara --auth=trust --encoding=UTF8 \

@@ -170,7 +170,12 @@ ServerConnection::ServerConnection(const QString& uri, int lockTimeoutMs, bool c
     try {
         run(QStringLiteral("SET client_min_messages = warning"));
         setLockTimeout(lockTimeoutMs);
-        if (create) {
+        // A database made by other means gets the fold function and the
+        // trigram operators at its first open.
+        if (create ||
+            run(QStringLiteral("SELECT to_regprocedure('hvfold(text)') IS NULL OR NOT EXISTS "
+                               "(SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm')"))
+                .returned.toBool()) {
             run(serverFoldFunctionSql());
             run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
         }

@@ -16,7 +16,7 @@ PGBIN=${HV_PG_BIN:-/usr/lib/postgresql/15/bin}
 
 as_owner() {
   if [ "$(id -u)" -eq 0 ]; then
-    runuser -u postgres -- "$@"
+    (cd / && runuser -u postgres -- "$@")  # a folder it may not enter
   else
     "$@"
   fi

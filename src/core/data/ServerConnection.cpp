@@ -205,7 +205,8 @@ ServerConnection::Outcome ServerConnection::run(const QString& sql, const QVaria
                                                 const RowFn& onRow, const QString& table) {
     // Inside a transaction a failed statement would spoil the rest of it;
     // the file engine lets the caller go on, so each runs in a savepoint.
-    const bool guarded = depth_ > 0 && !params.isEmpty();
+    const bool guarded = depth_ > 0 && !sql.startsWith(QLatin1String("COMMIT")) &&
+                         !sql.startsWith(QLatin1String("ROLLBACK"));
     const auto fail = [&](const QSqlError& e) -> Error {
         if (guarded) {
             QSqlQuery undo(db_);

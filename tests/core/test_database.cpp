@@ -635,6 +635,23 @@ private slots:
             150);
     }
 
+    // A refused write that the caller catches leaves the rest of its
+    // transaction going, on the server as on the files.
+    void aCaughtRefusalKeepsTheTransaction() {
+        Database db = sample(QStringLiteral("caught.mdb"));
+        db.transaction([&] {
+            db.insert(QStringLiteral("Sample"), {{"Name", "a"}, {"Memo", "m"}});
+            QCOMPARE(errorOf([&] {
+                         db.insert(QStringLiteral("Sample"), {{"Name", ""}, {"Memo", "m"}});
+                     }),
+                     err::ZeroLengthNotAllowed);
+            QCOMPARE(errorOf([&] { db.insert(QStringLiteral("Sample"), {}); }),
+                     err::NullNotAllowed);
+            db.insert(QStringLiteral("Sample"), {{"Name", "b"}, {"Memo", "m"}});
+        });
+        QCOMPARE(db.count(QStringLiteral("Sample")), 2);
+    }
+
     void transactionRollsBackWhenItFails() {
         Database db = sample(QStringLiteral("tx.mdb"));
         QCOMPARE(errorOf([&] {

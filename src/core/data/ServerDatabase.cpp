@@ -1,6 +1,8 @@
 #include "ServerDatabase.h"
 
-#include <QSqlField>
+#include <QSqlRecord>
+#include <cmath>
+#include <optional>
 
 #include "ColumnSql.h"
 #include "EngineErrors.h"

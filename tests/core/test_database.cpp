@@ -1,13 +1,18 @@
 #include <sqlite3.h>
 #include <QDir>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <ctime>
 #include <limits>
 
+#include "Peer.h"
+#include "ServerCluster.h"
 #include "base/Error.h"
 #include "data/Database.h"
+#include "data/NoCaseFunctions.h"
 #include "data/SqliteConnection.h"
 
 using namespace hv;
@@ -44,6 +49,12 @@ TableDef sampleTable() {
              col(QStringLiteral("Memo"), ColumnType::Memo, 0, false, false)}};
 }
 
+// What only a file has (paths, foreign files, byte copies) is not asked of
+// the server engine.
+#define FILES_ONLY()            \
+    if (test::onServerEngine()) \
+        QSKIP("a file engine matter");
+
 // A file written by another program, as the old version's files arrive.
 void writeForeignFile(const QString& path, const char* sql) {
     sqlite3* db = nullptr;
@@ -66,8 +77,17 @@ int errorOf(const std::function<void()>& fn) {
 class TestDatabase : public QObject {
     Q_OBJECT
 
+    // HV_TEST_ENGINE=server runs the same tests on a PostgreSQL server (a
+    // second ctest entry): a "file" is then a database of the test cluster.
     QTemporaryDir dir;
-    QString file(const QString& name) const { return dir.filePath(name); }
+    QHash<QString, QString> databases;
+    QString file(const QString& name) {
+        if (!test::onServerEngine())
+            return dir.filePath(name);
+        if (!databases.contains(name))
+            databases.insert(name, test::ServerCluster::freshUri(name));
+        return databases.value(name);
+    }
     Database sample(const QString& name) {
         Database db = Database::create(file(name));
         db.createTable(sampleTable());
@@ -75,8 +95,19 @@ class TestDatabase : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        if (!test::onServerEngine())
+            return;
+        QString uri;
+        HV_SERVER_URI(uri, QStringLiteral("probe"));
+    }
+
     void openNeverCreatesAMissingFile() {
         const QString path = file(QStringLiteral("missing/none.mdb"));
+        if (test::onServerEngine()) {
+            QCOMPARE(errorOf([&] { Database::open(path); }), err::FileNotFound);
+            return;
+        }
         try {
             Database::open(path);
             QFAIL("opened a missing file");
@@ -94,6 +125,7 @@ private slots:
         QVERIFY(db.isOpen());
         QCOMPARE(errorOf([&] { Database::create(file(QStringLiteral("exists.mdb"))); }),
                  err::DatabaseExists);
+        FILES_ONLY();
         QFile junk(file(QStringLiteral("junk.mdb")));
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write(QByteArray(2048, 'x'));
@@ -102,6 +134,7 @@ private slots:
     }
 
     void pathsWithUnusualCharacters() {
+        FILES_ONLY();
         QDir(dir.path()).mkpath(QStringLiteral("a b#c%20d?e"));
         const QString path = file(QStringLiteral("a b#c%20d?e/Ünï cödé #1.mdb"));
         Database::create(path).createTable(
@@ -265,6 +298,64 @@ private slots:
         QCOMPARE(indexes[0].column, QStringLiteral("Name"));
         QVERIFY(indexes[0].primary && indexes[0].required);
         QCOMPARE(db.integrityProblem(), QString());
+    }
+
+    // Equal and LIKE fold exactly as hvfold() folds, on both engines: the
+    // characters where folding, lower case and a collation's "same letter"
+    // part ways (ß is no "ss", the Kelvin sign is a k, final sigma is sigma).
+    void lettersMatchExactlyWhenTheirFoldingsAreEqual() {
+        Database db = sample(QStringLiteral("folding.mdb"));
+        const QStringList texts{
+            QStringLiteral("Straße"),  QStringLiteral("STRASSE"), QStringLiteral("\u212A"),
+            QStringLiteral("k"),       QStringLiteral("\u017F"),  QStringLiteral("S"),
+            QStringLiteral("ΣΊΣΥΦΟΣ"), QStringLiteral("σίσυφος"), QStringLiteral("σίσυφοσ"),
+            QStringLiteral("\u01C5"),  QStringLiteral("\u01C6"),  QStringLiteral("e\u0301"),
+            QStringLiteral("é"),       QStringLiteral("ﬀ"),       QStringLiteral("ff"),
+            QStringLiteral("İ"),       QStringLiteral("i")};
+        for (const QString& t : texts)
+            db.insert(QStringLiteral("Sample"), {{"Name", t}, {"Memo", "m"}});
+        for (const QString& t : texts) {
+            QStringList expected;
+            for (const QString& other : texts)
+                if (detail::foldCase(other) == detail::foldCase(t))
+                    expected << other;
+            for (const char* op : {"Name = ?", "Name LIKE ?"}) {
+                QStringList found;
+                for (const Record& r :
+                     db.select({QStringLiteral("Sample"), {QString::fromLatin1(op), {t}}}))
+                    found << r.text(QStringLiteral("Name"));
+                QVERIFY2(found == expected, qPrintable(t + u' ' + QString::fromLatin1(op)));
+            }
+        }
+    }
+
+    // A server that goes away is a clear failure, never a wrong answer; a
+    // password is never taken from the setting.
+    void serverFailuresAreClear() {
+        if (!test::onServerEngine())
+            QSKIP("a server engine matter");
+        Database db = sample(QStringLiteral("lost.mdb"));
+        QString host = db.path().mid(db.path().indexOf(QStringLiteral("host=")) + 5);
+        host = QUrl::fromPercentEncoding(host.left(host.indexOf(u'&')).toUtf8());
+        {
+            QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), "admin");
+            admin.setHostName(host);
+            admin.setUserName(QStringLiteral("helvara"));
+            admin.setDatabaseName(QStringLiteral("postgres"));
+            QVERIFY(admin.open());
+            QSqlQuery q(admin);
+            QVERIFY(q.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
+                                          "pg_stat_activity WHERE datname = '%1'")
+                               .arg(QUrl(db.path()).path().mid(1))));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+        QCOMPARE(errorOf([&] { db.count(QStringLiteral("Sample")); }), err::NetworkError);
+        try {
+            Database::open(QStringLiteral("postgresql://helvara:secret@/x?host=") + host);
+            QFAIL("took a password from the setting");
+        } catch (const Error& e) {
+            QVERIFY(!e.message().contains(QStringLiteral("secret")));
+        }
     }
 
     void tableOrderIsTheOrderRowsWereAdded() {
@@ -459,6 +550,7 @@ private slots:
         }
 
         // Files of the old version, as another program wrote them.
+        FILES_ONLY();
         writeForeignFile(
             file(QStringLiteral("calls810.mdb")),
             "CREATE TABLE Call (RecNum INTEGER PRIMARY KEY AUTOINCREMENT, Caller TEXT)");
@@ -510,6 +602,56 @@ private slots:
         QCOMPARE(b.count(QStringLiteral("Sample")), 2);
     }
 
+    // Two workstations, two processes: an open write of the other holds this
+    // one off until it ends, and writers at once lose nothing, each row
+    // numbered once.
+    void twoWorkstationsShareOneDatabase() {
+        Database db = Database::create(file(QStringLiteral("shared.mdb")));
+        for (const LayoutTable& t : callDatabaseLayout())
+            if (t.table.name == u"NatureLevel1")
+                db.createTable(t.table);
+        test::Peer holder({QStringLiteral("lock"), db.path()});
+        QVERIFY(holder.waitFor("ready").contains("ready"));
+        db.setLockTimeout(200);
+        QCOMPARE(errorOf([&] {
+                     db.insert(QStringLiteral("NatureLevel1"), {{"Nature", "held"}});
+                 }),
+                 err::Locked);
+        holder.send("go");
+        QVERIFY(holder.finishedWell());
+        db.setLockTimeout(10000);
+        test::Peer writer(
+            {QStringLiteral("insert"), db.path(), QStringLiteral("150"), QStringLiteral("peer")});
+        for (int i = 0; i < 150; ++i)
+            db.insert(QStringLiteral("NatureLevel1"),
+                      {{"Nature", QStringLiteral("here-%1").arg(i)}});
+        QVERIFY(writer.finishedWell());
+        QSet<qint64> numbers;
+        for (const Record& r : db.select({QStringLiteral("NatureLevel1")}))
+            numbers.insert(r.value(QStringLiteral("RecordID")).toLongLong());
+        QCOMPARE(numbers.size(), 301);
+        QCOMPARE(
+            db.count(QStringLiteral("NatureLevel1"), {QStringLiteral("Nature LIKE ?"), {"PEER-%"}}),
+            150);
+    }
+
+    // A refused write that the caller catches leaves the rest of its
+    // transaction going, on the server as on the files.
+    void aCaughtRefusalKeepsTheTransaction() {
+        Database db = sample(QStringLiteral("caught.mdb"));
+        db.transaction([&] {
+            db.insert(QStringLiteral("Sample"), {{"Name", "a"}, {"Memo", "m"}});
+            QCOMPARE(errorOf([&] {
+                         db.insert(QStringLiteral("Sample"), {{"Name", ""}, {"Memo", "m"}});
+                     }),
+                     err::ZeroLengthNotAllowed);
+            QCOMPARE(errorOf([&] { db.insert(QStringLiteral("Sample"), {}); }),
+                     err::NullNotAllowed);
+            db.insert(QStringLiteral("Sample"), {{"Name", "b"}, {"Memo", "m"}});
+        });
+        QCOMPARE(db.count(QStringLiteral("Sample")), 2);
+    }
+
     void transactionRollsBackWhenItFails() {
         Database db = sample(QStringLiteral("tx.mdb"));
         QCOMPARE(errorOf([&] {
@@ -530,6 +672,13 @@ private slots:
         for (int i = 0; i < 50; ++i)
             db.insert(QStringLiteral("Sample"), {{"Name", QString::number(i)}, {"Memo", "m"}});
         db.remove(QStringLiteral("Sample"), {QStringLiteral("ID <= ?"), {10}});
+        if (test::onServerEngine()) {
+            db.rebuildIndexes();
+            db.compactInPlace();
+            QCOMPARE(db.count(QStringLiteral("Sample")), 40);
+            QCOMPARE(db.insert(QStringLiteral("Sample"), {{"Name", "n"}, {"Memo", "m"}}), 51);
+            return;  // a server database is copied with the server's tools
+        }
         const QString copy = file(QStringLiteral("copy.mdb"));
         db.copyTo(copy);
         QCOMPARE(errorOf([&] { db.copyTo(copy); }), err::DatabaseExists);

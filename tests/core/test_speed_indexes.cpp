@@ -7,6 +7,7 @@
 #include "CallDatabases.h"
 #include "Peer.h"
 #include "ResultsFixture.h"
+#include "ServerCluster.h"
 #include "TestEnv.h"
 #include "app/DatabaseJobs.h"
 #include "base/Error.h"
@@ -94,10 +95,24 @@ class TestSpeedIndexes : public QObject {
     }
 
 private slots:
+    // HV_TEST_ENGINE=server (a second ctest entry): the searches on a
+    // PostgreSQL server, whose own indexes serve them; the tests of the
+    // file engine's text index and files skip there.
+    void initTestCase() {
+        if (!test::onServerEngine())
+            return;
+        QString uri;
+        HV_SERVER_URI(uri, QStringLiteral("probe"));
+    }
     void init() {
         env = std::make_unique<test::TestEnv>();
-        calls = test::createCallDatabase(*env->ctx, env->path("calls.hv9"), false);
-        kb = test::createCallDatabase(*env->ctx, env->path("kb.kb9"), true);
+        if (test::onServerEngine()) {
+            calls = test::createLayoutDatabase(test::ServerCluster::freshUri("calls"), false);
+            kb = test::createLayoutDatabase(test::ServerCluster::freshUri("kb"), true);
+        } else {
+            calls = test::createCallDatabase(*env->ctx, env->path("calls.hv9"), false);
+            kb = test::createCallDatabase(*env->ctx, env->path("kb.kb9"), true);
+        }
         fill();
     }
     void cleanup() {
@@ -114,6 +129,8 @@ private slots:
         for (const IndexDef& i : calls.indexes())
             QVERIFY2(!i.name.startsWith(QLatin1String("hvx_"), Qt::CaseInsensitive),
                      qPrintable(i.name));
+        if (test::onServerEngine())
+            return;  // the kind checks are of files
         QVERIFY(checkCallDatabase(env->path("calls.hv9")).accepted);
         QVERIFY(checkKnowledgeBaseDatabase(env->path("kb.kb9")).accepted);
     }
@@ -197,6 +214,8 @@ private slots:
     }
 
     void refusedWritesLeaveTheTextIndexAsItWas() {
+        if (test::onServerEngine())
+            QSKIP("the file engine's own indexes");
         // A row the file refuses (no caller) is not indexed.
         Record bad = test::callRow(QString(), QStringLiteral("zqxv refused"));
         QVERIFY_THROWS_EXCEPTION(Error, calls.insert(kCalls, bad));
@@ -221,6 +240,8 @@ private slots:
     }
 
     void anOlderFileGetsThemAtFirstOpenWhileAnotherWorkstationWorks() {
+        if (test::onServerEngine())
+            QSKIP("the file engine's own indexes");
         calls.dropSpeedIndexes();
         kb.dropSpeedIndexes();
         calls.close();
@@ -248,6 +269,8 @@ private slots:
     }
 
     void maintenanceKeepsThem() {
+        if (test::onServerEngine())
+            QSKIP("the file engine's own indexes");
         calls.remove(kCalls, {QStringLiteral("RecordID = ?"), {2}});
         const QList<qint64> before = numbers(calls, kCalls, callPattern("Problem", "*printer*"));
         calls.close();

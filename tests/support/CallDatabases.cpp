@@ -13,6 +13,16 @@ Database createCallDatabase(AppContext& ctx, const QString& path, bool knowledge
     return Database::open(path);
 }
 
+Database createLayoutDatabase(const QString& location, bool knowledgeBase) {
+    Database db = Database::create(location);
+    for (const LayoutTable& t : knowledgeBase ? knowledgeBaseLayout() : callDatabaseLayout()) {
+        db.createTable(t.table);
+        for (const IndexDef& i : t.indexes)
+            db.createIndex(t.table.name, i);
+    }
+    return db;
+}
+
 CallListKeys addCallLists(Database& db) {
     for (const char* name : {"Ann Archer", "Bob Baker"})
         db.insert(QStringLiteral("Users"),

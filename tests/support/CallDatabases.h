@@ -17,6 +17,9 @@ namespace hv::test {
 // A new, empty call database (knowledgeBase false) or knowledge-base database
 // made as the program makes them; the test stops when it cannot be made.
 Database createCallDatabase(AppContext& ctx, const QString& path, bool knowledgeBase);
+// The same layout made straight through the data layer, where the program's
+// file creation does not apply (a server database given by its URI).
+Database createLayoutDatabase(const QString& location, bool knowledgeBase);
 
 // The lists of a small help desk: users "Ann Archer" and "Bob Baker"; natures
 // "Software" (sub-nature "Editor") and "Hardware" (sub-nature "Printer");

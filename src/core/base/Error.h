@@ -18,6 +18,7 @@ constexpr int DuplicateValue = 3022;        // duplicate in a unique index
 constexpr int FileNotFound = 3024;          // database file not found (message holds the path)
 constexpr int FieldTooSmall = 3163;         // text longer than the column
 constexpr int DiskFull = 3026;              // not enough space for the file
+constexpr int NetworkError = 3043;          // the database server cannot be reached
 constexpr int DatabaseExists = 3204;        // creating a database that exists
 constexpr int Locked = 3260;                // another workstation holds a lock
 constexpr int ItemNotFound = 3265;          // no column of that name

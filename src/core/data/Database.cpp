@@ -7,6 +7,7 @@
 
 #include "ColumnSql.h"
 #include "EngineErrors.h"
+#include "ServerDatabase.h"
 #include "SpeedIndexes.h"
 #include "SqliteConnection.h"
 #include "StoredValues.h"
@@ -71,14 +72,24 @@ int Database::defaultLockTimeout() {
     return g_lockTimeoutMs;
 }
 void Database::setLockTimeout(int ms) {
+    if (s_)
+        return s_->setLockTimeout(ms);
     conn().setLockTimeout(ms);
 }
 
+bool Database::isServerLocation(const QString& location) {
+    return detail::isServerUri(location);
+}
+
 Database Database::open(const QString& path) {
+    if (detail::isServerUri(path))
+        return Database(std::make_shared<detail::ServerConnection>(path, g_lockTimeoutMs));
     return Database(std::make_shared<Connection>(path, g_lockTimeoutMs));
 }
 
 Database Database::create(const QString& path) {
+    if (detail::isServerUri(path))
+        return Database(std::make_shared<detail::ServerConnection>(path, g_lockTimeoutMs, true));
     if (QFileInfo::exists(path))
         throw detail::databaseExists(path);
     QFile file(path);
@@ -99,16 +110,19 @@ Database Database::create(const QString& path) {
 }
 
 bool Database::isOpen() const {
-    return c_ != nullptr;
+    return c_ != nullptr || s_ != nullptr;
 }
 QString Database::path() const {
-    return c_ ? c_->path() : QString();
+    return s_ ? s_->uri() : c_ ? c_->path() : QString();
 }
 void Database::close() {
     c_.reset();
+    s_.reset();
 }
 
 QStringList Database::tables() const {
+    if (s_)
+        return detail::server::tables(*s_);
     QStringList names;
     conn().run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
                               "substr(name, 1, 7) <> 'sqlite_' ORDER BY rowid"),
@@ -121,7 +135,10 @@ QStringList Database::tables() const {
 
 bool Database::hasTable(const QString& table) const {
     try {
-        conn().table(table);
+        if (s_)
+            s_->table(table);
+        else
+            conn().table(table);
         return true;
     } catch (const Error& e) {
         if (e.number() == err::NoTable)
@@ -131,14 +148,20 @@ bool Database::hasTable(const QString& table) const {
 }
 
 QList<ColumnDef> Database::columns(const QString& table) const {
+    if (s_)
+        return s_->table(table).columns;
     return conn().table(table).columns;
 }
 
 int Database::columnAttributes(const QString& table, const QString& column) const {
+    if (s_)
+        return detail::attributesOf(columnOf(s_->table(table), column));
     return detail::attributesOf(columnOf(conn().table(table), column));
 }
 
 QList<IndexDef> Database::indexes(const QString& table) const {
+    if (s_)
+        return detail::server::indexes(*s_, table);
     QList<IndexDef> out;
     QString sql = QStringLiteral(
         "SELECT name, tbl_name, sql FROM sqlite_master WHERE "
@@ -177,6 +200,8 @@ QList<IndexDef> Database::indexes(const QString& table) const {
 }
 
 void Database::createTable(const TableDef& table) {
+    if (s_)
+        return detail::server::createTable(*s_, table);
     Connection& c = conn();
     c.write([&] {
         c.run(detail::createTableSql(table), {}, {}, table.name);
@@ -187,12 +212,16 @@ void Database::createTable(const TableDef& table) {
 }
 
 void Database::createIndex(const QString& table, const IndexDef& index) {
+    if (s_)
+        return detail::server::createIndex(*s_, table, index);
     Connection& c = conn();
     const QString name = c.table(table).name;
     c.write([&] { c.run(detail::createIndexSql(name, index), {}, {}, name); });
 }
 
 void Database::dropTable(const QString& table) {
+    if (s_)
+        return detail::server::dropTable(*s_, table);
     Connection& c = conn();
     const QString name = c.table(table).name;
     c.write([&] { c.run(QStringLiteral("DROP TABLE ") + quoted(name), {}, {}, name); });
@@ -200,6 +229,8 @@ void Database::dropTable(const QString& table) {
 }
 
 qint64 Database::insert(const QString& table, const Record& values) {
+    if (s_)
+        return detail::server::insert(*s_, table, values);
     Connection& c = conn();
     const detail::TableInfo info = c.table(table);
     QStringList names, marks;
@@ -220,6 +251,8 @@ qint64 Database::insert(const QString& table, const Record& values) {
 }
 
 int Database::update(const QString& table, const Where& where, const Record& values) {
+    if (s_)
+        return detail::server::update(*s_, table, where, values);
     Connection& c = conn();
     const detail::TableInfo info = c.table(table);
     if (values.isEmpty())
@@ -241,6 +274,8 @@ int Database::update(const QString& table, const Where& where, const Record& val
 }
 
 int Database::remove(const QString& table, const Where& where) {
+    if (s_)
+        return detail::server::remove(*s_, table, where);
     Connection& c = conn();
     const QString name = c.table(table).name;
     const QString sql = QStringLiteral("DELETE FROM ") + quoted(name) + whereClause(where);
@@ -250,6 +285,8 @@ int Database::remove(const QString& table, const Where& where) {
 }
 
 QList<Record> Database::select(const Select& query) const {
+    if (s_)
+        return detail::server::select(*s_, query);
     Connection& c = conn();
     const detail::TableInfo info = c.table(query.table);
     QStringList cols;
@@ -283,6 +320,8 @@ QList<Record> Database::select(const Select& query) const {
 }
 
 Database::NumbersQuery Database::numbersQuery(const Select& query) const {
+    if (s_)
+        return detail::server::numbersQuery(*s_, query);
     Connection& c = conn();
     const detail::TableInfo info = c.table(query.table);
     const QString column = quoted(query.columns.value(0, QStringLiteral("rowid")));
@@ -303,6 +342,8 @@ Database::NumbersQuery Database::numbersQuery(const Select& query) const {
 }
 
 bool Database::sortsBeforeFirstRow(const Select& query) const {
+    if (s_)
+        return false;  // the server's plans are its own; the first page is read first
     const NumbersQuery q = numbersQuery(query);
     bool sorts = false;
     conn().run(
@@ -321,11 +362,18 @@ detail::IntegerOrder orderOf(const Database::NumbersQuery& q) {
 }  // namespace
 
 QList<qint64> Database::numbers(const Select& query) const {
+    if (s_)
+        return detail::server::numbers(*s_, detail::server::numbersQuery(*s_, query));
     const NumbersQuery q = numbersQuery(query);
     return conn().integers(q.sql, q.params, q.table, orderOf(q));
 }
 
 QList<qint64> Database::numbers(const NumbersQuery& query) {
+    if (detail::isServerUri(query.path)) {
+        // A connection of this thread's own, as Qt SQL connections are.
+        detail::ServerConnection c(query.path, g_lockTimeoutMs);
+        return detail::server::numbers(c, query);
+    }
     return detail::readIntegersElsewhere(query.path, g_lockTimeoutMs, query.sql, query.params,
                                          query.table, orderOf(query));
 }
@@ -347,6 +395,8 @@ std::optional<Record> Database::findFirst(const Select& query) const {
 }
 
 qint64 Database::count(const QString& table, const Where& where) const {
+    if (s_)
+        return detail::server::count(*s_, table, where);
     Connection& c = conn();
     const QString name = c.table(table).name;
     qint64 n = 0;
@@ -357,6 +407,8 @@ qint64 Database::count(const QString& table, const Where& where) const {
 }
 
 qint64 Database::countByScan(const QString& table) const {
+    if (s_)
+        return detail::server::count(*s_, table, {});
     Connection& c = conn();
     const QString name = c.table(table).name;
     qint64 n = 0;
@@ -367,6 +419,8 @@ qint64 Database::countByScan(const QString& table) const {
 }
 
 bool Database::isEmpty(const QString& table) const {
+    if (s_)
+        return detail::server::select(*s_, {table, {}, {}, {}, 1}).isEmpty();
     Connection& c = conn();
     const QString name = c.table(table).name;
     bool empty = true;
@@ -377,14 +431,22 @@ bool Database::isEmpty(const QString& table) const {
 }
 
 void Database::transaction(const std::function<void()>& fn) {
+    if (s_)
+        return s_->write(fn);
     conn().write(fn);
 }
 
 void Database::exclusiveTransaction(const std::function<void()>& fn) {
+    if (s_)
+        return s_->write(fn, true);
     conn().write(fn, true);
 }
 
 void Database::copyTo(const QString& destination) const {
+    if (s_)
+        throw Error(err::EngineFailure,
+                    QStringLiteral("A copy of a server database is made with the server's "
+                                   "own tools (pg_dump)."));
     const QFileInfo target(destination);
     if (target.exists() && (!target.isFile() || target.size() > 0))
         throw detail::databaseExists(destination);
@@ -393,12 +455,16 @@ void Database::copyTo(const QString& destination) const {
 }
 
 void Database::compactInPlace(const QString& workFolder) {
+    if (s_)
+        return detail::server::compact(*s_);
     Connection& c = conn();
     c.vacuum(workFolder);
     c.forgetLayout();
 }
 
 QString Database::integrityProblem() const {
+    if (s_)
+        return QString();  // the server checks its own pages
     QStringList lines;
     conn().run(QStringLiteral("PRAGMA integrity_check"), {},
                [&](const QSqlRecord& r) { lines << r.value(0).toString(); });
@@ -408,6 +474,8 @@ QString Database::integrityProblem() const {
 }
 
 void Database::rebuildIndexes() {
+    if (s_)
+        return detail::server::rebuildIndexes(*s_);
     Connection& c = conn();
     c.write([&] {
         c.run(QStringLiteral("REINDEX"));
@@ -416,14 +484,20 @@ void Database::rebuildIndexes() {
 }
 
 bool Database::hasSpeedIndexes() const {
+    if (s_)
+        return detail::server::hasSpeedIndexes(*s_);
     return detail::hasSpeedIndexes(conn());
 }
 
 void Database::addSpeedIndexes() {
+    if (s_)
+        return detail::server::addSpeedIndexes(*s_);
     detail::addSpeedIndexes(conn());
 }
 
 void Database::dropSpeedIndexes() {
+    if (s_)
+        return detail::server::dropSpeedIndexes(*s_);
     detail::dropSpeedIndexes(conn());
 }
 

@@ -12,6 +12,10 @@
 #include "Schema.h"
 #include "base/Error.h"
 
+namespace hv::detail {
+class ServerConnection;
+}
+
 namespace hv {
 
 // A condition over one table: SQL with "?" placeholders and its bound values.
@@ -30,7 +34,9 @@ struct Select {
     int limit = -1;
 };
 
-// The database engine. One object is one open database file; copies share the
+// The database engine. One object is one open database file, or one database
+// on a PostgreSQL server when the location is a connection URI
+// ("postgresql://host:port/dbname?...", libpq's form); copies share the
 // connection. Every operation runs to its end before it returns: no query stays
 // active between two calls, so no other workstation is blocked by a reader.
 // Writes take their lock when they start and wait (busy timeout) when another
@@ -39,10 +45,13 @@ class Database {
 public:
     Database() = default;
 
-    // Opens an existing file shared and writable; 3024 when it does not exist.
+    // Opens an existing file (or server database) shared and writable; 3024
+    // when it does not exist.
     static Database open(const QString& path);
-    // Creates an empty file; 3204 when the file exists.
+    // Creates an empty file (or server database); 3204 when it exists.
     static Database create(const QString& path);
+    // Whether a location names a server database rather than a file.
+    static bool isServerLocation(const QString& location);
 
     bool isOpen() const;
     QString path() const;
@@ -131,8 +140,10 @@ public:
 private:
     struct Connection;
     explicit Database(std::shared_ptr<Connection> c) : c_(std::move(c)) {}
+    explicit Database(std::shared_ptr<detail::ServerConnection> s) : s_(std::move(s)) {}
     Connection& conn() const;  // 91 when nothing is open
     std::shared_ptr<Connection> c_;
+    std::shared_ptr<detail::ServerConnection> s_;  // the server engine instead
 };
 
 }  // namespace hv

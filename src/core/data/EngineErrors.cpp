@@ -98,6 +98,55 @@ Error engineError(int code, const QString& message, const QString& table) {
     return Error(err::EngineFailure, message);
 }
 
+namespace {
+
+// The text between the double quotes that follow `word` in a server message:
+// 'violates check constraint "Note too long"' -> Note too long.
+QString quotedAfter(const QString& message, const QString& word) {
+    const qsizetype at = message.indexOf(word);
+    if (at < 0)
+        return {};
+    const qsizetype open = message.indexOf(u'"', at + word.size());
+    const qsizetype close = open < 0 ? -1 : message.indexOf(u'"', open + 1);
+    return close < 0 ? QString() : message.mid(open + 1, close - open - 1);
+}
+
+}  // namespace
+
+Error connectionLost(const QString& message) {
+    return Error(err::NetworkError,
+                 QStringLiteral("The connection to the database server was lost: %1")
+                     .arg(message.trimmed()));
+}
+
+Error serverError(const QString& state, const QString& message, const QString& table) {
+    if (state == u"23505")
+        return engineError(SQLITE_CONSTRAINT_UNIQUE, message, table);
+    if (state == u"23502")
+        return engineError(SQLITE_CONSTRAINT_NOTNULL,
+                           QStringLiteral("failed: ") +
+                               field(table, quotedAfter(message, QStringLiteral("column"))),
+                           table);
+    if (state == u"23514")
+        return ruleError(quotedAfter(message, QStringLiteral("check constraint")), table);
+    if (state == u"22001")
+        return Error(err::FieldTooSmall, message);
+    if (state == u"22003")
+        return Error(err::NumericOverflow, message);
+    if (state == u"22P02" || state == u"22007" || state == u"22008" || state == u"42804")
+        return Error(err::TypeConversion, QStringLiteral("Data type conversion error."));
+    // Serialization failure, deadlock, lock not available.
+    if (state == u"40001" || state == u"40P01" || state == u"55P03")
+        return engineError(SQLITE_BUSY, message, table);
+    if (state == u"42P01")
+        return noTable(table.isEmpty() ? quotedAfter(message, QStringLiteral("relation")) : table);
+    if (state == u"53100")
+        return engineError(SQLITE_FULL, message, table);
+    if (state.startsWith(u"08") || state == u"57P01" || state == u"57P02" || state == u"57P03")
+        return connectionLost(message);
+    return Error(err::EngineFailure, message);
+}
+
 Error noTable(const QString& table) {
     return Error(err::NoTable, QStringLiteral("The database engine could not find the object "
                                               "'%1'.  Make sure the object exists and that you "

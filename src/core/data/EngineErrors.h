@@ -19,6 +19,10 @@ inline const char* const Date = " date";
 // The engine's failure turned into the number and message callers expect.
 Error engineError(int sqliteCode, const QString& engineMessage, const QString& table);
 
+// The same for the server engine, from the SQLSTATE and the server's message.
+Error serverError(const QString& sqlstate, const QString& message, const QString& table);
+Error connectionLost(const QString& message);
+
 Error noTable(const QString& table);
 Error noCurrentRecord();
 Error noColumn(const QString& table, const QString& column);

@@ -1,0 +1,500 @@
+#include "ServerConnection.h"
+
+#include <QAtomicInteger>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "ColumnSql.h"
+#include "EngineErrors.h"
+#include "NoCaseFunctions.h"
+
+namespace hv::detail {
+
+namespace {
+
+QString nextConnectionName() {
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("hv-pg-%1").arg(++counter);
+}
+
+// Every write of a database takes this lock first (one per database: the
+// server keeps advisory locks per database), as the file engine's writes
+// take the file's write lock.
+constexpr qint64 kWriteLock = 0x4856393057;
+
+// The parts of a connection URI that QPSQL takes apart from the options.
+struct Target {
+    QString host, database, user;
+    int port = -1;
+    QString options;  // "key=value;..." for the rest
+};
+
+Target parse(const QString& uri) {
+    const QUrl url(uri);
+    if (!url.isValid() || !isServerUri(uri))
+        throw Error(err::EngineFailure, QStringLiteral("'%1' is not a valid connection URI.")
+                                            .arg(url.toString(QUrl::RemovePassword)));
+    // A password in the setting would be kept in clear: libpq's password
+    // file (or the login's own credentials) serves instead.
+    if (!url.password().isEmpty())
+        throw Error(err::EngineFailure,
+                    QStringLiteral("A connection URI must not hold a password; put it in the "
+                                   "password file (~/.pgpass) instead."));
+    Target t;
+    t.host = url.host();
+    t.port = url.port(-1);
+    t.user = url.userName();
+    t.database = url.path().mid(1);
+    QStringList options;
+    for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+        if (key == u"host")
+            t.host = value;
+        else if (key == u"port")
+            t.port = value.toInt();
+        else if (key == u"user")
+            t.user = value;
+        else if (key == u"dbname")
+            t.database = value;
+        else if (key == u"password")
+            throw Error(err::EngineFailure,
+                        QStringLiteral("A connection URI must not hold a password; put it in the "
+                                       "password file (~/.pgpass) instead."));
+        else
+            options << key + u'=' + value;
+    }
+    if (t.database.isEmpty())
+        t.database = t.user;
+    t.options = options.join(u';');
+    return t;
+}
+
+void configure(QSqlDatabase& db, const Target& t, const QString& database) {
+    db.setHostName(t.host);
+    if (t.port > 0)
+        db.setPort(t.port);
+    db.setUserName(t.user);
+    db.setDatabaseName(database);
+    db.setConnectOptions(t.options);
+}
+
+Error connectError(const QSqlError& e, const QString& uri) {
+    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    if (text.contains(QStringLiteral("does not exist")) &&
+        text.contains(QStringLiteral("database")))
+        return fileNotFound(uri);
+    if (e.driverText().contains(QStringLiteral("Driver not loaded")))
+        return Error(err::EngineFailure,
+                     QStringLiteral("The PostgreSQL driver of Qt SQL (QPSQL) is not installed."));
+    return connectionLost(text);
+}
+
+// Makes the database through the server's maintenance database.
+void createDatabase(const Target& t, const QString& uri) {
+    const QString name = nextConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        configure(db, t, QStringLiteral("postgres"));
+        if (!db.open()) {
+            const Error e = connectError(db.lastError(), uri);
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw e;
+        }
+        QSqlQuery q(db);
+        // The "C" order underneath: letter case is the layer's folding.
+        const bool made = q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING "
+                                                "'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
+                                     .arg(quoted(t.database)));
+        const QSqlError e = q.lastError();
+        q.finish();
+        db.close();
+        if (!made) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            if (e.nativeErrorCode() == u"42P04")
+                throw databaseExists(uri);
+            throw serverError(e.nativeErrorCode(), e.databaseText(), {});
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+}  // namespace
+
+bool isServerUri(const QString& location) {
+    return location.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+           location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+QString serverFoldFunctionSql() {
+    // Unicode simple case folding beyond ASCII as one translate(); ASCII
+    // texts (nearly all) take the cheap lower() of the "C" collation, which
+    // folds exactly A-Z.
+    QString from, to;
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const char32_t f = QChar::toCaseFolded(c);
+        if (f == c)
+            continue;
+        from += QString::fromUcs4(&c, 1);
+        to += QString::fromUcs4(&f, 1);
+    }
+    from.replace(u'\'', QStringLiteral("''"));
+    to.replace(u'\'', QStringLiteral("''"));
+    return QStringLiteral(
+               "CREATE OR REPLACE FUNCTION hvfold(text) RETURNS text LANGUAGE sql IMMUTABLE "
+               "STRICT PARALLEL SAFE AS $hv$ SELECT CASE WHEN $1 ~ '[^\\x01-\\x7f]' THEN "
+               "translate(lower($1 COLLATE \"C\"), '%1', '%2') ELSE lower($1 COLLATE \"C\") "
+               "END $hv$")
+        .arg(from, to);
+}
+
+ServerConnection::ServerConnection(const QString& uri, int lockTimeoutMs, bool create)
+    : uri_(uri), name_(nextConnectionName()) {
+    const Target t = parse(uri);
+    if (create)
+        createDatabase(t, uri);
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+    configure(db_, t, t.database);
+    if (!db_.open()) {
+        const Error e = connectError(db_.lastError(), uri);
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        throw e;
+    }
+    try {
+        run(QStringLiteral("SET client_min_messages = warning"));
+        setLockTimeout(lockTimeoutMs);
+        // A database made by other means gets the fold function and the
+        // trigram operators at its first open.
+        if (create ||
+            run(QStringLiteral("SELECT to_regprocedure('hvfold(text)') IS NULL OR NOT EXISTS "
+                               "(SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm')"))
+                .returned.toBool()) {
+            run(serverFoldFunctionSql());
+            run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+        }
+    } catch (...) {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        throw;
+    }
+}
+
+ServerConnection::~ServerConnection() {
+    if (depth_ > 0) {
+        QSqlQuery q(db_);
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+}
+
+void ServerConnection::setLockTimeout(int ms) {
+    run(QStringLiteral("SET lock_timeout = %1").arg(qMax(ms, 1)));
+}
+
+ServerConnection::Outcome ServerConnection::run(const QString& sql, const QVariantList& params,
+                                                const RowFn& onRow, const QString& table) {
+    // Inside a transaction a failed statement would spoil the rest of it;
+    // the file engine lets the caller go on, so each runs in a savepoint.
+    const bool guarded = depth_ > 0 && !sql.startsWith(QLatin1String("COMMIT")) &&
+                         !sql.startsWith(QLatin1String("ROLLBACK"));
+    const auto fail = [&](const QSqlError& e) -> Error {
+        if (guarded) {
+            QSqlQuery undo(db_);
+            undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT hv_statement"));
+        }
+        if (!db_.isOpen() || e.type() == QSqlError::ConnectionError ||
+            (e.nativeErrorCode().isEmpty() && !db_.driver()->isOpen()))
+            return connectionLost(e.text());
+        if (e.nativeErrorCode().isEmpty())
+            return connectionLost(e.text());
+        return serverError(e.nativeErrorCode(), e.databaseText(), table);
+    };
+    if (guarded) {
+        QSqlQuery mark(db_);
+        if (!mark.exec(QStringLiteral("SAVEPOINT hv_statement")))
+            throw fail(mark.lastError());
+    }
+    Outcome out;
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (params.isEmpty()) {
+        if (!q.exec(sql))
+            throw fail(q.lastError());
+    } else {
+        if (!q.prepare(sql))
+            throw fail(q.lastError());
+        for (const QVariant& p : params)
+            q.addBindValue(p);
+        if (!q.exec()) {
+            const QSqlError e = q.lastError();
+            q.finish();
+            throw fail(e);
+        }
+    }
+    if (q.isSelect()) {
+        bool first = true;
+        while (q.next()) {
+            if (first)
+                out.returned = q.value(0);
+            first = false;
+            if (onRow) {
+                try {
+                    onRow(q.record());
+                } catch (...) {
+                    q.finish();
+                    throw;
+                }
+            }
+        }
+    }
+    out.rowsAffected = q.numRowsAffected();
+    q.finish();
+    if (guarded) {
+        QSqlQuery release(db_);
+        release.exec(QStringLiteral("RELEASE SAVEPOINT hv_statement"));
+    }
+    return out;
+}
+
+void ServerConnection::write(const std::function<void()>& fn, bool exclusive) {
+    if (depth_ > 0) {
+        fn();
+        return;
+    }
+    run(QStringLiteral("BEGIN"));
+    ++depth_;
+    try {
+        run(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriteLock));
+        if (exclusive)
+            for (const QString& t : tableNames())
+                run(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(quoted(t)));
+        fn();
+        run(QStringLiteral("COMMIT"));
+        --depth_;
+    } catch (...) {
+        --depth_;
+        try {
+            run(QStringLiteral("ROLLBACK"));
+        } catch (const Error&) {
+            // Gone with the connection.
+        }
+        layout_.clear();
+        orderColumns_.clear();
+        throw;
+    }
+}
+
+QStringList ServerConnection::tableNames() {
+    QStringList out;
+    run(QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                       "c.relnamespace WHERE n.nspname = current_schema() AND c.relkind = 'r' "
+                       "ORDER BY c.oid"),
+        {}, [&](const QSqlRecord& r) { out << r.value(0).toString(); });
+    return out;
+}
+
+namespace {
+
+ColumnType typeNamed(const QString& name) {
+    static const QHash<QString, ColumnType> types{
+        {QStringLiteral("Long"), ColumnType::Long},
+        {QStringLiteral("Integer"), ColumnType::Integer},
+        {QStringLiteral("Text"), ColumnType::Text},
+        {QStringLiteral("Memo"), ColumnType::Memo},
+        {QStringLiteral("Date"), ColumnType::Date},
+        {QStringLiteral("Boolean"), ColumnType::Boolean},
+        {QStringLiteral("Byte"), ColumnType::Byte},
+        {QStringLiteral("Single"), ColumnType::Single},
+        {QStringLiteral("Double"), ColumnType::Double},
+        {QStringLiteral("Currency"), ColumnType::Currency}};
+    return types.value(name, ColumnType::Memo);
+}
+
+}  // namespace
+
+const TableInfo& ServerConnection::table(const QString& name) {
+    const QString key = name.toLower();
+    auto it = layout_.constFind(key);
+    if (it != layout_.constEnd())
+        return *it;
+    TableInfo info;
+    for (const QString& t : tableNames())
+        if (t.compare(name, Qt::CaseInsensitive) == 0)
+            info.name = t;
+    if (info.name.isEmpty())
+        throw noTable(name);
+    // Each column's comment keeps what the layout said of it ("Text 10
+    // fixed nozero"), which the server's own types cannot tell apart.
+    run(QStringLiteral("SELECT a.attname, col_description(a.attrelid, a.attnum), a.attnotnull, "
+                       "a.attidentity <> '' FROM pg_attribute a WHERE a.attrelid = $1::regclass "
+                       "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
+        {quoted(info.name)}, [&](const QSqlRecord& r) {
+            const QString col = r.value(0).toString();
+            if (col == QLatin1String(kServerRowColumn))
+                return;
+            const QStringList words = r.value(1).toString().split(u' ', Qt::SkipEmptyParts);
+            ColumnDef c;
+            c.name = col;
+            c.type = typeNamed(words.value(0));
+            c.size = words.value(1).toInt();
+            c.fixedWidth = words.contains(QStringLiteral("fixed"));
+            c.allowZeroLength = !words.contains(QStringLiteral("nozero"));
+            c.required = r.value(2).toBool();
+            c.counter = r.value(3).toBool();
+            info.columns << c;
+        });
+    return *layout_.insert(key, info);
+}
+
+QString ServerConnection::orderColumn(const QString& name) {
+    const TableInfo& info = table(name);
+    for (const ColumnDef& c : info.columns)
+        if (c.counter)
+            return c.name;
+    return QString::fromLatin1(kServerRowColumn);
+}
+
+QString ServerConnection::serverSql(const QString& sql, const QString& tableName,
+                                    QVariantList* params) {
+    if (sql.trimmed().isEmpty())
+        return sql;
+    const TableInfo& info = table(tableName);
+    QString text = sql;
+    // The file engine's trigram narrowing: the server's index serves the
+    // LIKE beside it, so the clause and its value go.
+    static const QRegularExpression trigram(
+        QStringLiteral("rowid IN \\(SELECT rowid FROM \"hvx_\\w+_text\" WHERE \"hvx_\\w+_text\" "
+                       "MATCH \\?\\)"));
+    for (auto m = trigram.match(text); m.hasMatch(); m = trigram.match(text)) {
+        if (params) {
+            const qsizetype before = text.left(m.capturedStart()).count(u'?');
+            if (before < params->size())
+                params->removeAt(before);
+        }
+        text.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("TRUE"));
+    }
+    static const QStringList keywords{
+        QStringLiteral("AND"),   QStringLiteral("OR"),     QStringLiteral("NOT"),
+        QStringLiteral("LIKE"),  QStringLiteral("ESCAPE"), QStringLiteral("IN"),
+        QStringLiteral("IS"),    QStringLiteral("NULL"),   QStringLiteral("BETWEEN"),
+        QStringLiteral("ASC"),   QStringLiteral("DESC"),   QStringLiteral("SELECT"),
+        QStringLiteral("FROM"),  QStringLiteral("WHERE"),  QStringLiteral("TRUE"),
+        QStringLiteral("FALSE"), QStringLiteral("EXISTS"), QStringLiteral("COLLATE")};
+    const QString row = quoted(orderColumn(tableName));
+    QStringList out;  // tokens
+    QStringList kinds;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        const QChar c = text[i];
+        if (c.isSpace()) {
+            out << QString(c);
+            kinds << QStringLiteral("space");
+            ++i;
+        } else if (c == u'\'' || c == u'"') {
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (text[j] == c) {
+                    if (j + 1 < n && text[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            const QString token = text.mid(i, j - i + 1);
+            i = j + 1;
+            if (c == u'"') {
+                QString name = token.mid(1, token.size() - 2);
+                name.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+                const int col = info.indexOf(name);
+                if (col >= 0) {
+                    const ColumnDef& def = info.columns[col];
+                    const bool text = def.type == ColumnType::Text || def.type == ColumnType::Memo;
+                    out << (text ? QStringLiteral("hvfold(%1)").arg(quoted(def.name))
+                                 : quoted(def.name));
+                } else {
+                    out << token;
+                }
+                kinds << QStringLiteral("operand");
+            } else {
+                out << token;
+                kinds << QStringLiteral("operand");
+            }
+        } else if (c.isLetter() || c == u'_') {
+            qsizetype j = i;
+            while (j < n && (text[j].isLetterOrNumber() || text[j] == u'_'))
+                ++j;
+            const QString word = text.mid(i, j - i);
+            i = j;
+            qsizetype k = j;
+            while (k < n && text[k].isSpace())
+                ++k;
+            const bool call = k < n && text[k] == u'(';
+            const int col = call ? -1 : info.indexOf(word);
+            if (keywords.contains(word, Qt::CaseInsensitive)) {
+                out << word.toUpper();
+                kinds << word.toUpper();
+            } else if (call) {
+                out << word;
+                kinds << QStringLiteral("function");
+            } else if (word.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0) {
+                out << row;
+                kinds << QStringLiteral("operand");
+            } else if (col >= 0) {
+                const ColumnDef& def = info.columns[col];
+                const bool isText = def.type == ColumnType::Text || def.type == ColumnType::Memo;
+                out << (isText ? QStringLiteral("hvfold(%1)").arg(quoted(def.name))
+                               : quoted(def.name));
+                kinds << QStringLiteral("operand");
+            } else {
+                out << word;
+                kinds << QStringLiteral("operand");
+            }
+        } else {
+            out << QString(c);
+            kinds << (c == u'?' ? QStringLiteral("operand") : QStringLiteral("symbol"));
+            ++i;
+        }
+    }
+    // LIKE has no escape character unless given one (the server's default
+    // is the backslash).
+    QString result;
+    for (int t = 0; t < out.size(); ++t) {
+        result += out[t];
+        if (kinds[t] != u"LIKE")
+            continue;
+        int a = t + 1;
+        while (a < out.size() && kinds[a] == u"space")
+            ++a;
+        if (a >= out.size())
+            continue;
+        int b = a + 1;
+        while (b < out.size() && kinds[b] == u"space")
+            ++b;
+        for (int x = t + 1; x <= a; ++x)
+            result += out[x];
+        if (b >= out.size() || kinds[b] != u"ESCAPE")
+            result += QStringLiteral(" ESCAPE ''");
+        t = a;
+    }
+    // Texts compared with folded columns are folded alike.
+    if (params)
+        for (QVariant& p : *params)
+            if (p.typeId() == QMetaType::QString)
+                p = foldCase(p.toString());
+    return result;
+}
+
+}  // namespace hv::detail

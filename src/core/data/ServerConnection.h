@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+#include "Schema.h"
+#include "SqliteConnection.h"  // TableInfo
+
+namespace hv::detail {
+
+// Whether a database setting names a server database (a libpq connection URI,
+// "postgresql://host:port/dbname?..."), not a file.
+bool isServerUri(const QString& location);
+
+// One database on a PostgreSQL server behind a uniquely named Qt connection
+// (QPSQL). The layer's SQL, written in the file engine's dialect, is turned
+// into the server's here (serverSql), so nothing above the data layer knows
+// which engine it runs on. Every statement runs to its end inside run().
+class ServerConnection {
+public:
+    // Connects to an existing database (3024 when there is none); with
+    // create, makes the database first (3204 when it exists).
+    ServerConnection(const QString& uri, int lockTimeoutMs, bool create = false);
+    ~ServerConnection();
+    ServerConnection(const ServerConnection&) = delete;
+    ServerConnection& operator=(const ServerConnection&) = delete;
+
+    using RowFn = std::function<void(const QSqlRecord&)>;
+    struct Outcome {
+        int rowsAffected = 0;
+        QVariant returned;  // first column of the first row, when there is one
+    };
+    // Runs one statement in the server's dialect; failures throw hv::Error
+    // with the file engine's numbers.
+    Outcome run(const QString& sql, const QVariantList& params = {}, const RowFn& onRow = {},
+                const QString& table = {});
+
+    // A write: every write holds the database's write lock from its start to
+    // its end, as on the file engine, so checks that read then write never
+    // lose another workstation's change. exclusive also keeps readers out.
+    void write(const std::function<void()>& fn, bool exclusive = false);
+    bool inTransaction() const { return depth_ > 0; }
+    void setLockTimeout(int ms);
+
+    const TableInfo& table(const QString& name);  // 3011 when missing
+    void forgetLayout() { layout_.clear(); }
+    // The column that gives table order: the counter, else a hidden one.
+    QString orderColumn(const QString& table);
+
+    // A condition or ordering written for the file engine, in the server's
+    // form: names quoted as stored, text compared in its folded form, the
+    // file engine's trigram clause dropped (the server's index serves LIKE),
+    // LIKE without ESCAPE given none. params is adjusted to match.
+    QString serverSql(const QString& sql, const QString& table, QVariantList* params);
+
+    const QString& uri() const { return uri_; }
+    QStringList tableNames();
+
+private:
+    QString uri_;
+    QString name_;
+    QSqlDatabase db_;
+    int depth_ = 0;
+    QHash<QString, TableInfo> layout_;
+    QHash<QString, QString> orderColumns_;
+};
+
+// Names of the hidden order column, the fold function and the type comment
+// marker, which no layout uses.
+inline const char* const kServerRowColumn = "hvx_row";
+
+// The SQL that defines hvfold(text) on the server: the same Unicode simple
+// case folding, character by character, as the file engine's hvfold().
+QString serverFoldFunctionSql();
+
+}  // namespace hv::detail

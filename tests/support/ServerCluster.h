@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace hv::test {
+
+// The throw-away PostgreSQL cluster of the server-engine tests
+// (scripts/pg-cluster.sh). Under scripts/test.sh every test program shares
+// the one it started (HV_TEST_PG_HOST); a test program run by hand starts
+// its own the first time it asks, and stops and removes it when it ends.
+struct ServerCluster {
+    // Empty when the tests cannot have one; whyNot then says why.
+    static QString socketFolder(QString* whyNot = nullptr);
+    // A connection URI for a database of this name that does not exist yet
+    // (unique to this process and call); empty as above.
+    static QString freshUri(const QString& name, QString* whyNot = nullptr);
+    // Whether the server engine's tests must run here rather than skip: in
+    // CI, where the dependency script installs PostgreSQL.
+    static bool required();
+};
+
+// HV_TEST_ENGINE=server: the data-layer tests run on the server engine.
+bool onServerEngine();
+
+}  // namespace hv::test
+
+// Skips the test, with the reason, where there is no server to test on (or
+// fails it in CI, where there must be one); sets uri otherwise.
+#define HV_SERVER_URI(uri, name)                                                 \
+    do {                                                                         \
+        QString whyNot_;                                                         \
+        uri = hv::test::ServerCluster::freshUri(name, &whyNot_);                 \
+        if (uri.isEmpty()) {                                                     \
+            if (hv::test::ServerCluster::required())                             \
+                QFAIL(qPrintable(QStringLiteral("no test server: ") + whyNot_)); \
+            QSKIP(qPrintable(QStringLiteral("no test server: ") + whyNot_));     \
+        }                                                                        \
+    } while (false)

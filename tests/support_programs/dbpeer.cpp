@@ -18,6 +18,9 @@
 //                                        "ready" and commits after ms
 //   dbpeer deleteuser <path> <name>      deletes the Users account of that name
 //   dbpeer delete-call <path> <number>   deletes the call with that RecordID
+//   dbpeer update-call <path> <number> <who> <comments>
+//                                        saves the call with those comments
+//                                        as the update screen does, as <who>
 //   dbpeer newcall <path> <caller> <problem>   logs a call as the new-call
 //                                        screen saves it and prints its number
 //   dbpeer adminlogin <path> <settings folder> <name> <password>
@@ -109,6 +112,15 @@ int run(const QStringList& args) {
     } else if (command == u"delete-call") {
         db.remove(QStringLiteral("Helvara"),
                   {QStringLiteral("RecordID = ?"), {args.value(3).toLongLong()}});
+    } else if (command == u"update-call") {
+        const qint64 number = args.value(3).toLongLong();
+        std::optional<CallForm> call = loadCall(db, QStringLiteral("Helvara"), number);
+        if (!call)
+            return 1;
+        call->comments = args.value(5);
+        if (!saveCall(db, number, *call, CallWrite::UpdateSave,
+                      {QDateTime::currentDateTime(), args.value(4)}))
+            return 1;
     } else if (command == u"hold") {
         db.count(kTable);
         say("ready");

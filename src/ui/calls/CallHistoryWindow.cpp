@@ -35,17 +35,17 @@ CallHistoryWindow::CallHistoryWindow(AppContext& ctx, qint64 callNumber, QWidget
     list_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     list_->horizontalHeader()->setSectionResizeMode(HistoryModel::Changes, QHeaderView::Stretch);
 
-    auto* refresh = new QPushButton(QStringLiteral("&Refresh"), this);
-    refresh->setObjectName(QStringLiteral("cmdRefresh"));
+    auto* again = new QPushButton(QStringLiteral("&Refresh"), this);
+    again->setObjectName(QStringLiteral("cmdRefresh"));
     auto* close = new QPushButton(QStringLiteral("&Close"), this);
     close->setObjectName(QStringLiteral("cmdClose"));
     close->setDefault(true);
-    connect(refresh, &QPushButton::clicked, this, &CallHistoryWindow::refresh);
+    connect(again, &QPushButton::clicked, this, &CallHistoryWindow::refresh);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(refresh);
+    buttons->addWidget(again);
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_);

@@ -44,7 +44,9 @@ LayoutTable callHistoryTable() {
 }
 
 void ensureCallHistoryTable(Database& calls) {
-    if (calls.hasTable(tableName()))
+    // Only a call database gets it: a file of another kind opened by mistake
+    // is left exactly as it was.
+    if (calls.hasTable(tableName()) || !calls.hasTable(QString::fromLatin1(table::Helvara)))
         return;
     // Looked at again under the lock: two workstations opening an older file
     // at once make the table once.

@@ -61,8 +61,9 @@ inline QString conversionAuthor() {
 // seek at any size.
 LayoutTable callHistoryTable();
 
-// Creates the table (with its index) when the file lacks it, under the write
-// lock, joining a running transaction. One look at the layout otherwise.
+// Creates the table (with its index) when a call database lacks it, under
+// the write lock, joining a running transaction; a file without the call
+// table is left alone. One look at the layout otherwise.
 void ensureCallHistoryTable(Database& calls);
 
 // Adds one entry; call inside the transaction of the write it records.

@@ -43,7 +43,7 @@ QStringList road(const Database& db, qint64 call) {
 
 // The changes of the newest entry, one "Column: old → new" line each.
 QString newestChanges(const Database& db, qint64 call) {
-    const QList<HistoryEntry> h = callHistory(db, call);
+    const QList<HistoryEntry> h = readCallHistory(db, call);
     return h.isEmpty() ? QString() : shownChanges(h.first().changes);
 }
 
@@ -302,6 +302,19 @@ private slots:
                     .data()
                     .toString()
                     .contains(QStringLiteral("ReceivedDate: (none) → Dec 16, 2026")));
+        // The opening shows what the call was opened with, before the change.
+        QVERIFY(model.index(1, HistoryModel::Changes)
+                    .data()
+                    .toString()
+                    .contains(QStringLiteral("Priority: (none) → Medium")));
+        // A deleted call's opening comes from the values its deletion kept.
+        QVERIFY(deleteCall(db, n, env.now.addDays(2)));
+        model.load(db, n);
+        QCOMPARE(model.rowCount(), 3);
+        QVERIFY(model.index(2, HistoryModel::Changes)
+                    .data()
+                    .toString()
+                    .contains(QStringLiteral("Caller: (none) → Bob")));
     }
 };
 

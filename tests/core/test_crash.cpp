@@ -124,7 +124,7 @@ class CrashTest : public QObject {
 
     // A killed write leaves a call and its history entry both or neither:
     // every call has its opening and every opening its call, and the newest
-    // solution the history holds is the row's.
+    // solution the history holds (when it changed) is the row's.
     void checkHistory() {
         Database db = Database::open(calls);
         const QList<Record> rows = db.select({kCallTable, {}, {}, {"RecordID", "Solution"}});
@@ -142,8 +142,6 @@ class CrashTest : public QObject {
                         QCOMPARE(change.after.toString(), row.text("Solution"));
                         found = true;
                     }
-            if (!found)
-                QCOMPARE(row.text("Solution"), QString());
         }
     }
 

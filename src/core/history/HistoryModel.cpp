@@ -7,7 +7,7 @@ namespace hv {
 
 void HistoryModel::load(const Database& calls, qint64 callNumber) {
     beginResetModel();
-    entries_ = callHistory(calls, callNumber);
+    entries_ = readCallHistory(calls, callNumber);
     endResetModel();
 }
 

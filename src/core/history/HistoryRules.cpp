@@ -15,10 +15,10 @@ namespace {
 
 const QString kCalls = QString::fromLatin1(table::Helvara);
 
-// A value in the form the file holds it: dates as their stored text, flags
-// as 0 or 1, Null as a null QVariant. Two readings compare equal exactly when
-// the file holds the same value.
-QVariant asStored(const QVariant& v) {
+}  // namespace
+
+// Two readings compare equal exactly when the file holds the same value.
+QVariant storedForm(const QVariant& v) {
     if (v.isNull() || !v.isValid())
         return {};
     switch (v.metaType().id()) {
@@ -29,6 +29,12 @@ QVariant asStored(const QVariant& v) {
         default:
             return v;
     }
+}
+
+namespace {
+
+QVariant asStored(const QVariant& v) {
+    return storedForm(v);
 }
 
 bool holdsValue(const QVariant& stored) {
@@ -106,10 +112,39 @@ int recordedCallWrite(Database& calls, qint64 callNumber, const ChangeStamp& sta
 }
 
 void recordOpened(Database& calls, qint64 callNumber, const ChangeStamp& stamp) {
-    const std::optional<Record> row = callRow(calls, callNumber);
-    appendHistory(calls,
-                  {0, callNumber, stamp.when, stamp.who, historyActionWord(HistoryAction::Opened),
-                   row ? changedColumns({}, *row) : QList<HistoryChange>{}});
+    appendHistory(
+        calls,
+        {0, callNumber, stamp.when, stamp.who, historyActionWord(HistoryAction::Opened), {}});
+}
+
+QList<HistoryEntry> withOpeningValues(QList<HistoryEntry> entries,
+                                      const std::optional<Record>& row) {
+    QStringList columns;
+    QHash<QString, QVariant> state;
+    if (row)
+        for (const QString& c : row->columns()) {
+            columns << c;
+            state.insert(c, asStored(row->value(c)));
+        }
+    for (HistoryEntry& e : entries) {
+        if (e.action == historyActionWord(HistoryAction::Opened)) {
+            Record opening;
+            for (const QString& c : columns)
+                opening.set(c, state.value(c));
+            e.changes = changedColumns({}, opening);
+            continue;
+        }
+        for (const HistoryChange& change : e.changes) {
+            if (!columns.contains(change.column))
+                columns << change.column;
+            state.insert(change.column, change.before);
+        }
+    }
+    return entries;
+}
+
+QList<HistoryEntry> readCallHistory(const Database& calls, qint64 callNumber) {
+    return withOpeningValues(callHistory(calls, callNumber), callRow(calls, callNumber));
 }
 
 QString encodeChanges(const QList<HistoryChange>& changes) {

@@ -14,12 +14,16 @@ class Database;
 
 // The rules of the call history, apart from the table and the window.
 
+// A value in the form the file holds it: dates as their stored text, flags
+// as 0 or 1, Null as a null QVariant.
+QVariant storedForm(const QVariant& value);
+
 // The columns whose value differs between two readings of one call row,
 // in the row's order. Values are compared as stored (a date by its text), so
 // a value written again unchanged is no change. `before` empty: every column
-// the new row holds a value in (Null and empty text are left out), which is
-// what a call was opened with; `after` empty: every value the call held,
-// which keeps a deleted call's last state in its history.
+// the new row holds a value in (Null and empty text are left out); `after`
+// empty: every value the call held, which keeps a deleted call's last state
+// in its history.
 QList<HistoryChange> changedColumns(const Record& before, const Record& after);
 
 // The action a save of a modify or update screen records: closing and
@@ -36,8 +40,20 @@ HistoryAction saveAction(HistoryAction screenAction, const Record& before, const
 int recordedCallWrite(Database& calls, qint64 callNumber, const ChangeStamp& stamp,
                       HistoryAction action, const std::function<int()>& write);
 
-// Records the opening of a call just added (inside the adding transaction).
+// Records the opening of a call just added (inside the adding transaction):
+// who and when only. The values it was opened with are the row's, or, once
+// changed, the old values of its later entries (see withOpeningValues), so
+// they are not stored twice: an opening with its values would double the
+// size of the call table.
 void recordOpened(Database& calls, qint64 callNumber, const ChangeStamp& stamp);
+
+// The entries of one call (newest first) with the values its opening gave
+// it: the call's current row (or the values a deletion recorded) with each
+// change undone, newest first, down to the opening.
+QList<HistoryEntry> withOpeningValues(QList<HistoryEntry> newestFirst,
+                                      const std::optional<Record>& row);
+// The history as the window shows it: callHistory with the opening values.
+QList<HistoryEntry> readCallHistory(const Database& calls, qint64 callNumber);
 
 // The changes as stored in the Changes column (a JSON array of
 // {"column", "old", "new"}: readable by any tool) and read back.

@@ -376,15 +376,15 @@ Record callRow(const OneCall& call) {
     return row;
 }
 
-// The history such a call would have: opened with its values, escalated,
-// closed, each step by its user at its time, so the table grows at size as it
+// The history such a call would have: opened, escalated (with the
+// escalation's values), closed, each step by its user at its time, so the table grows at size as it
 // would in use.
 void addHistory(Database& calls, qint64 number, const OneCall& call, const Record& row) {
     const auto step = [&](const QDateTime& when, const QString& who, HistoryAction action,
                           QList<HistoryChange> changes) {
         appendHistory(calls, {0, number, when, who, historyActionWord(action), std::move(changes)});
     };
-    step(call.received, call.form.openedBy, HistoryAction::Opened, changedColumns({}, row));
+    step(call.received, call.form.openedBy, HistoryAction::Opened, {});
     if (call.escalated) {
         QList<HistoryChange> changes;
         for (const char* column : {"EscalationTo", "EscalationBy", "EscalationType",

@@ -315,6 +315,7 @@ private slots:
                     .data()
                     .toString()
                     .contains(QStringLiteral("Caller: (none) → Bob")));
+        QVERIFY(!model.index(0, HistoryModel::Changes).data().toString().contains("RecordID"));
     }
 };
 

@@ -63,6 +63,8 @@ QList<HistoryChange> changedColumns(const Record& before, const Record& after) {
     QList<HistoryChange> out;
     const Record& shape = after.isEmpty() ? before : after;
     for (const QString& column : shape.columns()) {
+        if (column.compare(QLatin1String("RecordID"), Qt::CaseInsensitive) == 0)
+            continue;  // the entry names its call already
         const QVariant old = asStored(before.value(column));
         const QVariant now = asStored(after.value(column));
         if (before.isEmpty() && !holdsValue(now))

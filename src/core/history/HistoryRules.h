@@ -19,8 +19,8 @@ class Database;
 QVariant storedForm(const QVariant& value);
 
 // The columns whose value differs between two readings of one call row,
-// in the row's order. Values are compared as stored (a date by its text), so
-// a value written again unchanged is no change. `before` empty: every column
+// in the row's order, the call number aside (the entry holds it). Values are compared as stored (a
+// date by its text), so a value written again unchanged is no change. `before` empty: every column
 // the new row holds a value in (Null and empty text are left out); `after`
 // empty: every value the call held, which keeps a deleted call's last state
 // in its history.

@@ -68,7 +68,9 @@ Where matching(const QString& column, const QString& value) {
 }
 
 qint64 newCall(Database& db, const QString& caller, const QString& problem) {
-    return saveHelvaraRecord(db, test::sampleCall(caller, problem), QDateTime::currentDateTime());
+    // Logged by the user the sample call names as its opener.
+    return saveHelvaraRecord(db, test::sampleCall(caller, problem),
+                             {QDateTime::currentDateTime(), QStringLiteral("Ann Archer")});
 }
 
 int run(const QStringList& args) {

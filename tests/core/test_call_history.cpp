@@ -185,13 +185,18 @@ private slots:
         QVERIFY(!deleteCall(db, n + 1, env.now));
         mail::recordEscalation(db, escalation(n + 1, env.now));
         QCOMPARE(historyRows(db), 1);
-        // The same values again (the completed date of an open call is the
-        // moment of the save, so that moment is kept too).
+        // The same values again, later: the completed and follow-up dates an
+        // open call gets from every save are no change of their own.
         f = loaded(db, n);
         QVERIFY(saveCall(db, n, f, CallWrite::Modify, env.now));
         const qint64 entries = historyRows(db);
-        QVERIFY(saveCall(db, n, loaded(db, n), CallWrite::Modify, env.now));
+        QVERIFY(saveCall(db, n, loaded(db, n), CallWrite::Modify, env.now.addDays(1)));
+        QVERIFY(saveCall(db, n, loaded(db, n), CallWrite::UpdateSave, env.now.addDays(2)));
         QCOMPARE(historyRows(db), entries);
+        QCOMPARE(db.first({QString::fromLatin1(table::Helvara), {"RecordID = ?", {n}}})
+                     .value("CompletedDate")
+                     .toDateTime(),
+                 env.now.addDays(2));
 
         // A history table that refuses the entry: the call keeps its values.
         db.dropTable(kHistory);

@@ -78,6 +78,21 @@ QList<HistoryChange> changedColumns(const Record& before, const Record& after) {
     return out;
 }
 
+bool isPlaceholderStamp(const QString& column, const Record& before, const Record& after) {
+    const auto is = [&](const char* name) {
+        return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    const auto stays = [&](const char* flag) {
+        return !before.value(QLatin1String(flag)).toBool() &&
+               !after.value(QLatin1String(flag)).toBool();
+    };
+    if (is("CompletedDate") || is("CompletedTime"))
+        return stays("Resolved");
+    if (is("FollowUpDate"))
+        return stays("FollowUp");
+    return false;
+}
+
 HistoryAction saveAction(HistoryAction screenAction, const Record& before, const Record& after) {
     const bool was = before.value(QStringLiteral("Resolved")).toBool();
     const bool is = after.value(QStringLiteral("Resolved")).toBool();
@@ -99,7 +114,10 @@ int recordedCallWrite(Database& calls, qint64 callNumber, const ChangeStamp& sta
             return;
         const std::optional<Record> after = callRow(calls, callNumber);
         const Record now = after.value_or(Record{});
-        const QList<HistoryChange> changes = changedColumns(*before, now);
+        QList<HistoryChange> changes = changedColumns(*before, now);
+        if (after)
+            changes.removeIf(
+                [&](const HistoryChange& c) { return isPlaceholderStamp(c.column, *before, now); });
         if (changes.isEmpty())
             return;  // written again as it was: nothing to tell
         HistoryAction recorded = action;

@@ -26,6 +26,13 @@ QVariant storedForm(const QVariant& value);
 // in its history.
 QList<HistoryChange> changedColumns(const Record& before, const Record& after);
 
+// The dates every save stamps with its own moment while they mean nothing:
+// the completed date and time of a call that was and stays open, the
+// follow-up date of one that needs none. Their change is the save's time,
+// which the entry holds already; left out, a save that changed nothing else
+// adds no entry.
+bool isPlaceholderStamp(const QString& column, const Record& before, const Record& after);
+
 // The action a save of a modify or update screen records: closing and
 // reopening are named as such, since those are the steps a manager looks for;
 // any other change is the screen's own word.

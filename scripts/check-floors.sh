@@ -10,9 +10,9 @@ import os, re, sys
 # Floor of each folder; the core stands wholly below the screens.
 floors = {
     'core/base': 1, 'core/data': 2, 'core/app': 3,
-    'core/lists': 4, 'core/users': 4, 'core/calls': 4,
-    'core/search': 5, 'core/contacts': 5, 'core/mail': 5, 'core/reports': 5,
-    'core/options': 5, 'core/setup': 5, 'core/sample': 5,
+    'core/lists': 4, 'core/users': 4, 'core/history': 4, 'core/calls': 5,
+    'core/search': 6, 'core/contacts': 6, 'core/mail': 6, 'core/reports': 6,
+    'core/options': 6, 'core/setup': 6, 'core/sample': 6,
     'ui/widgets': 11, 'ui/lists': 12,
     'ui/calls': 13, 'ui/contacts': 13, 'ui/mail': 13, 'ui/options': 13,
     'ui/reports': 13, 'ui/search': 13, 'ui/setup': 13, 'ui/users': 13,

@@ -1,5 +1,6 @@
-// The road of one call across two workstations: logged on one, found, updated
-// and closed on another, and then found again in the knowledge base.
+// The road of one call across two workstations: logged on one, found,
+// escalated, updated and closed on another, and then found again in the
+// knowledge base; its history tells each step with its user.
 #include <QtTest>
 
 #include "CallDatabases.h"
@@ -7,6 +8,8 @@
 #include "TestEnv.h"
 #include "calls/CallWrite.h"
 #include "calls/KnowledgeBase.h"
+#include "history/HistoryModel.h"
+#include "mail/Escalation.h"
 #include "search/CallCondition.h"
 #include "search/KbQuery.h"
 #include "search/ResultsModel.h"
@@ -48,6 +51,16 @@ private slots:
         results.fill(ctx.db.calls, kCallTable, {query.condition, query.params});
         QCOMPARE(results.callNumbers(), QList<qint32>{qint32(number)});
 
+        // ... escalates it; the first workstation adds a comment ...
+        mail::recordEscalation(ctx.db.calls, {number,
+                                              QStringLiteral("Bob Baker"),
+                                              QStringLiteral("Carl Clark"),
+                                              QStringLiteral("Internet Mail"),
+                                              {},
+                                              env.now});
+        QVERIFY(test::Peer::runs({QStringLiteral("update-call"), callsPath, QString::number(number),
+                                  QStringLiteral("Ann Archer"), QStringLiteral("Called back")}));
+
         // ... updates and closes it, and the closed call goes into the knowledge base.
         std::optional<CallForm> form = loadCall(ctx.db.calls, kCallTable, number);
         QVERIFY(form);
@@ -55,7 +68,8 @@ private slots:
         form->closed = true;
         form->closedBy = QStringLiteral("Bob Baker");
         form->closedDate = QStringLiteral("Dec 16, 2026 3:00 PM");
-        QVERIFY(saveCall(ctx.db.calls, number, *form, CallWrite::UpdateSave, env.now));
+        QVERIFY(saveCall(ctx.db.calls, number, *form, CallWrite::UpdateSave,
+                         {env.now, QStringLiteral("Bob Baker")}));
         ctx.settings[cell::KBPrompt] = QStringLiteral("0");
         QCOMPARE(copyToKnowledgeBase(ctx, *form, KbCopy::Update, number), KbCopyResult::Copied);
         QVERIFY(env.ws.boxes.isEmpty());
@@ -65,6 +79,23 @@ private slots:
             ctx.db.calls.first({kCallTable, {QStringLiteral("RecordID = ?"), {number}}});
         QCOMPARE(row.value(QStringLiteral("Resolved")).toBool(), true);
         QCOMPARE(row.text(QStringLiteral("Solution")), QStringLiteral("Reinstalled the driver"));
+
+        // The history window's list: each step with its user and values.
+        HistoryModel history;
+        history.load(ctx.db.calls, number);
+        QStringList steps;
+        for (int r = 0; r < history.rowCount(); ++r)
+            steps << history.index(r, HistoryModel::What).data().toString() + u' ' +
+                         history.index(r, HistoryModel::Who).data().toString();
+        QCOMPARE(steps, (QStringList{"closed Bob Baker", "updated Ann Archer",
+                                     "escalated Bob Baker", "opened Ann Archer"}));
+        const auto changes = [&](int r) {
+            return history.index(r, HistoryModel::Changes).data().toString();
+        };
+        QVERIFY(changes(0).contains(QStringLiteral("Solution: (empty) → Reinstalled the driver")));
+        QVERIFY(changes(1).contains(QStringLiteral("Comments: (empty) → Called back")));
+        QVERIFY(changes(2).contains(QStringLiteral("EscalationTo: (none) → Carl Clark")));
+        QVERIFY(changes(3).contains(QStringLiteral("Caller: (none) → Zoë Road")));
 
         // The keyword search finds the entry; the "%" typed is a plain character.
         for (const QString& keyword : {QStringLiteral("50%"), QStringLiteral("SCANNER")}) {

@@ -19,6 +19,7 @@
 #include "contacts/ContactSchema.h"
 #include "data/Database.h"
 #include "data/DatabaseFiles.h"
+#include "history/CallHistory.h"
 
 using namespace hv;
 
@@ -119,6 +120,29 @@ class CrashTest : public QObject {
         for (const Record& entry : k.select({kKnowledgeBaseTable, {}, {}, {"RecordID"}}))
             QVERIFY(db.count(kCallTable, {QStringLiteral("RecordID = ?"),
                                           {entry.value(QStringLiteral("RecordID"))}}) == 1);
+    }
+
+    // A killed write leaves a call and its history entry both or neither:
+    // every call has its opening and every opening its call, and the newest
+    // solution the history holds (when it changed) is the row's.
+    void checkHistory() {
+        Database db = Database::open(calls);
+        const QList<Record> rows = db.select({kCallTable, {}, {}, {"RecordID", "Solution"}});
+        QCOMPARE(db.count(QString::fromLatin1(table::CallHistory),
+                          {QStringLiteral("Action = ?"), {QStringLiteral("opened")}}),
+                 qint64(rows.size()));
+        for (const Record& row : rows) {
+            const QList<HistoryEntry> h = callHistory(db, row.value("RecordID").toLongLong());
+            QVERIFY(!h.isEmpty());
+            QCOMPARE(h.last().action, QStringLiteral("opened"));
+            bool found = false;
+            for (const HistoryEntry& e : h)
+                for (const HistoryChange& change : e.changes)
+                    if (!found && change.column == u"Solution") {
+                        QCOMPARE(change.after.toString(), row.text("Solution"));
+                        found = true;
+                    }
+        }
     }
 
     // The call and its copy hold the last confirmed solution or a later one.
@@ -323,6 +347,8 @@ private slots:
                 checkMail(confirmed);
             else
                 QCOMPARE(Database::open(calls).count(kCallTable), 200);
+            if (kind == u"newcall" || kind == u"update")
+                checkHistory();
             if (QTest::currentTestFailed())
                 return;
         }

@@ -463,7 +463,8 @@ private slots:
 
         Database db = Database::open(path);
         QCOMPARE(db.integrityProblem(), QString());
-        QCOMPARE(db.tables().size(), 9);
+        // The layout's eight, the shared settings and the call history.
+        QCOMPARE(db.tables().size(), 10);
         QCOMPARE(shared::readSetting(db, QStringLiteral("Admin Password")),
                  std::optional<QVariant>(QStringLiteral("kept")));
         const QStringList kept = natures(path);

@@ -18,6 +18,9 @@
 //                                        "ready" and commits after ms
 //   dbpeer deleteuser <path> <name>      deletes the Users account of that name
 //   dbpeer delete-call <path> <number>   deletes the call with that RecordID
+//   dbpeer update-call <path> <number> <who> <comments>
+//                                        saves the call with those comments
+//                                        as the update screen does, as <who>
 //   dbpeer newcall <path> <caller> <problem>   logs a call as the new-call
 //                                        screen saves it and prints its number
 //   dbpeer adminlogin <path> <settings folder> <name> <password>
@@ -65,7 +68,9 @@ Where matching(const QString& column, const QString& value) {
 }
 
 qint64 newCall(Database& db, const QString& caller, const QString& problem) {
-    return saveHelvaraRecord(db, test::sampleCall(caller, problem), QDateTime::currentDateTime());
+    // Logged by the user the sample call names as its opener.
+    return saveHelvaraRecord(db, test::sampleCall(caller, problem),
+                             {QDateTime::currentDateTime(), QStringLiteral("Ann Archer")});
 }
 
 int run(const QStringList& args) {
@@ -109,6 +114,15 @@ int run(const QStringList& args) {
     } else if (command == u"delete-call") {
         db.remove(QStringLiteral("Helvara"),
                   {QStringLiteral("RecordID = ?"), {args.value(3).toLongLong()}});
+    } else if (command == u"update-call") {
+        const qint64 number = args.value(3).toLongLong();
+        std::optional<CallForm> call = loadCall(db, QStringLiteral("Helvara"), number);
+        if (!call)
+            return 1;
+        call->comments = args.value(5);
+        if (!saveCall(db, number, *call, CallWrite::UpdateSave,
+                      {QDateTime::currentDateTime(), args.value(4)}))
+            return 1;
     } else if (command == u"hold") {
         db.count(kTable);
         say("ready");

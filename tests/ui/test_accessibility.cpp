@@ -23,6 +23,7 @@
 #include "app/MainForm.h"
 #include "app/Splash.h"
 #include "base/CommandIds.h"
+#include "calls/CallHistoryWindow.h"
 #include "contacts/frmFindContact.h"
 #include "contacts/frmHelvaraContacts.h"
 #include "contacts/frmInterface.h"
@@ -162,6 +163,7 @@ const QList<std::pair<const char*, Opener>> kScreens = {
     {"UpdtRec", [](World& w) { return w.callScreen("UPDATE", "UpdtRec"); }},
     {"ViewRec", [](World& w) { return w.callScreen("VIEW", "ViewRec"); }},
     {"DelRec", [](World& w) { return w.callScreen("DELETE", "DelRec"); }},
+    {"CallHistory", [](World& w) { return w.own(new CallHistoryWindow(*w.ctx, 1, nullptr)); }},
     {"Search", [](World& w) { return w.command(cmd::UpdateCall, "Search"); }},
     {"OpenOpt", [](World& w) { return w.command(cmd::AllOpenCalls, "OpenOpt"); }},
     {"Results", [](World& w) { return w.results(); }},

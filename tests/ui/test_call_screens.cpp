@@ -16,7 +16,9 @@
 #include "TestEnv.h"
 #include "app/MainForm.h"
 #include "calls/CallForm.h"
+#include "calls/CallHistoryWindow.h"
 #include "calls/CallWrite.h"
+#include "base/DateText.h"
 #include "calls/DelRec.h"
 #include "calls/KnowledgeBase.h"
 #include "calls/ModRec.h"
@@ -24,6 +26,7 @@
 #include "calls/ViewRec.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "history/HistoryModel.h"
 #include "widgets/ChildFrame.h"
 
 using namespace hv;
@@ -637,6 +640,69 @@ private slots:
         QVERIFY(!QApplication::activePopupWidget());
         QCOMPARE(ws().titles(), QStringList{QStringLiteral("Save Record")});
         QCOMPARE(escalations, 1);
+    }
+
+    // The update, modify and view screens open their call's history in a
+    // window of its own, by a click or Alt+H, newest first; Esc closes it.
+    void historyWindowFromTheCallScreens_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("byKey");
+        for (const char* mode : {"MODIFY", "UPDATE", "VIEW"}) {
+            QTest::addRow("%s click", mode) << mode << false;
+            QTest::addRow("%s Alt+H", mode) << mode << true;
+        }
+    }
+    void historyWindowFromTheCallScreens() {
+        QFETCH(QString, mode);
+        QFETCH(bool, byKey);
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        ctx().settings[cell::CurrentUserFullName] = QStringLiteral("Bob Baker");
+        const qint64 number = addCall();
+        CallForm f = *loadCall(calls(), kHelvara, number);
+        f.caller = QStringLiteral("Dana Doe");
+        QVERIFY(saveCall(calls(), number, f, CallWrite::Modify,
+                         {env->now.addSecs(60), QStringLiteral("Ann Archer")}));
+        ctx().viewSource = ViewSource::CallTable;
+        if (mode == u"MODIFY")
+            open<ModRec>(mode, number);
+        else if (mode == u"UPDATE")
+            open<UpdtRec>(mode, number);
+        else
+            open<ViewRec>(mode, number);
+        QVERIFY(screen);
+        if (byKey) {
+            QTRY_VERIFY(screen->isAncestorOf(QApplication::focusWidget()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);
+        } else {
+            button("cmdHistory")->click();
+        }
+        CallHistoryWindow* w = nullptr;
+        QTRY_VERIFY((w = screen->findChild<CallHistoryWindow*>(QStringLiteral("CallHistory"))));
+        QVERIFY(w->isVisible() && w->isWindow());
+        QCOMPARE(w->windowTitle(),
+                 QStringLiteral("History of Call %1").arg(formatCallNumber(number)));
+        const HistoryModel* m = w->model();
+        QCOMPARE(m->rowCount(), 2);
+        QCOMPARE(m->index(0, HistoryModel::What).data().toString(), QStringLiteral("modified"));
+        QCOMPARE(m->index(0, HistoryModel::Who).data().toString(), QStringLiteral("Ann Archer"));
+        QVERIFY(m->index(0, HistoryModel::Changes)
+                    .data()
+                    .toString()
+                    .contains(QStringLiteral("Caller: Carl Caller \u2192 Dana Doe")));
+        QCOMPARE(m->index(1, HistoryModel::What).data().toString(), QStringLiteral("opened"));
+        QVERIFY(w->frameGeometry().width() <= 1366 && w->frameGeometry().height() <= 768);
+
+        QPointer<CallHistoryWindow> gone = w;
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w->findChild<QWidget*>(QStringLiteral("lstHistory")), Qt::Key_Escape);
+        QTRY_VERIFY(!gone);
+        // The screen's own save is recorded under the logged-in user.
+        if (mode == u"MODIFY") {
+            text("txtCaller")->setText(QStringLiteral("Eve East"));
+            button("btnSave")->click();
+            QCOMPARE(callHistory(calls(), number).first().who, QStringLiteral("Bob Baker"));
+        }
+        QVERIFY(ws().titles().filter(QStringLiteral("Error Message")).isEmpty());
     }
 
     void viewOfAMissingCallShowsFirstTexts() {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "AppContext.h"
+#include "data/HistoryTable.h"
 
 namespace hv {
 
@@ -12,8 +13,9 @@ void loadDatabase(AppContext& ctx) {
     try {
         ctx.db.calls = Database::open(ctx.settings[cell::HelvaraDatabase]);
         ctx.db.knowledgeBase = Database::open(ctx.settings[cell::KnowledgeBaseDatabase]);
-        // A file made by an earlier release gets its speed indexes once, from
-        // the first workstation that opens it.
+        // A file made by an earlier release gets the call history and its
+        // speed indexes once, from the first workstation that opens it.
+        ensureCallHistoryTable(ctx.db.calls);
         ctx.db.calls.addSpeedIndexes();
         ctx.db.knowledgeBase.addSpeedIndexes();
         if (ctx.settings[cell::Cereal] == QStringLiteral("1"))

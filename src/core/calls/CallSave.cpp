@@ -1,5 +1,7 @@
 #include "CallWrite.h"
 
+#include "history/HistoryRules.h"
+
 namespace hv {
 
 std::optional<CallForm> loadCall(const Database& db, const QString& table, qint64 callNumber) {
@@ -13,22 +15,35 @@ std::optional<CallForm> loadCall(const Database& db, const QString& table, qint6
     return callFormFromRecord(*row);
 }
 
-qint64 saveHelvaraRecord(Database& calls, const CallForm& form, const QDateTime& now,
+qint64 saveHelvaraRecord(Database& calls, const CallForm& form, const ChangeStamp& now,
                          const QLocale& locale) {
-    return calls.insert(kCallTable, callRecord(form, CallWrite::NewCall, now, locale));
+    const Record row = callRecord(form, CallWrite::NewCall, now.when, locale);
+    qint64 number = 0;
+    calls.transaction([&] {
+        ensureCallHistoryTable(calls);
+        number = calls.insert(kCallTable, row);
+        recordOpened(calls, number, now);
+    });
+    return number;
 }
 
 bool saveCall(Database& calls, qint64 callNumber, const CallForm& form, CallWrite kind,
-              const QDateTime& now, const QLocale& locale) {
+              const ChangeStamp& now, const QLocale& locale) {
     const Where row{QStringLiteral("RecordID = ?"), {callNumber}};
+    const Record values = callRecord(form, kind, now.when, locale);
     // The look and the write under one write lock, and the rows the write
     // itself changed: a row another workstation deletes meanwhile is not saved.
-    int written = 0;
-    calls.transaction([&] {
-        if (calls.count(kCallTable, row) > 0)
-            written = calls.update(kCallTable, row, callRecord(form, kind, now, locale));
-    });
-    return written > 0;
+    const HistoryAction action =
+        kind == CallWrite::Modify ? HistoryAction::Modified : HistoryAction::Updated;
+    return recordedCallWrite(calls, callNumber, now, action, [&] {
+               return calls.count(kCallTable, row) > 0 ? calls.update(kCallTable, row, values) : 0;
+           }) > 0;
+}
+
+bool deleteCall(Database& calls, qint64 callNumber, const ChangeStamp& stamp) {
+    const Where row{QStringLiteral("RecordID = ?"), {callNumber}};
+    return recordedCallWrite(calls, callNumber, stamp, HistoryAction::Deleted,
+                             [&] { return calls.remove(kCallTable, row); }) > 0;
 }
 
 }  // namespace hv

@@ -10,6 +10,7 @@
 #include "app/AppContext.h"
 #include "data/Database.h"
 #include "data/Record.h"
+#include "history/CallHistory.h"
 
 namespace hv {
 
@@ -47,17 +48,25 @@ QDateTime timePartValue(const QString& text, const QLocale& locale = {});
 std::optional<CallForm> loadCall(const Database& db, const QString& table, qint64 callNumber);
 
 // SaveHelvaraRecord: adds the new call's row to the call table and returns the
-// call number the engine gave it. Throws hv::Error when the row is refused;
-// nothing is stored then.
-qint64 saveHelvaraRecord(Database& calls, const CallForm& form, const QDateTime& now,
+// call number the engine gave it; its history says who opened it with what, in
+// the same transaction. Throws hv::Error when the row is refused; nothing is
+// stored then. The stamp's time is the screens' "now".
+qint64 saveHelvaraRecord(Database& calls, const CallForm& form, const ChangeStamp& now,
                          const QLocale& locale = {});
 
 // Writes a modify or update (save or before escalation) into the row with the
 // call number. Returns false, writing nothing, when no row has that number
 // (the modify screen says "No Current Record" then; the update screen goes on).
 // Throws hv::Error when the row is refused; the row keeps its values then.
+// The changed columns go into the call's history in the same transaction
+// ("modified", "updated", or "closed"/"reopened" when the call's state turned).
 bool saveCall(Database& calls, qint64 callNumber, const CallForm& form, CallWrite kind,
-              const QDateTime& now, const QLocale& locale = {});
+              const ChangeStamp& now, const QLocale& locale = {});
+
+// Deletes the call row (found and deleted under one write lock) and records
+// its last values as "deleted" in its history, which stays. False when no row
+// has the number (deleted meanwhile elsewhere).
+bool deleteCall(Database& calls, qint64 callNumber, const ChangeStamp& stamp);
 
 // What the main window's status bar says after a new call was added:
 // "Call 00123 saved." (the number as the screens show call numbers).

@@ -6,6 +6,7 @@
 #include "DatabaseFiles.h"
 #include "FileMoves.h"
 #include "Salvage.h"
+#include "HistoryTable.h"
 #include "SharedSettings.h"
 
 namespace hv {
@@ -83,13 +84,15 @@ bool stillDamaged(const Database& db) {
     }
 }
 
-// The job's layout, with the shared settings of a call database that has
-// them (the administration password among them); a file whose table list
-// cannot be read keeps whatever of them can still be found.
+// The job's layout, with the call history (which every call database gets
+// when opened) and the shared settings of a call database that has them (the
+// administration password among them); a file whose table list cannot be
+// read keeps whatever of them can still be found.
 QList<LayoutTable> salvageLayout(const QString& path, MaintenanceTarget target) {
     if (target != MaintenanceTarget::Calls)
         return knowledgeBaseLayout();
     QList<LayoutTable> layout = callDatabaseLayout();
+    layout << callHistoryTable();
     bool shared = true;
     try {
         shared = Database::open(path).hasTable(QString::fromLatin1(table::SharedSettings));

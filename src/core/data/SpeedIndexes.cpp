@@ -27,6 +27,8 @@ constexpr PlainIndex kPlainIndexes[] = {
     {"hvx_Helvara_EscalationTo", "Helvara", "\"EscalationTo\", \"Resolved\""},
     {"hvx_Mail_ToName", "Mail", "\"ToName\", \"NewMail\""},
     {"hvx_KnowledgeBase_RecordID", "KnowledgeBase", "\"RecordID\""},
+    // One call's history, however long the table grows.
+    {"hvx_CallHistory_RecordID", "CallHistory", "\"RecordID\", \"ChangedAt\""},
 };
 
 bool isPlainIndex(const QString& name) {

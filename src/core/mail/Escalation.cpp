@@ -7,6 +7,7 @@
 #include "base/DateText.h"
 #include "base/SettingsStore.h"
 #include "data/Database.h"
+#include "history/HistoryRules.h"
 #include "users/MailPlaceholders.h"
 #include "users/UsersTable.h"
 
@@ -132,8 +133,12 @@ Record escalationColumns(const Escalation& e, const QLocale& locale) {
 }
 
 void recordEscalation(Database& calls, const Escalation& e) {
-    calls.update(QString::fromLatin1(table::Helvara),
-                 Where{QStringLiteral("RecordID = ?"), {e.callNumber}}, escalationColumns(e));
+    // The escalating user and moment are the history's too.
+    recordedCallWrite(calls, e.callNumber, {e.when, e.by}, HistoryAction::Escalated, [&] {
+        return calls.update(QString::fromLatin1(table::Helvara),
+                            Where{QStringLiteral("RecordID = ?"), {e.callNumber}},
+                            escalationColumns(e));
+    });
 }
 
 void escalateInternally(Database& calls, const Escalation& e) {

@@ -53,7 +53,8 @@ SendPlan planSend(const AppContext& ctx, const EscalationRequest& request, const
 
 // The six escalation columns of the call row (notes behind one blank).
 Record escalationColumns(const Escalation& e, const QLocale& locale = {});
-// Writes them into the call row; no row with the number: nothing written.
+// Writes them into the call row, and "escalated" with the changed columns into
+// its history, in one transaction; no row with the number: nothing written.
 void recordEscalation(Database& calls, const Escalation& e);
 // The mailbox row and the call's columns in one transaction, so a failure
 // leaves neither and a second Send adds no second message.

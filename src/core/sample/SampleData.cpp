@@ -7,6 +7,7 @@
 #include "calls/CallWrite.h"
 #include "calls/KnowledgeBase.h"
 #include "data/Schema.h"
+#include "history/HistoryRules.h"
 #include "users/PasswordHash.h"
 
 namespace hv {
@@ -375,6 +376,32 @@ Record callRow(const OneCall& call) {
     return row;
 }
 
+// The history such a call would have: opened, escalated (with the
+// escalation's values), closed, each step by its user at its time, so the table grows at size as it
+// would in use.
+void addHistory(Database& calls, qint64 number, const OneCall& call, const Record& row) {
+    const auto step = [&](const QDateTime& when, const QString& who, HistoryAction action,
+                          QList<HistoryChange> changes) {
+        appendHistory(calls, {0, number, when, who, historyActionWord(action), std::move(changes)});
+    };
+    step(call.received, call.form.openedBy, HistoryAction::Opened, {});
+    if (call.escalated) {
+        QList<HistoryChange> changes;
+        for (const char* column : {"EscalationTo", "EscalationBy", "EscalationType",
+                                   "EscalationDate", "EscalationTime", "EscalationNote"})
+            changes << HistoryChange{QString::fromLatin1(column), QVariant(),
+                                     row.value(QString::fromLatin1(column))};
+        step(call.escalatedAt, call.form.openedBy, HistoryAction::Escalated, changes);
+    }
+    if (call.form.closed) {
+        const QDateTime date = row.value(QStringLiteral("CompletedDate")).toDateTime();
+        const QTime time = row.value(QStringLiteral("CompletedTime")).toDateTime().time();
+        step(QDateTime(date.date(), time), call.form.closedBy, HistoryAction::Closed,
+             {{QStringLiteral("Resolved"), false, true},
+              {QStringLiteral("CompletedBy"), QString(), call.form.closedBy}});
+    }
+}
+
 }  // namespace
 
 SampleCounts fillSampleData(Database& calls, Database& kb, const SampleOptions& options,
@@ -387,6 +414,7 @@ SampleCounts fillSampleData(Database& calls, Database& kb, const SampleOptions& 
         fillGroups(calls, kLocations, std::size(kLocations), table::TopLevel, "Name",
                    table::MiddleLevel, "Name", "P-Num", true);
         counts.users = addUsers(calls);
+        ensureCallHistoryTable(calls);
     });
     const QString mail = QString::fromLatin1(table::Mail);
     const int batch = std::max(1, options.batchSize);
@@ -396,7 +424,9 @@ SampleCounts fillSampleData(Database& calls, Database& kb, const SampleOptions& 
             kb.transaction([&] {
                 for (qint64 i = start; i < end; ++i) {
                     const OneCall call = makeCall(options.seed, i, options.calls);
-                    const qint64 number = calls.insert(kCallTable, callRow(call));
+                    const Record row = callRow(call);
+                    const qint64 number = calls.insert(kCallTable, row);
+                    addHistory(calls, number, call, row);
                     if (call.escalated) {
                         calls.insert(mail, {{QStringLiteral("RecordID"), number},
                                             {QStringLiteral("FromName"), call.form.openedBy},

@@ -24,7 +24,8 @@ struct SampleCounts {
 
 // Fills the lists, the users and N calls into an open call database, and a
 // knowledge-base copy of every closed call into the knowledge base, through the
-// same row builders as the call screens (callRecord, knowledgeBaseRecord).
+// same row builders as the call screens (callRecord, knowledgeBaseRecord),
+// with the history each call would have (opened, escalated, closed).
 // Lists and users are added only to empty tables / missing names, so an
 // existing file gets more calls and no duplicate list entries.
 // Every user gets the password "SAMPLE"; it is hashed once and that stored form

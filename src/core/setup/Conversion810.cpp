@@ -8,6 +8,7 @@
 #include "app/DatabaseJobs.h"
 #include "base/DateText.h"
 #include "data/Database.h"
+#include "history/HistoryRules.h"
 
 namespace hv {
 
@@ -160,11 +161,20 @@ int helvara8Export(AppContext& ctx, const QList<Record>& oldCalls, const QString
             // export, and the calls before it are kept (counted once committed).
             std::optional<Error> failure;
             int written = 0;
+            const ChangeStamp stamp(ctx.clock.now(), conversionAuthor());
             db.transaction([&] {
+                ensureCallHistoryTable(db);
                 for (const Record& old : oldCalls) {
+                    qint64 number = 0;
                     try {
-                        db.insert(QString::fromLatin1(table::Helvara), convertedCall(old, false));
+                        number = db.insert(QString::fromLatin1(table::Helvara),
+                                           convertedCall(old, false));
+                        recordOpened(db, number, stamp);
                     } catch (const Error& e) {
+                        // A call is kept only with its history.
+                        if (number > 0)
+                            db.remove(QString::fromLatin1(table::Helvara),
+                                      {QStringLiteral("RecordID = ?"), {number}});
                         failure = e;
                         return;
                     }

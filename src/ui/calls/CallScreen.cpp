@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "CallControls.h"
+#include "CallHistoryWindow.h"
 #include "app/AppContext.h"
 #include "calls/CallChecks.h"
 #include "calls/CallLists.h"
@@ -79,6 +80,23 @@ void CallScreen::checkDateField(QLineEdit* field, DateField which) {
 
 QString CallScreen::nowText(Stamp stamp) const {
     return stampText(stamp, ctx_.clock.now());
+}
+
+ChangeStamp CallScreen::stamp() const {
+    return {ctx_.clock.now(), ctx_.currentUserFullName()};
+}
+
+void CallScreen::showHistory(qint64 callNumber) {
+    if (history_ && history_->callNumber() == callNumber) {
+        history_->refresh();
+    } else {
+        if (history_)
+            history_->close();
+        history_ = new CallHistoryWindow(ctx_, callNumber, this);
+    }
+    history_->show();
+    history_->raise();
+    history_->activateWindow();
 }
 
 void CallScreen::showFailure(const CallMessage& m) {

@@ -2,9 +2,12 @@
 
 #include <initializer_list>
 
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 #include <functional>
+
+#include "history/CallHistory.h"
 
 class QLineEdit;
 
@@ -15,6 +18,7 @@ class Captions;
 namespace hv {
 
 class AppContext;
+class CallHistoryWindow;
 class ListOpener;
 struct CallMessage;
 enum class DateField;
@@ -53,6 +57,11 @@ protected:
     void checkDateField(QLineEdit* field, DateField which);
     // The current moment as a stamp writes it.
     QString nowText(Stamp stamp) const;
+    // Now and the logged-in user, as the call's history records a change.
+    ChangeStamp stamp() const;
+    // The history window of the call (one per screen, brought forward when
+    // already open).
+    void showHistory(qint64 callNumber);
 
     // A failed check: its box, then the focus on its control.
     void showFailure(const CallMessage& message);
@@ -85,6 +94,7 @@ protected:
 
 private:
     QSet<QObject*> dateFields_;
+    QPointer<CallHistoryWindow> history_;
     bool positioned_ = false;
 };
 

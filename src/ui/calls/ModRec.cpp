@@ -187,7 +187,7 @@ void ModRec::saveClicked() {
             showFailure(*failure);
             return;
         }
-        if (!saveCall(ctx_.db.calls, callNumber_, f, CallWrite::Modify, ctx_.clock.now())) {
+        if (!saveCall(ctx_.db.calls, callNumber_, f, CallWrite::Modify, stamp())) {
             // Deleted by another workstation meanwhile, or never loaded.
             showMessage(ctx_.ws, noCurrentRecordMessage());
             close = true;

@@ -105,6 +105,7 @@ private:
     QPushButton* btnFollowStamp_ = nullptr;
     QPushButton* btnSave_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
+    QPushButton* cmdHistory_ = nullptr;
 };
 
 }  // namespace hv

@@ -153,7 +153,9 @@ void ModRec::buildControls() {
 
     btnSave_ = button("btnSave", QStringLiteral("&Save"));
     btnCancel_ = button("btnCancel", QStringLiteral("&Cancel"));
+    cmdHistory_ = button("cmdHistory", QStringLiteral("&History"));
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdHistory_);
     buttons->addStretch();
     buttons->addWidget(btnSave_);
     buttons->addWidget(btnCancel_);
@@ -195,6 +197,9 @@ void ModRec::buildControls() {
     connect(chkFollowup_, &QCheckBox::toggled, this, &ModRec::followupClicked);
     connect(btnSave_, &QPushButton::clicked, this, &ModRec::saveClicked);
     connect(btnCancel_, &QPushButton::clicked, this, &ModRec::cancelClicked);
+    connect(cmdHistory_, &QPushButton::clicked, this, [this] {
+        guarded(ctx_.errors, "ModRec.cmdHistory_Click", [&] { showHistory(callNumber_); });
+    });
 
     // Time spent, closing and follow-up start disabled; the two boxes do not.
     captions_.setEnabled({txtDays_, txtHours_, txtMinutes_, cboClosedBy_, txtClosedDate_,

@@ -114,8 +114,7 @@ void UpdtRec::saveClicked() {
             return;
         }
         // A call deleted meanwhile: nothing is written, and the screen goes on.
-        const bool found =
-            saveCall(ctx_.db.calls, f.callNumber, f, CallWrite::UpdateSave, ctx_.clock.now());
+        const bool found = saveCall(ctx_.db.calls, f.callNumber, f, CallWrite::UpdateSave, stamp());
         // A failed copy keeps the screen: saving again rewrites the call and
         // tries the copy again.
         if (found && f.closed &&
@@ -149,8 +148,7 @@ void UpdtRec::escalateClicked() {
         }
         carryTimeSpent(f, ctx_.settings[cell::ResolutionStats]);
         showTimeSpent(this, f);
-        saveCall(ctx_.db.calls, f.callNumber, f, CallWrite::UpdateBeforeEscalation,
-                 ctx_.clock.now());
+        saveCall(ctx_.db.calls, f.callNumber, f, CallWrite::UpdateBeforeEscalation, stamp());
         ctx_.escalation = {display_->callId()->text(), display_->caller()->text(), f.problem,
                            f.notes, display_->dateTime()->text()};
         showEscalation(hooks_ ? hooks_->showEscalation : std::function<void()>());

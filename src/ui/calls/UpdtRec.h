@@ -66,6 +66,7 @@ private:
     QPushButton* btnEscalate_ = nullptr;
     QPushButton* btnSave_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
+    QPushButton* cmdHistory_ = nullptr;
 };
 
 }  // namespace hv

@@ -81,7 +81,9 @@ void UpdtRec::buildControls() {
     btnEscalate_ = button("btnEscalate", QStringLiteral("&Escalate"));
     btnSave_ = button("btnSave", QStringLiteral("&Save"));
     btnCancel_ = button("btnCancel", QStringLiteral("&Cancel"));
+    cmdHistory_ = button("cmdHistory", QStringLiteral("&History"));
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdHistory_);
     buttons->addStretch();
     for (QPushButton* b : {btnEscalate_, btnSave_, btnCancel_})
         buttons->addWidget(b);
@@ -121,6 +123,10 @@ void UpdtRec::buildControls() {
     connect(btnSave_, &QPushButton::clicked, this, &UpdtRec::saveClicked);
     connect(btnEscalate_, &QPushButton::clicked, this, &UpdtRec::escalateClicked);
     connect(btnCancel_, &QPushButton::clicked, this, &UpdtRec::cancelClicked);
+    connect(cmdHistory_, &QPushButton::clicked, this, [this] {
+        guarded(ctx_.errors, "UpdtRec.cmdHistory_Click",
+                [&] { showHistory(display_->callId()->text().toLongLong()); });
+    });
 
     // The closer and follow-up groups start disabled; their boxes do not.
     captions_.setEnabled({cboClosedBy_, txtClosedDate_, btnCloseStamp_, cboFollowupBy_,

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "CallControls.h"
+#include "CallDisplay.h"
 #include "app/AppContext.h"
 #include "calls/CallForm.h"
 #include "calls/CallWrite.h"
@@ -25,11 +26,17 @@ ViewRec::ViewRec(AppContext& ctx, ScreenHooks* hooks, QWidget* parent)
     : CallSheet(ctx, hooks, "ViewRec", kNames, QString(), QString(), parent) {
     btnCancel_ = callui::button("btnCancel", QStringLiteral("O&K"));
     btnCancel_->setDefault(true);
+    cmdHistory_ = callui::button("cmdHistory", QStringLiteral("&History"));
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdHistory_);
     buttons->addStretch();
     buttons->addWidget(btnCancel_);
     layOut(buttons);
     connect(btnCancel_, &QPushButton::clicked, this, &ViewRec::okClicked);
+    connect(cmdHistory_, &QPushButton::clicked, this, [this] {
+        guarded(ctx_.errors, "ViewRec.cmdHistory_Click",
+                [&] { showHistory(display()->callId()->text().toLongLong()); });
+    });
     // A double click shows a long text whole.
     for (QLabel* l : {problem_, solution_, comments_, notes_})
         l->installEventFilter(this);

@@ -26,6 +26,7 @@ private:
 
     bool knowledgeBase_ = false;
     QPushButton* btnCancel_;
+    QPushButton* cmdHistory_;
 };
 
 }  // namespace hv

@@ -115,6 +115,7 @@ void MainForm::buildMenus() {
     allToday("&Closed Calls", cmd::AllClosedCalls, cmd::TodayClosedCalls);
     allToday("&Follow-up Required", cmd::AllFollowupRequired, cmd::TodayFollowupRequired);
     add(view, cmd::TodaysNewCalls, "&Today's New Calls");
+    add(view, cmd::OverdueCalls, "O&verdue Calls");
     add(view, cmd::HelvaraMail, "&Helvara &Mail");
     view->addSeparator();
     add(view, cmd::Options, "O&ptions");

@@ -6,7 +6,11 @@
 #include "calls/ServiceLevels.h"
 #include "data/Schema.h"
 #include "data/SharedSettings.h"
+#include "reports/Formula.h"
+#include "reports/ReportCatalogue.h"
+#include "reports/ReportData.h"
 #include "search/CallListRules.h"
+#include "search/ResultsModel.h"
 
 using namespace hv;
 using namespace hv::sla;
@@ -224,6 +228,104 @@ private slots:
         QCOMPARE(back.hours, ServiceLevels{}.hours);
     }
 
+    // The standard service-level report against a query of our own: each
+    // call's due time put beside it in a table, then counted by SQL.
+    void serviceLevelReportAgainstAQuery() {
+        test::TestEnv env;
+        const QString path = env.path(QStringLiteral("calls.db"));
+        Database db = Database::create(path);
+        for (const LayoutTable& t : callDatabaseLayout()) {
+            db.createTable(t.table);
+            for (const IndexDef& i : t.indexes)
+                db.createIndex(t.table.name, i);
+        }
+        ServiceLevels levels;
+        levels.limits[2] = {2, Unit::WorkingDays};
+        writeServiceLevels(db, levels);
+        struct Call {
+            const char *opened, *closed;
+            int priority;
+            const char *closer, *taker;
+            bool resolved;
+        };
+        // High due 24 working hours on (Wednesday 15:00), Medium 27, Low 18.
+        const Call calls[] = {
+            {"2026-11-02 09:00", "2026-11-04 09:00", 0, "Ann", "Bob", true},  // in time
+            {"2026-11-02 09:00", "2026-11-04 15:01", 0, "Ann", "Bob", true},  // late
+            {"2026-11-02 09:00", "2026-11-04 15:00", 0, "Ann", "Bob", true},  // due on the minute
+            {"2026-11-27 16:00", "2026-12-02 10:00", 1, "Ann", "Ann", true},  // in time, December
+            {"2026-11-20 10:00", "2026-11-24 11:00", 2, "", "Bob", true},     // taker counts, late
+            {"2026-11-20 10:00", "2026-11-23 11:00", 2, "", "Bob", true},     // in time
+            {"2026-12-01 10:00", "2026-12-30 10:00", 1, "Cy", "Bob", true},   // late
+            {"2026-12-01 10:00", "2026-12-01 10:05", 1, "Cy", "Bob", false},  // open: left out
+            {"2026-12-01 10:00", "2026-12-01 10:05", 1, "Cy", "Bob", true},   // in time
+        };
+        for (const Call& c : calls) {
+            const QDateTime opened = at(c.opened), closed = at(c.closed);
+            db.insert(table::Helvara,
+                      Record{{"Priority", c.priority},
+                             {"Caller", "Caller"},
+                             {"Problem", "Printer jams"},
+                             {"ReceivedBy", c.taker},
+                             {"CompletedBy", *c.closer ? QVariant(c.closer) : QVariant()},
+                             {"NatureCall", "Hardware"},
+                             {"TopLevel", "Head Office"},
+                             {"ReceivedDate", QDateTime(opened.date(), QTime(0, 0))},
+                             {"ReceivedTime", QDateTime(Database::zeroDate(), opened.time())},
+                             {"CompletedDate", QDateTime(closed.date(), QTime(0, 0))},
+                             {"CompletedTime", QDateTime(Database::zeroDate(), closed.time())},
+                             {"Resolved", c.resolved}});
+        }
+        // Each call's due time beside it, then counted by the engine alone.
+        {
+            sqlite3* raw = nullptr;
+            sqlite3_open(path.toUtf8().constData(), &raw);
+            sqlite3_exec(raw, "CREATE TABLE Due (RecordID INTEGER, Due TEXT)", nullptr, nullptr,
+                         nullptr);
+            qint64 id = 0;
+            for (const Call& c : calls) {
+                const QDateTime due = dueTime(levels, c.priority, at(c.opened));
+                const QByteArray sql = QStringLiteral("INSERT INTO Due VALUES (%1, '%2')")
+                                           .arg(++id)
+                                           .arg(due.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                                           .toUtf8();
+                QCOMPARE(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            }
+            sqlite3_close(raw);
+        }
+        RawDb raw(path);
+        QList<QStringList> expected = raw.rows(QStringLiteral(R"(
+            SELECT who, month, sum(closed <= Due), sum(closed > Due),
+                   CAST(round(100.0 * sum(closed <= Due) / count(*)) AS INTEGER) || '%'
+            FROM (SELECT coalesce(nullif(CompletedBy COLLATE BINARY, ''),
+                                  ReceivedBy COLLATE BINARY) AS who,
+                         substr(CompletedDate, 1, 7) AS month,
+                         substr(CompletedDate, 1, 10) || ' ' || substr(CompletedTime, 12, 8)
+                             AS closed, Due
+                  FROM Helvara JOIN Due USING (RecordID) WHERE Resolved = 1)
+            GROUP BY who, month ORDER BY who, month)"));
+        for (QStringList& row : expected)
+            row[1] = QLocale().toString(
+                QDate::fromString(row[1] + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd")),
+                QStringLiteral("MMM yyyy"));
+        QCOMPARE(expected.size(), 4);  // Ann Nov and Dec, Bob Nov, Cy Dec
+
+        const reports::StandardReport& entry = *reports::standardReport(25);
+        const reports::ReportDefinition def =
+            reports::readReportFile(QStringLiteral(HV_REPORTS "/") + entry.file);
+        QVERIFY(def.serviceLevels);
+        reports::FormulaContext context;
+        context.clock.now = [] { return at("2027-01-05 12:00"); };
+        const reports::ReportData data = reports::collectReport(
+            def, db, reports::Formula::parse(entry.completedFormula()), context);
+        QList<QStringList> got;
+        for (const reports::ReportRow& r : data.rows)
+            got << r.cells;
+        QCOMPARE(got, expected);
+        QCOMPARE(data.total, 8);
+        QCOMPARE(got[0], (QStringList{"Ann", "Nov 2026", "2", "1", "67%"}));
+    }
+
     void limitTexts_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("amount");  // -1: not a limit
@@ -328,6 +430,29 @@ private slots:
         QCOMPARE(listed(ListNarrowing::All, {}), all);
         QCOMPARE(listed(ListNarrowing::ByUser, QStringLiteral("Ann")), expected("Ann", -1));
         QCOMPARE(listed(ListNarrowing::ByPriority, QStringLiteral("Medium")), expected({}, 1));
+
+        // A results list of every call marks exactly the overdue ones.
+        ResultsModel model;
+        model.markOverdue(levels, now);
+        model.fill(db, QString::fromLatin1(table::Helvara), {});
+        model.waitForFill();
+        Ids marked;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex number = model.index(row, resultcol::CallNumber);
+            if (model.data(model.index(row, resultcol::Caller), ResultsModel::OverdueRole)
+                    .toBool()) {
+                marked << model.callNumberAt(row);
+                QVERIFY(model.data(number, Qt::AccessibleTextRole)
+                            .toString()
+                            .endsWith(QStringLiteral(", overdue")));
+            } else {
+                QVERIFY(model.data(number, Qt::AccessibleTextRole).isNull());
+            }
+        }
+        QCOMPARE(marked, all);
+        model.markOverdue(std::nullopt, now);  // the knowledge base's lists
+        model.fill(db, QString::fromLatin1(table::Helvara), {});
+        QVERIFY(!model.data(model.index(all[0] - 1, 0), ResultsModel::OverdueRole).toBool());
 
         // The engine seeks the open calls' index rather than walk the table.
         const CallQuery q = makeCallQuery(

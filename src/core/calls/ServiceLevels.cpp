@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "DateText.h"
 #include "data/Database.h"
 #include "data/SharedSettings.h"
 
@@ -117,6 +118,25 @@ std::optional<QDateTime> latestOverdueOpening(const ServiceLevels& levels, int p
         left -= to - s.from;
     }
     return std::nullopt;
+}
+
+QString dueTimeText(const ServiceLevels& levels, const QString& openDate, const QString& openTime,
+                    std::optional<int> priority, bool closed, const QDateTime& now) {
+    const auto date = parseDateTime(openDate);
+    const auto time = parseDateTime(openTime);
+    if (!date || !date->date || !time || !time->time)
+        return {};
+    const QDateTime opened(*date->date, *time->time);
+    const int code = priority.value_or(2);
+    const QDateTime due = dueTime(levels, code, opened);
+    if (!due.isValid())
+        return QStringLiteral("None");
+    const QDateTime shown(due.date(), due.time());
+    QString text = formatDateTime(shown, DateFormat::Date) + u' ' +
+                   formatDateTime(shown, DateFormat::Time);
+    if (!closed && isOverdue(levels, code, opened, now))
+        text += QStringLiteral(" (overdue)");
+    return text;
 }
 
 QString limitText(const Limit& limit) {

@@ -75,6 +75,13 @@ std::optional<QDateTime> latestOverdueOpening(const ServiceLevels& levels, int p
                                               const QDateTime& now,
                                               const QTimeZone& zone = QTimeZone::systemTimeZone());
 
+// The due time as the call screens show it ("Dec 17, 2026 10:00 AM"), from
+// the screen's opened date and time texts; " (overdue)" follows while the
+// call is open and past it. Empty when the texts read as no date and time;
+// "None" when the desk has no working day.
+QString dueTimeText(const ServiceLevels& levels, const QString& openDate, const QString& openTime,
+                    std::optional<int> priority, bool closed, const QDateTime& now);
+
 // Stored texts (SharedSettings): "Service Days" "1111100" (Monday first),
 // "Service Hours" "08:00-17:00", "Service Level High" "24 h" ("3 d" for working
 // days). A value that does not read keeps the default.

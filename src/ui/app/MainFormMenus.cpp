@@ -129,6 +129,7 @@ void MainForm::buildMenus() {
     QMenu* followUp = reports->addMenu(QStringLiteral("&Follow-up"));
     report(followUp, kRequiredReports);
     report(followUp, kCompletedReports);
+    add(reports, "ID_ServiceLevelReport", "&Service Levels by User and Month");
     reports->addSeparator();
     add(reports, cmd::Advanced, "&Advanced");
 

@@ -88,6 +88,8 @@ void Settings::buildControls() {
         SSTab1_->addTab(page, options::tabCaption(tab));
     }
     SSTab1_->addTab(serviceLevelsPage(), QStringLiteral("Service Levels"));
+    // Every tab's caption shows: the dialog grows to them rather than scroll.
+    SSTab1_->setUsesScrollButtons(false);
 
     btnSave_ = new QPushButton(QStringLiteral("OK"), this);
     btnSave_->setObjectName(QStringLiteral("btnSave"));
@@ -209,7 +211,7 @@ QWidget* Settings::serviceLevelsPage() {
     auto* grid = new QGridLayout(limits);
     grid->addWidget(
         heading(QStringLiteral("A call must be closed within (working time only):"), limits), 0, 0,
-        1, 3);
+        1, 4);
     for (int p = 0; p < 3; ++p) {
         const QString name = QString::fromLatin1(sla::kPriorityNames[p]);
         auto* caption = new QLabel(name + u':', limits);

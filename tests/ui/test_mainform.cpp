@@ -188,7 +188,8 @@ private slots:
             "&Closed Calls>[&All=ID_All-ViewClosedCalls | &Today=ID_Today-ViewClosedCalls] | "
             "&Follow-up Required>[&All=ID_All-ViewFollowupRequired | "
             "&Today=ID_Today-ViewFollowupRequired] | &Today's New Calls=ID_Today'sNewCalls | "
-            "O&verdue Calls=ID_OverdueCalls | &Helvara &Mail=ID_Helvara Mail | - | O&ptions=ID_Options",
+            "O&verdue Calls=ID_OverdueCalls | &Helvara &Mail=ID_Helvara Mail | - | "
+            "O&ptions=ID_Options",
             "&Knowledge Base: &Search=ID_KBSearch",
             "&Reports: &Open Calls>["
             "&All>[&Detailed=ID_Detailed-RPTOpenCallAll | &Summary=ID_Summary-RPTOpenCallAll] | "
@@ -298,11 +299,10 @@ private slots:
         QStringList views;
         for (int i = 0; i < form->viewList()->count(); ++i)
             views << form->viewList()->itemText(i);
-        QCOMPARE(views,
-                 (QStringList{"<Select View>", "Closed Calls (All)", "Closed Calls (Today)",
-                              "Follow-up Required (All)", "Follow-up Required (Today)",
-                              "Open Calls (All)", "Open Calls (Today)", "Today's New Calls",
-                              "Overdue Calls"}));
+        QCOMPARE(views, (QStringList{"<Select View>", "Closed Calls (All)", "Closed Calls (Today)",
+                                     "Follow-up Required (All)", "Follow-up Required (Today)",
+                                     "Open Calls (All)", "Open Calls (Today)", "Today's New Calls",
+                                     "Overdue Calls"}));
         // "<Select a Report>", then the 25 standard reports in catalogue order.
         QCOMPARE(form->reportList()->count(), 26);
         QCOMPARE(form->reportList()->itemText(0), "<Select a Report>");

@@ -132,8 +132,8 @@ QString dueTimeText(const ServiceLevels& levels, const QString& openDate, const 
     if (!due.isValid())
         return QStringLiteral("None");
     const QDateTime shown(due.date(), due.time());
-    QString text = formatDateTime(shown, DateFormat::Date) + u' ' +
-                   formatDateTime(shown, DateFormat::Time);
+    QString text =
+        formatDateTime(shown, DateFormat::Date) + u' ' + formatDateTime(shown, DateFormat::Time);
     if (!closed && isOverdue(levels, code, opened, now))
         text += QStringLiteral(" (overdue)");
     return text;

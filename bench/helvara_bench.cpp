@@ -362,7 +362,8 @@ void runAll(Bench& b, bool maintenance) {
             {{{QStringLiteral("ReceivedBy"), FieldKind::Text, Op::Equal, user},
               {QStringLiteral("ReceivedDate"), FieldKind::Date, Op::Greater, day.addYears(-1)},
               {QStringLiteral("NatureCall"), FieldKind::Text, Op::Equal, nature}}}});
-    // The seven call lists, whole and narrowed to a user.
+    // The call lists (the overdue one at the start of the last day, by the
+    // default service levels), whole and narrowed to a user.
     for (const CallListText& l : kCallLists) {
         for (const ListNarrowing n : {ListNarrowing::All, ListNarrowing::ByUser}) {
             const auto q = callListQuery(l.list, n, user, {}, latest);

@@ -145,7 +145,8 @@ private slots:
                                          {"00001", "00002", "00007", "00008"},
                                          {"00001", "00008"}};
         for (const StandardReport& r : hv::reports::standardReports())
-            QTest::addRow("%d %s", r.number, r.file) << r.number << sets[(r.number - 1) / 2];
+            if (r.number <= 24)  // the service-level report is tested on its own
+                QTest::addRow("%d %s", r.number, r.file) << r.number << sets[(r.number - 1) / 2];
     }
     void standardReports() {
         QFETCH(int, number);

@@ -173,6 +173,11 @@ private slots:
         openScreen();
         QCOMPARE(text("txtOpenDate")->text(), QStringLiteral("Dec 16, 2026"));
         QCOMPARE(text("txtOpenTime")->text(), QStringLiteral("2:30 PM      "));
+        // The due time follows: Low, 10 working days; then High, 24 hours.
+        QVERIFY(text("txtDueTime")->isReadOnly());
+        QCOMPARE(text("txtDueTime")->text(), QStringLiteral("Dec 30, 2026 2:30 PM"));
+        get<QRadioButton>("optPriority(0)")->click();
+        QCOMPARE(text("txtDueTime")->text(), QStringLiteral("Dec 21, 2026 11:30 AM"));
         for (const char* name : {"txtDays", "txtHours", "txtMinutes"}) {
             QVERIFY2(!text(name)->isEnabled(), name);
             QVERIFY(!captionOf(text(name))->isEnabled());

@@ -22,6 +22,7 @@
 #include "calls/DelRec.h"
 #include "calls/KnowledgeBase.h"
 #include "calls/ModRec.h"
+#include "calls/ServiceLevels.h"
 #include "calls/UpdtRec.h"
 #include "calls/ViewRec.h"
 #include "data/Database.h"
@@ -235,6 +236,37 @@ private slots:
     }
 
     // --- modify ------------------------------------------------------------------------
+
+    // The due time is shown read-only, by the desk's levels as stored in the
+    // call database, and follows the modify screen's date, priority and flag.
+    void dueTimeOnTheCallScreens() {
+        const qint64 number = addCall();  // High, Wednesday Dec 16 2:30 PM
+        auto* v = open<ViewRec>(QStringLiteral("VIEW"), number);
+        QVERIFY(v);
+        // 24 working hours, 08:00 to 17:00 on weekdays: the next Monday.
+        QCOMPARE(label("lblDueTime"), QStringLiteral("Dec 21, 2026 11:30 AM"));
+        sla::ServiceLevels levels;
+        levels.limits[0] = {2, sla::Unit::Hours};
+        sla::writeServiceLevels(calls(), levels);
+        auto* u = open<UpdtRec>(QStringLiteral("UPDATE"), number);
+        QVERIFY(u);
+        QCOMPARE(label("lblDueTime"), QStringLiteral("Dec 16, 2026 4:30 PM"));
+
+        auto* m = open<ModRec>(QStringLiteral("MODIFY"), number);
+        QVERIFY(m);
+        QLineEdit* due = text("txtDueTime");
+        QVERIFY(due->isReadOnly());
+        QCOMPARE(due->text(), QStringLiteral("Dec 16, 2026 4:30 PM"));
+        text("txtOpenDate")->setText(QStringLiteral("Dec 15, 2026"));
+        QCOMPARE(due->text(), QStringLiteral("Dec 15, 2026 4:30 PM (overdue)"));
+        get<QRadioButton>("optPriority(1)")->click();  // Medium: 3 working days
+        QCOMPARE(due->text(), QStringLiteral("Dec 18, 2026 2:30 PM"));
+        get<QRadioButton>("optPriority(0)")->click();
+        check("chkClosed")->setChecked(true);  // a closed call is never overdue
+        QCOMPARE(due->text(), QStringLiteral("Dec 15, 2026 4:30 PM"));
+        text("txtOpenDate")->setText(QStringLiteral("not a date"));
+        QCOMPARE(due->text(), QString());
+    }
 
     void modifyLoadsTheCall() {
         const qint64 number = addCall([](CallForm& f) {

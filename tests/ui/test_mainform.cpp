@@ -50,7 +50,8 @@ const QStringList kReportCommands{"ID_DetailedRPTClosedCallsAdvanced",
                                   "ID_Detailed-RPTOpenCallAll",
                                   "ID_Summary-RPTOpenCallAll",
                                   "ID_DetailedRPTOpenCallToday",
-                                  "ID_SummaryRPTOpenCallToday"};
+                                  "ID_SummaryRPTOpenCallToday",
+                                  "ID_ServiceLevelReport"};
 
 // Every other command of the menu and toolbar.
 const QStringList kCommands{"ID_PrintSetup",
@@ -73,6 +74,7 @@ const QStringList kCommands{"ID_PrintSetup",
                             "ID_All-ViewFollowupRequired",
                             "ID_Today-ViewFollowupRequired",
                             "ID_Today'sNewCalls",
+                            "ID_OverdueCalls",
                             "ID_Helvara Mail",
                             "ID_Options",
                             "ID_KBSearch",
@@ -186,7 +188,8 @@ private slots:
             "&Closed Calls>[&All=ID_All-ViewClosedCalls | &Today=ID_Today-ViewClosedCalls] | "
             "&Follow-up Required>[&All=ID_All-ViewFollowupRequired | "
             "&Today=ID_Today-ViewFollowupRequired] | &Today's New Calls=ID_Today'sNewCalls | "
-            "&Helvara &Mail=ID_Helvara Mail | - | O&ptions=ID_Options",
+            "O&verdue Calls=ID_OverdueCalls | &Helvara &Mail=ID_Helvara Mail | - | "
+            "O&ptions=ID_Options",
             "&Knowledge Base: &Search=ID_KBSearch",
             "&Reports: &Open Calls>["
             "&All>[&Detailed=ID_Detailed-RPTOpenCallAll | &Summary=ID_Summary-RPTOpenCallAll] | "
@@ -213,7 +216,8 @@ private slots:
             "&Today>[&Detailed=ID_DetailedRPTFollowUpCompletedToday | "
             "&Summary=ID_SummaryRPTFollowupCompletedToday] | "
             "Advanced>[&Detailed=ID_DetailedRPTFollowupCompletedAdvanced | "
-            "&Summary=ID_SummaryRPTFollowupCompletedAdvanced]]] | - | &Advanced=ID_Advanced",
+            "&Summary=ID_SummaryRPTFollowupCompletedAdvanced]]] | "
+            "&Service Levels by User and Month=ID_ServiceLevelReport | - | &Advanced=ID_Advanced",
             "&Help: &Contents=ID_Contents | - | Morvane Website=ID_MorvaneWebsite | - | "
             "&About...=ID_About"};
         QCOMPARE(menus.size(), expected.size());
@@ -295,12 +299,12 @@ private slots:
         QStringList views;
         for (int i = 0; i < form->viewList()->count(); ++i)
             views << form->viewList()->itemText(i);
-        QCOMPARE(views,
-                 (QStringList{"<Select View>", "Closed Calls (All)", "Closed Calls (Today)",
-                              "Follow-up Required (All)", "Follow-up Required (Today)",
-                              "Open Calls (All)", "Open Calls (Today)", "Today's New Calls"}));
-        // "<Select a Report>", then the 24 standard reports in catalogue order.
-        QCOMPARE(form->reportList()->count(), 25);
+        QCOMPARE(views, (QStringList{"<Select View>", "Closed Calls (All)", "Closed Calls (Today)",
+                                     "Follow-up Required (All)", "Follow-up Required (Today)",
+                                     "Open Calls (All)", "Open Calls (Today)", "Today's New Calls",
+                                     "Overdue Calls"}));
+        // "<Select a Report>", then the 25 standard reports in catalogue order.
+        QCOMPARE(form->reportList()->count(), 26);
         QCOMPARE(form->reportList()->itemText(0), "<Select a Report>");
         QCOMPARE(form->reportList()->itemText(1), "Closed Calls - Advanced (Detailed)");
         QCOMPARE(form->reportList()->itemText(24), "Open Calls - Today (Summary)");

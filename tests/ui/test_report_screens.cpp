@@ -190,7 +190,7 @@ private slots:
     void reportListHoldsTheCatalogue() {
         Desk d;
         QComboBox* list = d.form->reportList();
-        QCOMPARE(list->count(), 25);
+        QCOMPARE(list->count(), 26);
         QCOMPARE(list->itemText(0), QStringLiteral("<Select a Report>"));
         for (const auto& r : reports::standardReports()) {
             QCOMPARE(list->itemText(r.number), QString::fromLatin1(r.listEntry));

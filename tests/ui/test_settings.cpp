@@ -1,14 +1,19 @@
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QTimeEdit>
 #include <QtTest>
 
 #include "TestEnv.h"
+#include "calls/ServiceLevels.h"
+#include "data/Database.h"
 #include "options/Settings.h"
 
 using namespace hv;
@@ -60,11 +65,75 @@ class TestSettings : public QObject {
     Q_OBJECT
 
 private slots:
+    // The service levels are the desk's: read from and written to the call
+    // database, never this workstation's settings; OK writes them only when
+    // they were changed on the dialog.
+    void serviceLevelsTab() {
+        TestEnv env;
+        env.ctx->db.calls = Database::create(env.path(QStringLiteral("calls.db")));
+        env.ctx->settings.load(*env.store);
+        sla::ServiceLevels stored;
+        stored.limits[2] = {12, sla::Unit::WorkingDays};
+        sla::writeServiceLevels(env.ctx->db.calls, stored);
+        QPointer<Settings> dialog = new Settings(*env.ctx);
+        dialog->show();
+        const auto find = [&](const QString& name) {
+            QWidget* w = dialog->findChild<QWidget*>(name);
+            if (!w)
+                qFatal("no control %s", qPrintable(name));
+            return w;
+        };
+        auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+        QCOMPARE(tabs->tabText(4), QStringLiteral("Service Levels"));
+        QVERIFY(tabs->widget(4)->isEnabled());
+        auto* high = static_cast<QSpinBox*>(find(QStringLiteral("txtServiceLevel_0")));
+        auto* highUnit = static_cast<QComboBox*>(find(QStringLiteral("cboServiceUnit_0")));
+        auto* low = static_cast<QSpinBox*>(find(QStringLiteral("txtServiceLevel_2")));
+        auto* lowUnit = static_cast<QComboBox*>(find(QStringLiteral("cboServiceUnit_2")));
+        auto* saturday = static_cast<QCheckBox*>(find(QStringLiteral("chkWorkingDay_5")));
+        auto* start = static_cast<QTimeEdit*>(find(QStringLiteral("txtWorkStart")));
+        auto* end = static_cast<QTimeEdit*>(find(QStringLiteral("txtWorkEnd")));
+        QCOMPARE(high->value(), 24);
+        QCOMPARE(highUnit->currentText(), QStringLiteral("working hours"));
+        QCOMPARE(low->value(), 12);
+        QCOMPARE(lowUnit->currentText(), QStringLiteral("working days"));
+        QVERIFY(static_cast<QCheckBox*>(find(QStringLiteral("chkWorkingDay_0")))->isChecked());
+        QVERIFY(!saturday->isChecked());
+        QCOMPARE(start->time(), QTime(8, 0));
+        QCOMPARE(end->time(), QTime(17, 0));
+
+        // Typed as a user would.
+        tabs->setCurrentIndex(4);
+        high->selectAll();
+        QTest::keyClicks(high, QStringLiteral("4"));
+        highUnit->setCurrentIndex(1);
+        QTest::mouseClick(saturday, Qt::LeftButton, {}, QPoint(5, saturday->height() / 2));
+        end->setTime(QTime(18, 30));
+        dialog->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!dialog);
+        sla::ServiceLevels expected = stored;
+        expected.limits[0] = {4, sla::Unit::WorkingDays};
+        expected.hours.days[5] = true;
+        expected.hours.end = QTime(18, 30);
+        QCOMPARE(sla::readServiceLevels(env.ctx->db.calls), expected);
+        QVERIFY(env.ws.boxes.isEmpty());
+    }
+
+    void serviceLevelsOffWithoutACallDatabase() {
+        Dialog d;
+        auto* tabs = d.dialog->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+        QVERIFY(!tabs->widget(4)->isEnabled());
+        d.ok->click();
+        QVERIFY(d.closed());
+        QVERIFY(d.ws.boxes.isEmpty());
+    }
+
     void layout() {
         Dialog d({{cell::KBPrompt, "2"}, {cell::CheckMailTime, "5"}});
         QCOMPARE(d.dialog->windowTitle(), QStringLiteral("Helvara 9.0 Options"));
         auto* tabs = d.dialog->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
-        QCOMPARE(tabs->count(), 4);
+        QCOMPARE(tabs->count(), 5);
         QCOMPARE(tabs->tabText(1), QStringLiteral("Screen Behaviour"));
         QCOMPARE(tabs->currentIndex(), 0);
         QCOMPARE(d.ok->text(), QStringLiteral("OK"));

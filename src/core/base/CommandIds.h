@@ -28,6 +28,7 @@ inline constexpr const char* TodayClosedCalls = "ID_Today-ViewClosedCalls";
 inline constexpr const char* AllFollowupRequired = "ID_All-ViewFollowupRequired";
 inline constexpr const char* TodayFollowupRequired = "ID_Today-ViewFollowupRequired";
 inline constexpr const char* TodaysNewCalls = "ID_Today'sNewCalls";
+inline constexpr const char* OverdueCalls = "ID_OverdueCalls";
 inline constexpr const char* HelvaraMail = "ID_Helvara Mail";
 inline constexpr const char* Options = "ID_Options";
 inline constexpr const char* KBSearch = "ID_KBSearch";
@@ -54,6 +55,7 @@ inline constexpr ViewListEntry kViewList[] = {
     {"Open Calls (All)", cmd::AllOpenCalls},
     {"Open Calls (Today)", cmd::TodayOpenCalls},
     {"Today's New Calls", cmd::TodaysNewCalls},
+    {"Overdue Calls", cmd::OverdueCalls},
 };
 
 // The command that "View Data" runs for the view-list entry at index (0 is

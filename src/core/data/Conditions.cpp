@@ -73,6 +73,21 @@ Where textDayCondition(const QString& column, Compare op, const QDate& day) {
     return dayRange(QStringLiteral("textdate(%1)").arg(detail::quoted(column)), op, day);
 }
 
+Where constantFlagCondition(const QString& column, bool value) {
+    return {detail::quoted(column) + (value ? QStringLiteral(" = 1") : QStringLiteral(" = 0")), {}};
+}
+
+Where openedBeforeCondition(const QString& dateColumn, const QString& timeColumn,
+                            const QDateTime& moment) {
+    const QString d = detail::quoted(dateColumn);
+    const QDate day = moment.date();
+    // "yyyy-MM-dd HH:mm:ss": the time of day is characters 12 to 19.
+    return {QStringLiteral("%1 < ? OR (%1 >= ? AND %1 < ? AND substr(%2, 12, 8) < ?)")
+                .arg(d, detail::quoted(timeColumn)),
+            {midnight(day), midnight(day), midnight(day.addDays(1)),
+             moment.time().toString(QStringLiteral("HH:mm:ss"))}};
+}
+
 Where timeOfDayCondition(const QString& column, Compare op, const QTime& time) {
     // "yyyy-MM-dd HH:mm:ss": hours and minutes are characters 12 to 16.
     return {QStringLiteral("substr(%1, 12, 5) %2 ?").arg(detail::quoted(column), opText(op)),

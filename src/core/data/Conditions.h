@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QTime>
@@ -40,6 +41,15 @@ Where likeCondition(const QString& table, const QString& column, const QString& 
 // given time of day (to the minute).
 QString dayPattern(const QDate& day);
 QString timeOfDayPattern(const QTime& time);
+// A flag against a fixed value written into the condition itself (never a
+// typed value): the engine can then use an index made for rows of that value
+// (the open calls' index of the overdue list), which a bound value hides.
+Where constantFlagCondition(const QString& column, bool value);
+// The moment a call was opened, its day in `dateColumn` and its time of day in
+// `timeColumn`, before `moment` (to the second). Written as a range of the day
+// column, so the day index can seek it.
+Where openedBeforeCondition(const QString& dateColumn, const QString& timeColumn,
+                            const QDateTime& moment);
 // The column holds no text: Null or empty.
 Where emptyCondition(const QString& column);
 

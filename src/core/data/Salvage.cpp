@@ -91,8 +91,11 @@ QList<qint64> knownRowNumbers(const Handle& h, const QString& table) {
             break;
         from += skip;
     }
-    Statement indexes(h, QStringLiteral("SELECT name FROM d.sqlite_master WHERE type = 'index' "
-                                        "AND tbl_name = ?"));
+    // A partial index (the open calls') holds only some rows and cannot be
+    // walked without its condition; the whole ones find those rows too.
+    Statement indexes(h,
+                      QStringLiteral("SELECT name FROM d.sqlite_master WHERE type = 'index' "
+                                     "AND tbl_name = ? AND ifnull(sql, '') NOT LIKE '% WHERE %'"));
     sqlite3_bind_text(indexes.st, 1, table.toUtf8().constData(), -1, SQLITE_TRANSIENT);
     QStringList names;
     while (indexes.step() == SQLITE_ROW)

@@ -13,7 +13,8 @@ namespace {
 struct PlainIndex {
     const char* name;
     const char* table;
-    const char* columns;  // quoted list
+    const char* columns;          // quoted list
+    const char* where = nullptr;  // a partial index: only the rows of this condition
 };
 
 // What the searches, the call lists, the mail poll and the knowledge-base
@@ -29,6 +30,12 @@ constexpr PlainIndex kPlainIndexes[] = {
     {"hvx_KnowledgeBase_RecordID", "KnowledgeBase", "\"RecordID\""},
     // One call's history, however long the table grows.
     {"hvx_CallHistory_RecordID", "CallHistory", "\"RecordID\", \"ChangedAt\""},
+    // The open calls only (a small part of a long-used file), by priority and
+    // opening: the overdue list seeks a range of opening days per priority.
+    // Only a condition that says "Resolved" = 0 in its text can use it, so
+    // the other lists' plans stay as they were.
+    {"hvx_Helvara_Open", "Helvara", "\"Priority\", \"ReceivedDate\", \"ReceivedTime\"",
+     "\"Resolved\" = 0"},
 };
 
 bool isPlainIndex(const QString& name) {
@@ -181,9 +188,11 @@ void addSpeedIndexes(SqliteConnection& c) {
                 c.run(QStringLiteral("DROP INDEX ") + quoted(name));
         for (const PlainIndex& i : kPlainIndexes)
             if (applies(c, tables, i.table, columnsOf(i)))
-                c.run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                c.run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)%4")
                           .arg(quoted(QString::fromLatin1(i.name)),
-                               quoted(QString::fromLatin1(i.table)), QLatin1String(i.columns)));
+                               quoted(QString::fromLatin1(i.table)), QLatin1String(i.columns),
+                               i.where ? QStringLiteral(" WHERE ") + QLatin1String(i.where)
+                                       : QString()));
         for (const TextIndex& t : kTextIndexes)
             if (applies(c, tables, t.table, kTextColumns) && !textIndexWhole(tables, triggers, t))
                 buildTextIndex(c, t);

@@ -78,6 +78,10 @@ const StandardReport catalogue[] = {
     {24, "Open Calls - Today (Summary)", "ID_SummaryRPTOpenCallToday", "S0002.rpt",
      "{Helvara.Resolved} = False and {Helvara.ReceivedDate}=Today",
      "Today's Open Calls Summary Report"},
+    // Added after the old program's 24: closed calls per user and month,
+    // closed within and after their due time.
+    {25, "Service Levels - Closed Calls by User and Month", "ID_ServiceLevelReport", "S0013.rpt",
+     "{Helvara.Resolved} = True", "Service Levels: Calls Closed in Time by User and Month"},
 };
 
 }  // namespace

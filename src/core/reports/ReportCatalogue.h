@@ -6,7 +6,7 @@
 
 namespace hv::reports {
 
-// One standard report: its place in the toolbar's report list (1-24), the
+// One standard report: its place in the toolbar's report list (1-25), the
 // menu command that runs it, its file in the reports folder, its selection
 // formula and the preview window's title.
 struct StandardReport {
@@ -23,7 +23,7 @@ struct StandardReport {
 };
 
 std::span<const StandardReport> standardReports();
-// Null for a number outside 1-24.
+// Null for a number outside 1-25.
 const StandardReport* standardReport(int number);
 
 }  // namespace hv::reports

@@ -1,8 +1,10 @@
 // Reading, selecting, sorting and grouping the calls of a report.
 #include "ReportData.h"
 
-#include "base/DateText.h"
+#include "ServiceLevelReport.h"
 #include "base/Error.h"
+#include "base/DateText.h"
+#include "calls/ServiceLevels.h"
 #include "data/Database.h"
 
 #include <QHash>
@@ -248,7 +250,7 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
         return s;
     };
     std::vector<CellSource> cellSources, noteSources;
-    if (def.detail) {
+    if (def.detail && !def.serviceLevels) {
         for (const ReportColumn& c : def.columns)
             cellSources.push_back(sourceOf(c));
         for (const ReportColumn& c : def.notes)
@@ -278,6 +280,28 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
     std::vector<int> sortAt;
     for (const SortKey& k : def.sort)
         sortAt.push_back(need(k.field, k.line));
+    // The service-level report's facts of a call.
+    struct {
+        int priority = -1, openDay = -1, openTime = -1, closedDay = -1, closedTime = -1,
+            closer = -1, taker = -1;
+    } sl;
+    ServiceLevelTally tally;
+    sla::ServiceLevels levels;
+    if (def.serviceLevels) {
+        sl = {need(QStringLiteral("Priority"), 0),      need(QStringLiteral("ReceivedDate"), 0),
+              need(QStringLiteral("ReceivedTime"), 0),  need(QStringLiteral("CompletedDate"), 0),
+              need(QStringLiteral("CompletedTime"), 0), need(QStringLiteral("CompletedBy"), 0),
+              need(QStringLiteral("ReceivedBy"), 0)};
+        // The levels as the desk has them now, for every call alike.
+        levels = sla::readServiceLevels(db);
+    }
+    // Day of one column and time of day of another, as one moment.
+    const auto moment = [](const QVariant& day, const QVariant& time) {
+        const QDateTime d = Database::toDateTime(day), t = Database::toDateTime(time);
+        if (!d.isValid())
+            return QDateTime();
+        return QDateTime(d.date(), t.isValid() ? t.time() : d.time());
+    };
 
     ReportData data;
     data.definition = def;
@@ -311,6 +335,19 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
                 record.set(def.table, name, v[at]);
             if (!formula.selects(record, context))
                 continue;
+            if (def.serviceLevels) {
+                // A call with no closing date cannot be judged and is left out.
+                const QDateTime closed = moment(v[sl.closedDay], v[sl.closedTime]);
+                const QDateTime opened = moment(v[sl.openDay], v[sl.openTime]);
+                if (!closed.isValid() || !opened.isValid())
+                    continue;
+                ++data.total;
+                const QString closer = v[sl.closer].toString();
+                const QDateTime due = sla::dueTime(levels, v[sl.priority].toInt(), opened);
+                tally.add(closer.isEmpty() ? v[sl.taker].toString() : closer, closed,
+                          due.isValid() ? QDateTime(due.date(), due.time()) : QDateTime());
+                continue;
+            }
             ++data.total;
             const QVariant groupValue = grouped ? v[groupAt] : QVariant();
             const Key gk = grouped ? groupKey(groupValue, def.groupFormat) : Key{};
@@ -345,6 +382,13 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
         step(progress, std::min(done, toRead), toRead);
         if (rows.size() < chunkSize)
             break;
+    }
+
+    if (def.serviceLevels) {
+        data.groups.push_back({QString(), data.total});
+        for (const ServiceLevelLine& line : tally.lines())
+            data.rows.push_back({serviceLevelCells(line), {}, 0});
+        return data;
     }
 
     if (!def.detail) {

@@ -1,6 +1,8 @@
 // The reader of report files: INI-like sections of "Key = Value" lines.
 #include "ReportFile.h"
 
+#include "ServiceLevelReport.h"
+
 #include "base/Error.h"
 
 #include <QFile>
@@ -77,6 +79,16 @@ public:
         line_ = lines.size();
         if (!titled)
             fail(QStringLiteral("the [Report] section needs a Title"));
+        if (d.serviceLevels) {
+            // Its rows are tallies, not calls: no call columns, groups or notes.
+            if (!d.columns.isEmpty() || !d.notes.isEmpty() || seen.contains(QLatin1String("group")))
+                fail(
+                    QStringLiteral("a report of Kind = Service Levels takes no [Column], [Note] "
+                                   "or [Group]"));
+            d.detail = true;
+            d.columns = serviceLevelColumns();
+            return d;
+        }
         if (d.detail && d.columns.isEmpty())
             fail(QStringLiteral("a report with Detail = Yes needs at least one [Column]"));
         for (const auto* list : {&d.columns, &d.notes})
@@ -124,6 +136,8 @@ private:
                 d.detail = yesNo(value, keyText);
             else if (key == QLatin1String("sortby"))
                 d.sort = sortKeys(value);
+            else if (key == QLatin1String("kind"))
+                d.serviceLevels = choice(value, {"Calls", "Service Levels"}, keyText) == 1;
             else
                 unknown();
         } else if (section == QLatin1String("page")) {

@@ -53,6 +53,10 @@ struct ReportDefinition {
     double marginMm = 15;
     double fontSize = 9;  // points
     bool detail = true;   // false: groups and counts only
+    // "Kind = Service Levels": one row per user and month of the selected
+    // closed calls, counted in time and late (ServiceLevelReport.h), in
+    // place of a row per call; its columns are fixed when the file gives none.
+    bool serviceLevels = false;
     QList<SortKey> sort;
     QList<ReportColumn> columns;
     QList<ReportColumn> notes;  // "Heading: text" lines below each row, wrapped

@@ -45,6 +45,11 @@ Where whereOf(const Comparison& c) {
             return textDayCondition(c.column, compareOf(c.op), c.value.toDate());
         case FieldKind::Time:
             return timeOfDayCondition(c.column, compareOf(c.op), c.value.toTime());
+        case FieldKind::Flag:
+            return constantFlagCondition(c.column, c.value.toBool());
+        case FieldKind::Opened:
+            return openedBeforeCondition(c.column, QStringLiteral("ReceivedTime"),
+                                         c.value.toDateTime());
         default:
             return valueCondition(c.column, compareOf(c.op), c.value);
     }

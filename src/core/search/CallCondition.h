@@ -12,7 +12,11 @@ namespace hv {
 // The kind of a call-table column, which decides how it is compared.
 // DateText is a text column holding dates as text (the escalation date): it
 // compares as the date its text reads as.
-enum class FieldKind { Number, Date, Time, Text, YesNo, DateText };
+// Flag is a flag compared with a value fixed by a rule (written into the
+// condition, see constantFlagCondition). Opened compares the moment a call
+// was opened (ReceivedDate's day, ReceivedTime's time of day; the column
+// named is ReceivedDate) with a QDateTime, only with Op::Less.
+enum class FieldKind { Number, Date, Time, Text, YesNo, DateText, Flag, Opened };
 
 enum class Op {
     Equal,

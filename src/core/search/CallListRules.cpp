@@ -25,7 +25,9 @@ const CallListText& callListText(CallList list) {
     return kCallLists[0];
 }
 
-ComparisonGroup callListBase(CallList list, const QDate& today) {
+namespace {
+
+ComparisonGroup plainBase(CallList list, const QDate& today) {
     // Every list about today looks at the day the call came in, also the
     // closed and follow-up lists.
     switch (list) {
@@ -43,8 +45,48 @@ ComparisonGroup callListBase(CallList list, const QDate& today) {
             return {flag("Resolved", true), flag("FollowUp", false)};
         case CallList::TodaysFollowUpRequired:
             return {flag("Resolved", true), flag("FollowUp", false), receivedOn(today)};
+        case CallList::OverdueCalls:
+            break;
     }
     return {};
+}
+
+Comparison priorityIs(Op op, int code) {
+    return {QStringLiteral("Priority"), FieldKind::Number, op, code};
+}
+
+QList<ComparisonGroup> overdueBase(const QDateTime& now, const sla::ServiceLevels& levels) {
+    // The open flag is written into the condition so the engine can seek the
+    // index of open calls (by priority and opening day) rather than walk
+    // every call ever taken. A code outside 0 to 2 counts as Low, as in
+    // sla::limitSeconds.
+    const QList<QList<Comparison>> priorities{{priorityIs(Op::Equal, 0)},
+                                              {priorityIs(Op::Equal, 1)},
+                                              {priorityIs(Op::Equal, 2)},
+                                              {priorityIs(Op::Greater, 2)},
+                                              {priorityIs(Op::Less, 0)}};
+    QList<ComparisonGroup> out;
+    for (qsizetype i = 0; i < priorities.size(); ++i) {
+        const auto latest = sla::latestOverdueOpening(levels, int(std::min<qsizetype>(i, 2)), now);
+        if (!latest)
+            continue;  // no call of this priority is overdue yet
+        const Comparison open{QStringLiteral("Resolved"), FieldKind::Flag, Op::Equal, false};
+        const Comparison opened{QStringLiteral("ReceivedDate"), FieldKind::Opened, Op::Less,
+                                latest->addSecs(1)};
+        out << (ComparisonGroup{open} + priorities[i] + ComparisonGroup{opened});
+    }
+    if (out.isEmpty())  // nothing can be overdue: a condition no call meets
+        out << ComparisonGroup{{QStringLiteral("RecordID"), FieldKind::Number, Op::Less, 0}};
+    return out;
+}
+
+}  // namespace
+
+QList<ComparisonGroup> callListBase(CallList list, const QDateTime& now,
+                                    const sla::ServiceLevels& levels) {
+    if (list == CallList::OverdueCalls)
+        return overdueBase(now, levels);
+    return {plainBase(list, now.date())};
 }
 
 QStringList priorityEntries() {
@@ -52,12 +94,21 @@ QStringList priorityEntries() {
 }
 
 CallListResult callListQuery(CallList list, ListNarrowing narrowing, const QString& name,
-                             const QString& priority, const QDate& today) {
+                             const QString& priority, const QDateTime& now,
+                             const sla::ServiceLevels& levels) {
     CallListResult r;
-    const ComparisonGroup base = callListBase(list, today);
+    const QList<ComparisonGroup> base = callListBase(list, now, levels);
+    // Each narrowing group joins every group of the base.
+    const auto narrowed = [&](const QList<ComparisonGroup>& narrowings) {
+        CallCondition c;
+        for (const ComparisonGroup& n : narrowings)
+            for (const ComparisonGroup& b : base)
+                c.groups << n + b;
+        return c;
+    };
     switch (narrowing) {
         case ListNarrowing::All:
-            r.condition = CallCondition{{base}};
+            r.condition = CallCondition{base};
             break;
         case ListNarrowing::ByUser: {
             if (name.isEmpty()) {
@@ -70,7 +121,7 @@ CallListResult callListQuery(CallList list, ListNarrowing narrowing, const QStri
             ComparisonGroup own{textEquals("ReceivedBy", name),
                                 {QStringLiteral("EscalationTo"), FieldKind::Text, Op::Empty, {}}};
             ComparisonGroup escalated{textEquals("EscalationTo", name)};
-            r.condition = CallCondition{{own + base, escalated + base}};
+            r.condition = narrowed({own, escalated});
             break;
         }
         case ListNarrowing::ByPriority: {
@@ -84,12 +135,17 @@ CallListResult callListQuery(CallList list, ListNarrowing narrowing, const QStri
                              QStringLiteral("Error"), BoxKind::QuestionIcon};
                 break;
             }
-            ComparisonGroup g{{QStringLiteral("Priority"), FieldKind::Number, Op::Equal, code}};
-            r.condition = CallCondition{{g + base}};
+            r.condition = narrowed({{priorityIs(Op::Equal, code)}});
             break;
         }
     }
     return r;
+}
+
+CallListResult callListQuery(CallList list, ListNarrowing narrowing, const QString& name,
+                             const QString& priority, const QDate& today) {
+    return callListQuery(list, narrowing, name, priority, QDateTime(today, QTime(0, 0)),
+                         sla::ServiceLevels{});
 }
 
 }  // namespace hv

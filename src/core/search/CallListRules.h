@@ -7,10 +7,12 @@
 
 #include "CallCondition.h"
 #include "SearchRules.h"
+#include "calls/ServiceLevels.h"
 
 namespace hv {
 
-// The seven predefined call lists.
+// The predefined call lists: the seven of the old program and the open calls
+// past their due time.
 enum class CallList {
     OpenCalls,
     ClosedCalls,
@@ -19,6 +21,7 @@ enum class CallList {
     TodaysClosedCalls,
     FollowUpRequired,
     TodaysFollowUpRequired,
+    OverdueCalls,
 };
 
 // The texts of a list kind: window caption, the command that opens it, the
@@ -48,12 +51,18 @@ inline constexpr CallListText kCallLists[] = {
      "ID_Today-ViewFollowupRequired",
      "Select the criteria to view today's follow-up required calls.",
      "All Today's Follow-up Required Calls"},
+    {CallList::OverdueCalls, "Overdue Calls", "ID_OverdueCalls",
+     "Select the criteria to view overdue calls.", "All Overdue Calls"},
 };
 
 const CallListText& callListText(CallList list);
 
-// The base condition of a list kind; "today" is the day of the receipt date.
-ComparisonGroup callListBase(CallList list, const QDate& today);
+// The base condition of a list kind: groups of which one must hold; "today"
+// is the day of the receipt date. The overdue list has a group per priority:
+// the open calls of that priority opened at or before the latest opening that
+// is overdue at `now` (sla::latestOverdueOpening), a range an index can seek.
+QList<ComparisonGroup> callListBase(CallList list, const QDateTime& now,
+                                    const sla::ServiceLevels& levels);
 
 // How the options window narrows the list (the index of optOption).
 enum class ListNarrowing { ByUser = 0, ByPriority = 1, All = 2 };
@@ -69,6 +78,10 @@ struct CallListResult {
 // The options window's OK: the list narrowed to a user's full name (as typed:
 // a name of no user finds nothing) or to a priority text ("High", "Medium",
 // "Low", letter case counting), or the whole list.
+CallListResult callListQuery(CallList list, ListNarrowing narrowing, const QString& name,
+                             const QString& priority, const QDateTime& now,
+                             const sla::ServiceLevels& levels);
+// The same at the start of `today`, with the default service levels.
 CallListResult callListQuery(CallList list, ListNarrowing narrowing, const QString& name,
                              const QString& priority, const QDate& today);
 

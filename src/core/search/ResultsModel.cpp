@@ -95,7 +95,14 @@ QStringList ResultsModel::columnsRead() {
     QStringList out;
     for (int c = 0; c < resultcol::Count; ++c)
         out << column(c);
+    // Not shown, but needed for the due time.
+    out << QStringLiteral("Priority") << QStringLiteral("ReceivedTime");
     return out;
+}
+
+void ResultsModel::markOverdue(std::optional<sla::ServiceLevels> levels, const QDateTime& now) {
+    levels_ = std::move(levels);
+    now_ = now;
 }
 
 QString ResultsModel::callNumberText(qint32 number) {
@@ -147,6 +154,7 @@ void ResultsModel::showFirstPage(QVector<qint32> numbers) {
     beginResetModel();
     numbers_ = std::move(numbers);
     cells_.clear();
+    overdue_.clear();
     cachedPages_.clear();
     endResetModel();
 }
@@ -320,8 +328,23 @@ void ResultsModel::loadPageOf(int row) const {
     try {
         const Where byNumber{QStringLiteral("\"%1\" IN (%2)").arg(kRecordId, marks.join(u',')),
                              wanted};
-        for (const Record& r : db_.select({table_, byNumber, {}, columnsRead()}))
-            cells_.insert(r.value(kRecordId).toInt(), rowTexts(r));
+        for (const Record& r : db_.select({table_, byNumber, {}, columnsRead()})) {
+            const qint32 number = r.value(kRecordId).toInt();
+            cells_.insert(number, rowTexts(r));
+            if (levels_ && !r.value(QStringLiteral("Resolved")).toBool()) {
+                const QDateTime day = Database::toDateTime(r.value(QStringLiteral("ReceivedDate")));
+                const QDateTime time =
+                    Database::toDateTime(r.value(QStringLiteral("ReceivedTime")));
+                if (day.isValid() && time.isValid() &&
+                    sla::isOverdue(*levels_, r.value(QStringLiteral("Priority")).toInt(),
+                                   QDateTime(day.date(), time.time()), now_))
+                    overdue_.insert(number);
+                else
+                    overdue_.remove(number);
+            } else {
+                overdue_.remove(number);
+            }
+        }
     } catch (const Error& e) {
         reportFailure(e);
     }
@@ -351,17 +374,27 @@ int ResultsModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ResultsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= numbers_.size() || role != Qt::DisplayRole)
+    if (!index.isValid() || index.row() >= numbers_.size())
+        return {};
+    const bool overdueRole =
+        role == OverdueRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole;
+    if (role != Qt::DisplayRole && !overdueRole)
         return {};
     const qint32 number = numbers_[index.row()];
-    if (index.column() == resultcol::CallNumber)
-        return callNumberText(number);
-    auto it = cells_.constFind(number);
-    if (it == cells_.constEnd()) {
+    if (role == Qt::DisplayRole && index.column() == resultcol::CallNumber)
+        return callNumberText(number);  // known without reading the row
+    if (!cells_.contains(number))
         loadPageOf(index.row());
-        return cells_.value(number).value(index.column());
+    if (overdueRole) {
+        const bool late = overdue_.contains(number);
+        if (role == OverdueRole)
+            return late;
+        if (!late || index.column() != resultcol::CallNumber)
+            return {};
+        return role == Qt::ToolTipRole ? QStringLiteral("Overdue: open past its due time")
+                                       : callNumberText(number) + QStringLiteral(", overdue");
     }
-    return it.value().value(index.column());
+    return cells_.value(number).value(index.column());
 }
 
 QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -7,7 +7,9 @@
 #include <QTimer>
 #include <QVector>
 #include <memory>
+#include <optional>
 
+#include "calls/ServiceLevels.h"
 #include "data/Database.h"
 
 namespace hv {
@@ -50,6 +52,10 @@ class ResultsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int kPageSize = 200;
+    // True on the cells of an open call past its due time (marked only after
+    // markOverdue). The call number's cell then also says so in its
+    // accessible text and tool tip, so the mark is not a picture alone.
+    static constexpr int OverdueRole = Qt::UserRole + 1;
     // Pages of cells kept: a few screenfuls either way of the rows in view.
     static constexpr int kCachedPages = 10;
 
@@ -62,6 +68,10 @@ public:
     // list is then empty. Returns with the first page listed; the rest follow
     // (filled() is emitted once the whole list is there).
     void fill(const Database& db, const QString& table, const Where& where);
+    // The next fills mark open calls past their due time at `now` under these
+    // service levels; nothing marks them when levels is empty (the
+    // knowledge base, whose calls are all closed).
+    void markOverdue(std::optional<sla::ServiceLevels> levels, const QDateTime& now);
     // True while the rest of the list is still being read.
     bool isFilling() const { return job_ != nullptr; }
     // Waits for the rest of the list (a sort needs every listed call).
@@ -123,6 +133,9 @@ private:
     int sortColumn_ = -1;
     bool descending_ = false;
     mutable QHash<qint32, QStringList> cells_;
+    mutable QSet<qint32> overdue_;  // of the calls whose cells were read
+    std::optional<sla::ServiceLevels> levels_;
+    QDateTime now_;
     mutable QList<int> cachedPages_;  // oldest first
     mutable bool failed_ = false;
     std::shared_ptr<FillJob> job_;

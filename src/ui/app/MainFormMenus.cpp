@@ -115,6 +115,7 @@ void MainForm::buildMenus() {
     allToday("&Closed Calls", cmd::AllClosedCalls, cmd::TodayClosedCalls);
     allToday("&Follow-up Required", cmd::AllFollowupRequired, cmd::TodayFollowupRequired);
     add(view, cmd::TodaysNewCalls, "&Today's New Calls");
+    add(view, cmd::OverdueCalls, "O&verdue Calls");
     add(view, cmd::HelvaraMail, "&Helvara &Mail");
     view->addSeparator();
     add(view, cmd::Options, "O&ptions");
@@ -128,6 +129,7 @@ void MainForm::buildMenus() {
     QMenu* followUp = reports->addMenu(QStringLiteral("&Follow-up"));
     report(followUp, kRequiredReports);
     report(followUp, kCompletedReports);
+    add(reports, "ID_ServiceLevelReport", "&Service Levels by User and Month");
     reports->addSeparator();
     add(reports, cmd::Advanced, "&Advanced");
 

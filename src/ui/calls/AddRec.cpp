@@ -40,6 +40,7 @@ const QString& settingText(const AppContext& ctx, int cellNo) {
 void AddRec::opening() {
     guarded(ctx_.errors, "AddRec.Form_Load", [&] {
         leaveQuietly_ = false;
+        levels_ = sla::readServiceLevels(ctx_.db.calls);
         fillStartLists();
         if (stampSetting(settingText(ctx_, cell::NewOpenAutoDateTime)))
             stampOpened();
@@ -47,6 +48,12 @@ void AddRec::opening() {
             for (QWidget* w : {txtDays_, txtHours_, txtMinutes_})
                 setEnabledWithCaption(w, false);
     });
+}
+
+void AddRec::showDueTime() {
+    txtDueTime_->setText(sla::dueTimeText(levels_, txtOpenDate_->text(), txtOpenTime_->text(),
+                                          checkedPriority(optPriority_), chkClosed_->isChecked(),
+                                          ctx_.clock.now()));
 }
 
 void AddRec::fillStartLists() {

@@ -4,6 +4,7 @@
 
 #include "CallControls.h"
 #include "CallScreen.h"
+#include "calls/ServiceLevels.h"
 #include "lists/ListOpener.h"
 
 class QCheckBox;
@@ -57,6 +58,8 @@ protected:
 private:
     void buildControls();
     void opening();
+    // txtDueTime from the opened date and time, priority and closed flag shown.
+    void showDueTime();
     void fillStartLists();
     void refillNatures();
     void refillPrimaries();
@@ -87,6 +90,8 @@ private:
 
     QLineEdit* txtOpenDate_ = nullptr;
     QLineEdit* txtOpenTime_ = nullptr;
+    QLineEdit* txtDueTime_ = nullptr;  // read-only
+    sla::ServiceLevels levels_;        // as read when the screen opened
     QPushButton* btnDateStamp_ = nullptr;
     QComboBox* cboOpenBy_ = nullptr;
     QLineEdit* txtCaller_ = nullptr;

@@ -80,6 +80,13 @@ void AddRec::buildControls() {
     g->addWidget(priorityCaption, row, 0);
     g->addLayout(priorities, row, 1, 1, 4);
     g->addWidget(lblContactID_, row + 1, 0);
+    // Read-only and outside the Tab order: it follows the date, time and
+    // priority typed above.
+    txtDueTime_ = lineEdit("txtDueTime");
+    txtDueTime_->setReadOnly(true);
+    txtDueTime_->setFocusPolicy(Qt::ClickFocus);
+    g->addWidget(caption(QStringLiteral("Due:"), txtDueTime_), row + 2, 0);
+    g->addWidget(txtDueTime_, row + 2, 1, 1, 4);
 
     // Call logs.
     txtProblem_ = memo("txtProblem");
@@ -227,6 +234,13 @@ void AddRec::buildControls() {
          {btnNatureofCall_, btnSubNatureofCall_, btnPrimaryLocation_, btnSecondaryLocation_})
         connect(b, &QPushButton::clicked, this, [this, b] { listButtonClicked(b); });
     connect(chkClosed_, &QCheckBox::toggled, this, &AddRec::closedClicked);
+    for (QLineEdit* e : {txtOpenDate_, txtOpenTime_})
+        connect(e, &QLineEdit::textChanged, this, [this] { showDueTime(); });
+    for (QAbstractButton* b :
+         {static_cast<QAbstractButton*>(chkClosed_), static_cast<QAbstractButton*>(optPriority_[0]),
+          static_cast<QAbstractButton*>(optPriority_[1]),
+          static_cast<QAbstractButton*>(optPriority_[2])})
+        connect(b, &QAbstractButton::toggled, this, [this] { showDueTime(); });
     connect(chkFollowup_, &QCheckBox::toggled, this, &AddRec::followupClicked);
     connect(btnSave_, &QPushButton::clicked, this, &AddRec::saveClicked);
     connect(btnEscalate_, &QPushButton::clicked, this, &AddRec::escalateClicked);

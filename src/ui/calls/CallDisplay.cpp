@@ -12,6 +12,8 @@
 #include "app/AppContext.h"
 #include "base/DateText.h"
 #include "calls/CallForm.h"
+#include "base/DateText.h"
+#include "calls/ServiceLevels.h"
 #include "contacts/ContactFeature.h"
 
 namespace hv {
@@ -87,6 +89,7 @@ CallDisplay::CallDisplay(AppContext& ctx, QWidget* screen, const QString& initia
     lblPrimaryLocation_ = valueLabel("lblPrimaryLocation", initial);
     lblSecondaryLocation_ = valueLabel("lblSecondaryLocation", initial);
     lblPriority_ = valueLabel("lblPriority", initial);
+    lblDueTime_ = valueLabel("lblDueTime", QString());
     lblEscalationDateTime_ = valueLabel("lblEscalationDateTime", QString());
     lblEscalatedBy_ = valueLabel("lblEscalatedBy", QString());
     lblEscalatedTo_ = valueLabel("lblEscalatedTo", QString());
@@ -119,7 +122,8 @@ QGroupBox* CallDisplay::initialGroup() {
                     {caption("Sub-Nature of Call:"), lblSubNatureofCall_},
                     {caption("Primary Location:"), lblPrimaryLocation_},
                     {caption("Secondary Location:"), lblSecondaryLocation_},
-                    {caption("Call Priority:"), lblPriority_}});
+                    {caption("Call Priority:"), lblPriority_},
+                    {caption("Due:"), lblDueTime_}});
     return box;
 }
 
@@ -152,6 +156,9 @@ void CallDisplay::show(const CallForm& f, bool withContact, bool withType, bool 
     showLoaded(lblSubNatureofCall_, f.subNature);
     showLoaded(lblPrimaryLocation_, f.primary);
     showLoaded(lblSecondaryLocation_, f.secondary);
+    // The due time by the desk's service levels as they are now.
+    lblDueTime_->setText(sla::dueTimeText(sla::readServiceLevels(ctx_.db.calls), f.openDate,
+                                          f.openTime, f.priority, f.closed, ctx_.clock.now()));
     // A code other than 0, 1 or 2 has no name: the label keeps its first text.
     if (f.priority) {
         const QString name = priorityName(*f.priority);

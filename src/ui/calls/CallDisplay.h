@@ -47,6 +47,7 @@ public:
     QLabel* dateTime() const { return lblDateTime_; }
     QLabel* caller() const { return lblCallerResource_; }
     QLabel* priority() const { return lblPriority_; }
+    QLabel* dueTime() const { return lblDueTime_; }
 
 private:
     void contactClicked();
@@ -65,6 +66,7 @@ private:
     QLabel* lblPrimaryLocation_;
     QLabel* lblSecondaryLocation_;
     QLabel* lblPriority_;
+    QLabel* lblDueTime_;
     QLabel* lblEscalationDateTime_;
     QLabel* lblEscalatedBy_;
     QLabel* lblEscalatedTo_;

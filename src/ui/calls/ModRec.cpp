@@ -44,10 +44,21 @@ void ModRec::opening() {
             fillUsers(c);
         fillList(cboNatureofCall_, natureList(ctx_.db.calls));
         fillList(cboPrimary_, primaryLocationList(ctx_.db.calls));
+        levels_ = sla::readServiceLevels(ctx_.db.calls);
         // Not found: the screen keeps its first texts and Save says so.
         if (const auto call = loadCall(ctx_.db.calls, kCallTable, ctx_.selectedCallNumber))
             load(*call);
+        showDueTime();
     });
+}
+
+void ModRec::showDueTime() {
+    std::optional<int> priority;
+    for (int i = 0; i < 3; ++i)
+        if (optPriority_[i]->isChecked())
+            priority = i;
+    txtDueTime_->setText(sla::dueTimeText(levels_, txtOpenDate_->text(), txtOpenTime_->text(),
+                                          priority, chkClosed_->isChecked(), ctx_.clock.now()));
 }
 
 void ModRec::load(const CallForm& c) {

@@ -6,6 +6,7 @@
 #include "CallControls.h"
 #include "CallScreen.h"
 #include "calls/CallForm.h"
+#include "calls/ServiceLevels.h"
 
 class QCheckBox;
 class QComboBox;
@@ -43,6 +44,9 @@ protected:
     void dateFieldLeft(QLineEdit* field) override;
 
 private:
+    // txtDueTime from the opened date and time, priority and closed flag shown.
+    void showDueTime();
+
     void buildControls();
     void opening();
     void load(const CallForm& call);
@@ -70,6 +74,8 @@ private:
     QLineEdit* txtOpenDate_ = nullptr;
     QPushButton* btnDateStamp_ = nullptr;
     QLineEdit* txtOpenTime_ = nullptr;
+    QLineEdit* txtDueTime_ = nullptr;  // read-only
+    sla::ServiceLevels levels_;        // as read when the call was loaded
     QPushButton* btnTimeStamp_ = nullptr;
     QComboBox* cboOpenBy_ = nullptr;
     QLineEdit* txtCaller_ = nullptr;

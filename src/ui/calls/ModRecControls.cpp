@@ -70,6 +70,9 @@ void ModRec::buildControls() {
     cg->addWidget(caption("Comments:", txtComments_), 7, 0, Qt::AlignTop);
     cg->addWidget(txtComments_, 7, 1, 1, 2);
     cg->addWidget(lblContactID_, 8, 0);
+    txtDueTime_ = lineEdit("txtDueTime");
+    txtDueTime_->setReadOnly(true);
+    row(cg, 9, "Due:", txtDueTime_);
     cg->setColumnStretch(1, 1);
 
     // Escalation.
@@ -194,6 +197,14 @@ void ModRec::buildControls() {
          {btnNatureofCall_, btnSubNatureofCall_, btnPrimaryLocation_, btnSecondaryLocation_})
         connect(b, &QPushButton::clicked, this, [this, b] { listButtonClicked(b); });
     connect(chkClosed_, &QCheckBox::toggled, this, &ModRec::closedClicked);
+    // The due time follows what the screen shows.
+    for (QLineEdit* e : {txtOpenDate_, txtOpenTime_})
+        connect(e, &QLineEdit::textChanged, this, [this] { showDueTime(); });
+    for (QAbstractButton* b :
+         {static_cast<QAbstractButton*>(chkClosed_), static_cast<QAbstractButton*>(optPriority_[0]),
+          static_cast<QAbstractButton*>(optPriority_[1]),
+          static_cast<QAbstractButton*>(optPriority_[2])})
+        connect(b, &QAbstractButton::toggled, this, [this] { showDueTime(); });
     connect(chkFollowup_, &QCheckBox::toggled, this, &ModRec::followupClicked);
     connect(btnSave_, &QPushButton::clicked, this, &ModRec::saveClicked);
     connect(btnCancel_, &QPushButton::clicked, this, &ModRec::cancelClicked);

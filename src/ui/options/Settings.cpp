@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -12,7 +13,9 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 #include <vector>
 
@@ -84,6 +87,9 @@ void Settings::buildControls() {
         grid->setColumnStretch(1, 1);
         SSTab1_->addTab(page, options::tabCaption(tab));
     }
+    SSTab1_->addTab(serviceLevelsPage(), QStringLiteral("Service Levels"));
+    // Every tab's caption shows: the dialog grows to them rather than scroll.
+    SSTab1_->setUsesScrollButtons(false);
 
     btnSave_ = new QPushButton(QStringLiteral("OK"), this);
     btnSave_->setObjectName(QStringLiteral("btnSave"));
@@ -161,6 +167,98 @@ QWidget* Settings::clearTextMailPanel(QWidget* page) {
     return p;
 }
 
+QWidget* Settings::serviceLevelsPage() {
+    auto* page = new QWidget(SSTab1_);
+    page->setObjectName(QStringLiteral("pageServiceLevels"));
+    auto* outer = new QVBoxLayout(page);
+
+    QFrame* days = panel(page);
+    days->setObjectName(QStringLiteral("pnlWorkingTime"));
+    auto* daysGrid = new QGridLayout(days);
+    daysGrid->addWidget(heading(QStringLiteral("Working days and hours of the help desk:"), days),
+                        0, 0, 1, 7);
+    for (int d = 0; d < 7; ++d) {
+        chkWorkingDay_[d] = new QCheckBox(QLocale().dayName(d + 1, QLocale::ShortFormat), days);
+        chkWorkingDay_[d]->setObjectName(QStringLiteral("chkWorkingDay_%1").arg(d));
+        chkWorkingDay_[d]->setAccessibleName(QLocale().dayName(d + 1) +
+                                             QStringLiteral(" is a working day"));
+        daysGrid->addWidget(chkWorkingDay_[d], 1, d);
+    }
+    auto* hours = new QHBoxLayout;
+    txtWorkStart_ = new QTimeEdit(days);
+    txtWorkStart_->setObjectName(QStringLiteral("txtWorkStart"));
+    txtWorkEnd_ = new QTimeEdit(days);
+    txtWorkEnd_->setObjectName(QStringLiteral("txtWorkEnd"));
+    for (QTimeEdit* t : {txtWorkStart_, txtWorkEnd_})
+        t->setDisplayFormat(QStringLiteral("HH:mm"));
+    auto* from = new QLabel(QStringLiteral("&From"), days);
+    auto* to = new QLabel(QStringLiteral("&to"), days);
+    hours->addWidget(from);
+    hours->addWidget(txtWorkStart_);
+    hours->addWidget(to);
+    hours->addWidget(txtWorkEnd_);
+    hours->addStretch();
+    daysGrid->addLayout(hours, 2, 0, 1, 7);
+    auto* note = new QLabel(QStringLiteral("An end at or before the start ends on the next day; "
+                                           "the same time is round the clock."),
+                            days);
+    note->setWordWrap(true);
+    daysGrid->addWidget(note, 3, 0, 1, 7);
+    outer->addWidget(days);
+
+    QFrame* limits = panel(page);
+    limits->setObjectName(QStringLiteral("pnlServiceLevels"));
+    auto* grid = new QGridLayout(limits);
+    grid->addWidget(
+        heading(QStringLiteral("A call must be closed within (working time only):"), limits), 0, 0,
+        1, 4);
+    for (int p = 0; p < 3; ++p) {
+        const QString name = QString::fromLatin1(sla::kPriorityNames[p]);
+        auto* caption = new QLabel(name + u':', limits);
+        txtServiceLevel_[p] = new QSpinBox(limits);
+        txtServiceLevel_[p]->setObjectName(QStringLiteral("txtServiceLevel_%1").arg(p));
+        txtServiceLevel_[p]->setRange(0, 9999);
+        txtServiceLevel_[p]->setAccessibleName(name + QStringLiteral(" priority: time allowed"));
+        cboServiceUnit_[p] = new QComboBox(limits);
+        cboServiceUnit_[p]->setObjectName(QStringLiteral("cboServiceUnit_%1").arg(p));
+        cboServiceUnit_[p]->addItems(
+            {QStringLiteral("working hours"), QStringLiteral("working days")});
+        cboServiceUnit_[p]->setAccessibleName(name + QStringLiteral(" priority: unit"));
+        grid->addWidget(caption, p + 1, 0);
+        grid->addWidget(txtServiceLevel_[p], p + 1, 1);
+        grid->addWidget(cboServiceUnit_[p], p + 1, 2);
+    }
+    grid->setColumnStretch(3, 1);
+    outer->addWidget(limits);
+    outer->addStretch();
+    return page;
+}
+
+void Settings::showServiceLevels(const sla::ServiceLevels& levels) {
+    for (int d = 0; d < 7; ++d)
+        chkWorkingDay_[d]->setChecked(levels.hours.days[size_t(d)]);
+    txtWorkStart_->setTime(levels.hours.start);
+    txtWorkEnd_->setTime(levels.hours.end);
+    for (int p = 0; p < 3; ++p) {
+        txtServiceLevel_[p]->setValue(levels.limits[size_t(p)].amount);
+        cboServiceUnit_[p]->setCurrentIndex(levels.limits[size_t(p)].unit == sla::Unit::Hours ? 0
+                                                                                              : 1);
+    }
+}
+
+sla::ServiceLevels Settings::shownServiceLevels() const {
+    sla::ServiceLevels l;
+    for (int d = 0; d < 7; ++d)
+        l.hours.days[size_t(d)] = chkWorkingDay_[d]->isChecked();
+    l.hours.start = txtWorkStart_->time();
+    l.hours.end = txtWorkEnd_->time();
+    for (int p = 0; p < 3; ++p)
+        l.limits[size_t(p)] = {txtServiceLevel_[p]->value(), cboServiceUnit_[p]->currentIndex() == 0
+                                                                 ? sla::Unit::Hours
+                                                                 : sla::Unit::WorkingDays};
+    return l;
+}
+
 void Settings::formLoad() {
     guarded(ctx_.errors, "Settings.Form_Load", [&] { form_.load(ctx_.settings); });
     // What was loaded before a failure is shown all the same.
@@ -168,6 +266,13 @@ void Settings::formLoad() {
     if (form_.mailTime())
         txtMailTime_->setText(*form_.mailTime());
     chkClearTextMail_->setChecked(mail::clearTextMailAllowed(ctx_.store));
+    // Without a call database (never in the running program) the tab shows
+    // the defaults and stays off.
+    if (ctx_.db.calls.isOpen())
+        guarded(ctx_.errors, "Settings.Form_Load",
+                [&] { storedLevels_ = sla::readServiceLevels(ctx_.db.calls); });
+    showServiceLevels(storedLevels_.value_or(sla::ServiceLevels{}));
+    SSTab1_->widget(SSTab1_->count() - 1)->setEnabled(storedLevels_.has_value());
 }
 
 void Settings::showChoices() {
@@ -203,6 +308,10 @@ void Settings::btnSave_Click() {
     guarded(ctx_.errors, "Settings.btnSave_Click", [&] {
         form_.save(ctx_.settings);
         mail::setClearTextMailAllowed(ctx_.store, chkClearTextMail_->isChecked());
+        // Shared by every workstation: written only when changed here, so an
+        // OK elsewhere does not undo another workstation's change.
+        if (storedLevels_ && shownServiceLevels() != *storedLevels_)
+            sla::writeServiceLevels(ctx_.db.calls, shownServiceLevels());
         written = true;
     });
     if (!written)

@@ -3,10 +3,14 @@
 #include <QWidget>
 #include <memory>
 
+#include "calls/ServiceLevels.h"
 #include "options/OptionsForm.h"
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
+class QSpinBox;
+class QTimeEdit;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -33,6 +37,11 @@ private:
     QWidget* groupPanel(const options::GroupDef& def, QWidget* page);
     QWidget* mailTimePanel(QWidget* page);
     QWidget* clearTextMailPanel(QWidget* page);
+    // The help desk's service levels, kept in the call database for every
+    // workstation (not in this workstation's settings).
+    QWidget* serviceLevelsPage();
+    void showServiceLevels(const sla::ServiceLevels& levels);
+    sla::ServiceLevels shownServiceLevels() const;
     void formLoad();
     void optionClicked(options::Group group, int index);
     // Shows the form's choices on the buttons.
@@ -48,6 +57,13 @@ private:
     QButtonGroup* groups_[options::kGroupCount] = {};
     QLineEdit* txtMailTime_ = nullptr;
     QCheckBox* chkClearTextMail_ = nullptr;
+    QCheckBox* chkWorkingDay_[7] = {};
+    QTimeEdit* txtWorkStart_ = nullptr;
+    QTimeEdit* txtWorkEnd_ = nullptr;
+    QSpinBox* txtServiceLevel_[3] = {};
+    QComboBox* cboServiceUnit_[3] = {};
+    // As read from the call database; written back only when changed.
+    std::optional<sla::ServiceLevels> storedLevels_;
     QPushButton* btnSave_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
 };

@@ -127,9 +127,14 @@ void OpenOpt::okClicked() {
             narrowing = ListNarrowing::ByUser;
         else if (optOption_[1]->isChecked())
             narrowing = ListNarrowing::ByPriority;
+        // The desk's service levels as stored now: another workstation may
+        // have changed them since this one started.
+        const sla::ServiceLevels levels = list_ == CallList::OverdueCalls
+                                              ? sla::readServiceLevels(ctx_.db.calls)
+                                              : sla::ServiceLevels{};
         const CallListResult r =
             callListQuery(list_, narrowing, cboNames_->currentText(), cboPriority_->currentText(),
-                          ctx_.clock.now().date());
+                          ctx_.clock.now(), levels);
         if (r.message) {
             ctx_.ws.messageBox(r.message->text, r.message->kind, r.message->title);
             return;

@@ -3,7 +3,9 @@
 #include <QPointer>
 
 #include "base/ProgramSettings.h"
+#include "calls/ServiceLevels.h"
 #include "data/Schema.h"
+#include "search/ResultsModel.h"
 
 namespace hv {
 
@@ -24,6 +26,9 @@ void Results::showQuery() {
 }
 
 void Results::fill(const char* handler) {
+    // Overdue open calls are marked by the desk's current service levels.
+    guarded(ctx_.errors, locator(handler).constData(),
+            [&] { model()->markOverdue(sla::readServiceLevels(ctx_.db.calls), ctx_.clock.now()); });
     fillRows(ctx_.db.calls, QString::fromLatin1(table::Helvara), {query_.condition, query_.params},
              handler);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
@@ -22,6 +23,23 @@ public:
         text.replace(u'\n', u' ');
         text.replace(u'\r', u' ');
         return text;
+    }
+
+protected:
+    // An overdue call shows a warning sign and bold type beside its number,
+    // not a colour alone; its accessible text says "overdue".
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() != resultcol::CallNumber ||
+            !index.data(ResultsModel::OverdueRole).toBool())
+            return;
+        const QWidget* view = option->widget;
+        const QStyle* style = view ? view->style() : QApplication::style();
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->icon = style->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, view);
+        const int side = option->fontMetrics.height();
+        option->decorationSize = QSize(side, side);
+        option->font.setBold(true);
     }
 };
 

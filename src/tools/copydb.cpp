@@ -5,10 +5,23 @@
 // and checksum, read back from the target and compared with the source.
 #include <QCoreApplication>
 #include <QTextStream>
+#include <csignal>
 
 #include "app/Error.h"
 #include "app/LocalTimeZone.h"
 #include "data/DatabaseCopy.h"
+
+namespace {
+
+// An interrupted copy still cleans up: the signal is noted and the next row
+// copied ends the copy through its failure path, which removes the target.
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void noteInterrupt(int) {
+    g_interrupted = 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     hv::keepLocalTimeZone();
@@ -25,7 +38,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const QList<hv::TableCheck> checks = hv::copyDatabase(args[0], args[1]);
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP})
+            std::signal(sig, noteInterrupt);
+        const QList<hv::TableCheck> checks =
+            hv::copyDatabase(args[0], args[1], [](const QString&, qint64) {
+                if (g_interrupted)
+                    throw hv::Error(hv::err::EngineFailure, QStringLiteral("Interrupted."));
+            });
         out << qSetFieldWidth(16) << Qt::left << "Table" << qSetFieldWidth(0) << " "
             << qSetFieldWidth(10) << Qt::right << "Rows" << qSetFieldWidth(0)
             << "  Checksum (SHA-256)\n";

@@ -174,7 +174,8 @@ void TestDatabaseCopy::existingTargetRefused() {
         HV_SERVER_URI(target, QStringLiteral("taken"));
     {
         Database taken = Database::create(target);
-        taken.createTable({QStringLiteral("Mine"), {ColumnDef{QStringLiteral("Note"), ColumnType::Memo}}});
+        taken.createTable(
+            {QStringLiteral("Mine"), {ColumnDef{QStringLiteral("Note"), ColumnType::Memo}}});
         taken.insert(QStringLiteral("Mine"), {{QStringLiteral("Note"), QStringLiteral("kept")}});
     }
     const QStringList before = namesIn(env.dir.path());

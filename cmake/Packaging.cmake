@@ -8,7 +8,7 @@ set(HV_PROGRAM_DIR lib/helvara9)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-install(TARGETS helvara9 helvara9-newdb helvara9-sampledata RUNTIME DESTINATION ${HV_PROGRAM_DIR})
+install(TARGETS helvara9 helvara9-newdb helvara9-copydb helvara9-sampledata RUNTIME DESTINATION ${HV_PROGRAM_DIR})
 install(TARGETS juldate helvara9sqlite LIBRARY DESTINATION ${HV_PROGRAM_DIR})
 install(FILES ${CMAKE_BINARY_DIR}/helvara9-help.md DESTINATION ${HV_PROGRAM_DIR})
 # The report files, when the tree has them.
@@ -19,7 +19,7 @@ endif()
 # /usr/bin links; the program resolves them to find its folder.
 set(HV_LINK_DIR ${CMAKE_BINARY_DIR}/packaging/bin)
 file(MAKE_DIRECTORY ${HV_LINK_DIR})
-foreach(program helvara9 helvara9-newdb)
+foreach(program helvara9 helvara9-newdb helvara9-copydb)
   file(CREATE_LINK ../${HV_PROGRAM_DIR}/${program} ${HV_LINK_DIR}/${program} SYMBOLIC)
   install(FILES ${HV_LINK_DIR}/${program} DESTINATION bin)
 endforeach()
@@ -35,7 +35,7 @@ endforeach()
 # Manual pages and the changelog, compressed the way Debian expects.
 find_program(HV_GZIP gzip REQUIRED)
 set(HV_GZIPPED)
-foreach(source man/helvara9.1 man/helvara9-newdb.1 packaging/changelog)
+foreach(source man/helvara9.1 man/helvara9-newdb.1 man/helvara9-copydb.1 packaging/changelog)
   get_filename_component(name ${source} NAME)
   set(out ${CMAKE_BINARY_DIR}/packaging/${name}.gz)
   add_custom_command(OUTPUT ${out}
@@ -46,6 +46,7 @@ endforeach()
 add_custom_target(helvara9_gzipped ALL DEPENDS ${HV_GZIPPED})
 install(FILES ${CMAKE_BINARY_DIR}/packaging/helvara9.1.gz
               ${CMAKE_BINARY_DIR}/packaging/helvara9-newdb.1.gz
+              ${CMAKE_BINARY_DIR}/packaging/helvara9-copydb.1.gz
         DESTINATION share/man/man1)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz packaging/copyright
         DESTINATION share/doc/helvara9)
@@ -63,7 +64,8 @@ follow up, escalate and search them, keep a knowledge base of solved calls
 and run reports. Several workstations share two SQLite database files.
 
 The package also holds helvara9-newdb, which makes a workstation's
-databases from the command line, and a SQLite extension with the
+databases from the command line, helvara9-copydb, which copies a database
+between a file and a PostgreSQL server, and a SQLite extension with the
 databases' text collation for the sqlite3 program.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)

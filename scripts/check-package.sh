@@ -10,12 +10,14 @@ deb=$(ls -t "$BUILD_DIR"/helvara9_*_amd64.deb | head -n 1)
 echo "checking $deb"
 
 contents=$(dpkg-deb --contents "$deb")
-for path in ./usr/bin/helvara9 ./usr/bin/helvara9-newdb ./usr/lib/helvara9/helvara9 \
-  ./usr/lib/helvara9/helvara9-newdb ./usr/lib/helvara9/libjuldate.so \
+for path in ./usr/bin/helvara9 ./usr/bin/helvara9-newdb ./usr/bin/helvara9-copydb \
+  ./usr/lib/helvara9/helvara9 ./usr/lib/helvara9/helvara9-newdb ./usr/lib/helvara9/helvara9-copydb \
+  ./usr/lib/helvara9/libjuldate.so \
   ./usr/lib/helvara9/libhelvara9sqlite.so ./usr/lib/helvara9/helvara9-help.md \
   ./usr/share/applications/helvara9.desktop ./usr/share/icons/hicolor/48x48/apps/helvara9.png \
   ./usr/share/icons/hicolor/scalable/apps/helvara9.svg ./usr/share/man/man1/helvara9.1.gz \
-  ./usr/share/man/man1/helvara9-newdb.1.gz ./usr/share/doc/helvara9/copyright; do
+  ./usr/share/man/man1/helvara9-newdb.1.gz ./usr/share/man/man1/helvara9-copydb.1.gz \
+  ./usr/share/doc/helvara9/copyright; do
   grep -q " $path\( ->\|$\)" <<<"$contents" || { echo "missing from the package: $path"; exit 1; }
 done
 # Removing must never run code that could touch users' files: the only
@@ -54,6 +56,11 @@ sqlite3 "$work/calls.mdb" -cmd "$load" \
 [ "$(sqlite3 "$work/calls.mdb" -cmd "$load" \
   "SELECT count(*) FROM Users WHERE UserName = 'ÄRGER' AND UserName LIKE 'är%';")" = 1 ]
 env -u DISPLAY -u WAYLAND_DISPLAY helvara9 /REPAIR-HV9
+# A copy of a file, and the refusal of a target that exists.
+env -u DISPLAY -u WAYLAND_DISPLAY helvara9-copydb "$work/calls.mdb" "$work/copy.mdb"
+if env -u DISPLAY -u WAYLAND_DISPLAY helvara9-copydb "$work/calls.mdb" "$work/copy.mdb"; then
+  echo "helvara9-copydb replaced an existing database"; exit 1
+fi
 
 $SUDO dpkg --purge helvara9
 [ -f "$work/calls.mdb" ] && [ -f "$work/config/Helvara.ini" ]

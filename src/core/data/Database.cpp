@@ -81,6 +81,10 @@ bool Database::isServerLocation(const QString& location) {
     return detail::isServerUri(location);
 }
 
+void Database::dropServerDatabase(const QString& location) {
+    detail::dropServerDatabase(location);
+}
+
 Database Database::open(const QString& path) {
     if (detail::isServerUri(path))
         return Database(std::make_shared<detail::ServerConnection>(path, g_lockTimeoutMs));
@@ -285,8 +289,14 @@ int Database::remove(const QString& table, const Where& where) {
 }
 
 QList<Record> Database::select(const Select& query) const {
+    QList<Record> rows;
+    forEachRow(query, [&](const Record& row) { rows << row; });
+    return rows;
+}
+
+void Database::forEachRow(const Select& query, const std::function<void(const Record&)>& fn) const {
     if (s_)
-        return detail::server::select(*s_, query);
+        return detail::server::forEachRow(*s_, query, fn);
     Connection& c = conn();
     const detail::TableInfo info = c.table(query.table);
     QStringList cols;
@@ -299,7 +309,6 @@ QList<Record> Database::select(const Select& query) const {
         (query.orderBy.trimmed().isEmpty() ? QStringLiteral("rowid") : query.orderBy);
     if (query.limit >= 0)
         sql += QStringLiteral(" LIMIT ") + QString::number(query.limit);
-    QList<Record> rows;
     QList<ColumnType> types;
     c.run(
         sql, bound(query.where.params),
@@ -313,10 +322,9 @@ QList<Record> Database::select(const Select& query) const {
             Record row;
             for (int i = 0; i < r.count(); ++i)
                 row.set(r.fieldName(i), detail::fromStored(r.value(i), types[i]));
-            rows << row;
+            fn(row);
         },
         info.name);
-    return rows;
 }
 
 Database::NumbersQuery Database::numbersQuery(const Select& query) const {
@@ -440,6 +448,45 @@ void Database::exclusiveTransaction(const std::function<void()>& fn) {
     if (s_)
         return s_->write(fn, true);
     conn().write(fn, true);
+}
+
+namespace {
+QString counterOf(const detail::TableInfo& info) {
+    for (const ColumnDef& c : info.columns)
+        if (c.counter)
+            return c.name;
+    return {};
+}
+}  // namespace
+
+qint64 Database::lastCounter(const QString& table) const {
+    if (s_)
+        return detail::server::lastCounter(*s_, table);
+    Connection& c = conn();
+    const detail::TableInfo info = c.table(table);
+    if (counterOf(info).isEmpty())
+        return 0;
+    qint64 n = 0;
+    c.run(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {info.name},
+          [&](const QSqlRecord& r) { n = r.value(0).toLongLong(); });
+    return n;
+}
+
+void Database::moveCounterPast(const QString& table, qint64 number) {
+    if (s_)
+        return detail::server::moveCounterPast(*s_, table, number);
+    Connection& c = conn();
+    const detail::TableInfo info = c.table(table);
+    if (counterOf(info).isEmpty())
+        return;
+    c.write([&] {
+        // AUTOINCREMENT gives the next row one more than the kept number.
+        if (c.run(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"),
+                  {number, info.name})
+                .rowsAffected == 0)
+            c.run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
+                  {info.name, number});
+    });
 }
 
 void Database::copyTo(const QString& destination) const {

@@ -52,6 +52,8 @@ public:
     static Database create(const QString& path);
     // Whether a location names a server database rather than a file.
     static bool isServerLocation(const QString& location);
+    // Removes a server database (a copy that failed); nobody may be using it.
+    static void dropServerDatabase(const QString& location);
 
     bool isOpen() const;
     QString path() const;
@@ -81,6 +83,9 @@ public:
     int update(const QString& table, const Where& where, const Record& values);
     int remove(const QString& table, const Where& where);
     QList<Record> select(const Select& query) const;
+    // The same rows handed over one at a time as the engine reads them, so a
+    // whole table passes through without being held in memory.
+    void forEachRow(const Select& query, const std::function<void(const Record&)>& fn) const;
     // The first of the query's columns of every row as a whole number (call
     // numbers of a long list), without building a record per row.
     QList<qint64> numbers(const Select& query) const;
@@ -112,6 +117,12 @@ public:
     // The same, holding the whole file: no other workstation reads or writes
     // until it ends.
     void exclusiveTransaction(const std::function<void()>& fn);
+
+    // The last number a table's counter gave (0: none yet, or no counter),
+    // and moving it on so that the next row gets a number above `number`
+    // (never back).
+    qint64 lastCounter(const QString& table) const;
+    void moveCounterPast(const QString& table, qint64 number);
 
     // Maintenance.
     // A consistent copy through the engine into a file that does not exist or

@@ -125,6 +125,33 @@ void createDatabase(const Target& t, const QString& uri) {
 
 }  // namespace
 
+void dropServerDatabase(const QString& uri) {
+    const Target t = parse(uri);
+    const QString name = nextConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        configure(db, t, QStringLiteral("postgres"));
+        if (!db.open()) {
+            const Error e = connectError(db.lastError(), uri);
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw e;
+        }
+        QSqlQuery q(db);
+        const bool dropped =
+            q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoted(t.database)));
+        const QSqlError e = q.lastError();
+        q.finish();
+        db.close();
+        db = QSqlDatabase();
+        if (!dropped) {
+            QSqlDatabase::removeDatabase(name);
+            throw serverError(e.nativeErrorCode(), e.databaseText(), {});
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 bool isServerUri(const QString& location) {
     return location.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
            location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);

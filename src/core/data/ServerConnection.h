@@ -15,6 +15,8 @@ namespace hv::detail {
 // Whether a database setting names a server database (a libpq connection URI,
 // "postgresql://host:port/dbname?..."), not a file.
 bool isServerUri(const QString& location);
+// Drops the database a URI names, through the server's maintenance database.
+void dropServerDatabase(const QString& uri);
 
 // One database on a PostgreSQL server behind a uniquely named Qt connection
 // (QPSQL). The layer's SQL, written in the file engine's dialect, is turned

@@ -317,6 +317,13 @@ int remove(ServerConnection& c, const QString& table, const Where& where) {
 }
 
 QList<Record> select(ServerConnection& c, const Select& query) {
+    QList<Record> rows;
+    forEachRow(c, query, [&](const Record& row) { rows << row; });
+    return rows;
+}
+
+void forEachRow(ServerConnection& c, const Select& query,
+                const std::function<void(const Record&)>& fn) {
     const TableInfo info = c.table(query.table);
     QVariantList params = bound(query.where.params);
     const QString cond = c.serverSql(query.where.sql, info.name, &params);
@@ -328,7 +335,6 @@ QList<Record> select(ServerConnection& c, const Select& query) {
                   whereClause(cond) + QStringLiteral(" ORDER BY ") + order;
     if (query.limit >= 0)
         sql += QStringLiteral(" LIMIT ") + QString::number(query.limit);
-    QList<Record> rows;
     QList<ColumnType> types;
     c.run(
         sql, params,
@@ -341,10 +347,42 @@ QList<Record> select(ServerConnection& c, const Select& query) {
             Record row;
             for (int i = 0; i < r.count(); ++i)
                 row.set(r.fieldName(i), fromStored(r.value(i), types[i]));
-            rows << row;
+            fn(row);
         },
         info.name);
-    return rows;
+}
+
+namespace {
+QString counterOf(const TableInfo& info) {
+    for (const ColumnDef& col : info.columns)
+        if (col.counter)
+            return col.name;
+    return {};
+}
+}  // namespace
+
+qint64 lastCounter(ServerConnection& c, const QString& table) {
+    const TableInfo info = c.table(table);
+    const QString counter = counterOf(info);
+    if (counter.isEmpty())
+        return 0;
+    return c
+        .run(QStringLiteral("SELECT COALESCE(pg_sequence_last_value(pg_get_serial_sequence(?, "
+                            "?)::regclass), 0)"),
+             {quoted(info.name), counter}, {}, info.name)
+        .returned.toLongLong();
+}
+
+void moveCounterPast(ServerConnection& c, const QString& table, qint64 number) {
+    const TableInfo info = c.table(table);
+    const QString counter = counterOf(info);
+    if (counter.isEmpty() || number < 1)
+        return;  // a sequence starts at 1 and never holds less
+    c.write([&] {
+        c.run(QStringLiteral("SELECT setval(s, GREATEST(?, COALESCE(pg_sequence_last_value(s), "
+                             "0))) FROM (SELECT pg_get_serial_sequence(?, ?)::regclass AS s) x"),
+              {number, quoted(info.name), counter}, {}, info.name);
+    });
 }
 
 Database::NumbersQuery numbersQuery(ServerConnection& c, const Select& query) {

@@ -17,6 +17,10 @@ qint64 insert(ServerConnection& c, const QString& table, const Record& values);
 int update(ServerConnection& c, const QString& table, const Where& where, const Record& values);
 int remove(ServerConnection& c, const QString& table, const Where& where);
 QList<Record> select(ServerConnection& c, const Select& query);
+void forEachRow(ServerConnection& c, const Select& query,
+                const std::function<void(const Record&)>& fn);
+qint64 lastCounter(ServerConnection& c, const QString& table);
+void moveCounterPast(ServerConnection& c, const QString& table, qint64 number);
 Database::NumbersQuery numbersQuery(ServerConnection& c, const Select& query);
 QList<qint64> numbers(ServerConnection& c, const Database::NumbersQuery& query);
 qint64 count(ServerConnection& c, const QString& table, const Where& where);

@@ -7,8 +7,8 @@
 #include <QTextStream>
 #include <csignal>
 
-#include "app/Error.h"
-#include "app/LocalTimeZone.h"
+#include "base/Error.h"
+#include "base/LocalTimeZone.h"
 #include "data/DatabaseCopy.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "base/Error.h"
 #include "calls/CallForm.h"
 #include "calls/CallWrite.h"
-#include "data/DatabaseCreation.h"
+#include "app/DatabaseJobs.h"
 #include "data/DatabaseFiles.h"
 #include "history/CallHistory.h"
 #include "history/HistoryModel.h"

@@ -9,7 +9,7 @@
 #include "ServerCluster.h"
 #include "TestEnv.h"
 #include "data/DatabaseCopy.h"
-#include "data/DatabaseCreation.h"
+#include "app/DatabaseJobs.h"
 #include "data/SharedSettings.h"
 #include "sample/SampleData.h"
 

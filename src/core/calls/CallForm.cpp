@@ -4,21 +4,6 @@
 
 namespace hv {
 
-namespace {
-const char* const kPriorityNames[] = {"High", "Medium", "Low"};
-}
-
-QString priorityName(int code) {
-    return code >= 0 && code <= 2 ? QString::fromLatin1(kPriorityNames[code]) : QString();
-}
-
-int priorityCodeOfName(const QString& name) {
-    for (int code = 0; code <= 2; ++code)
-        if (name == QLatin1String(kPriorityNames[code]))
-            return code;
-    return 0;
-}
-
 int priorityToWrite(const CallForm& form) {
     return form.priority && *form.priority >= 0 && *form.priority <= 2 ? *form.priority : 0;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <optional>
 
+#include "data/Priority.h"
 #include "data/Record.h"
 #include "data/Schema.h"
 
@@ -12,19 +13,6 @@ namespace hv {
 // of the knowledge-base database (same columns).
 inline const QString kCallTable = QString::fromLatin1(table::Helvara);
 inline const QString kKnowledgeBaseTable = QString::fromLatin1(table::KnowledgeBase);
-
-// Priority codes of the Priority column and of the optPriority option index.
-namespace priority {
-constexpr int High = 0;
-constexpr int Medium = 1;
-constexpr int Low = 2;
-}  // namespace priority
-
-// "High", "Medium", "Low"; empty for any other code (the label keeps its
-// initial text then).
-QString priorityName(int code);
-// Code of a shown name: "High" 0, "Medium" 1, "Low" 2, anything else 0.
-int priorityCodeOfName(const QString& name);
 
 // The values of one call as the call screens show them: texts, choices and
 // flags. A screen binds its controls to these fields; the checks, the write

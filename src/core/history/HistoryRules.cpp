@@ -7,6 +7,7 @@
 #include "data/Schema.h"
 #include "base/DateText.h"
 #include "data/Database.h"
+#include "data/Priority.h"
 #include "data/StoredValues.h"
 
 namespace hv {

@@ -18,6 +18,7 @@
 //                                        "ready" and commits after ms
 //   dbpeer deleteuser <path> <name>      deletes the Users account of that name
 //   dbpeer delete-call <path> <number>   deletes the call with that RecordID
+//   dbpeer attach <path> <number> <file> keeps the file with that call
 //   dbpeer newcall <path> <caller> <problem>   logs a call as the new-call
 //                                        screen saves it and prints its number
 //   dbpeer adminlogin <path> <settings folder> <name> <password>
@@ -35,6 +36,7 @@
 #include "app/AppContext.h"
 #include "app/ScriptedWindowSystem.h"
 #include "app/SettingsStore.h"
+#include "attachments/Attachments.h"
 #include "calls/CallWrite.h"
 #include "data/Database.h"
 #include "data/DatabaseFiles.h"
@@ -109,6 +111,10 @@ int run(const QStringList& args) {
     } else if (command == u"delete-call") {
         db.remove(QStringLiteral("Helvara"),
                   {QStringLiteral("RecordID = ?"), {args.value(3).toLongLong()}});
+    } else if (command == u"attach") {
+        const NewAttachment file = readAttachmentFile(args.value(4), 10, QStringLiteral("Peer"),
+                                                      QDateTime::currentDateTime());
+        writeAttachmentChanges(db, args.value(3).toLongLong(), {{file}, {}}, 10);
     } else if (command == u"hold") {
         db.count(kTable);
         say("ready");

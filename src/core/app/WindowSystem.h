@@ -29,11 +29,11 @@ constexpr int kPathMustExist = 2052;  // hide read-only box; path must exist
 
 struct FileDialogRequest {
     QString title;
-    QString filter;      // "Label|*.ext|Label2|*.x"
+    QString filter;  // "Label|*.ext|Label2|*.x"
     QString initialDir;
-    QString fileName;    // initial full path
+    QString fileName;  // initial full path
     int flags = kFileMustExist;
-    bool save = false;   // false: open (action 1); true: save (action 2)
+    bool save = false;  // false: open (action 1); true: save (action 2)
 };
 
 // Everything the program asks of the window system that a test must be able
@@ -61,8 +61,13 @@ public:
     virtual void showHelp(const QString& helpFile) = 0;
     // Starts a program with arguments, no shell. False when it could not start.
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
+    // Hands a file to the desktop's handler for its type, to look at (never
+    // to run it). False when no handler took it.
+    virtual bool openDocument(const QString& path) = 0;
 };
 
-inline bool isYes(Answer a) { return a == Answer::Yes; }
+inline bool isYes(Answer a) {
+    return a == Answer::Yes;
+}
 
 }  // namespace hv

@@ -1,5 +1,7 @@
 #include "CallWrite.h"
 
+#include "attachments/Attachments.h"
+
 namespace hv {
 
 std::optional<CallForm> loadCall(const Database& db, const QString& table, qint64 callNumber) {
@@ -20,6 +22,12 @@ qint64 saveHelvaraRecord(Database& calls, const CallForm& form, const QDateTime&
 
 bool saveCall(Database& calls, qint64 callNumber, const CallForm& form, CallWrite kind,
               const QDateTime& now, const QLocale& locale) {
+    return saveCall(calls, callNumber, form, kind, now, {}, 0, locale);
+}
+
+bool saveCall(Database& calls, qint64 callNumber, const CallForm& form, CallWrite kind,
+              const QDateTime& now, const AttachmentChanges& attachments, int limitMegabytes,
+              const QLocale& locale) {
     const Where row{QStringLiteral("RecordID = ?"), {callNumber}};
     // The look and the write under one write lock, and the rows the write
     // itself changed: a row another workstation deletes meanwhile is not saved.
@@ -27,6 +35,9 @@ bool saveCall(Database& calls, qint64 callNumber, const CallForm& form, CallWrit
     calls.transaction([&] {
         if (calls.count(kCallTable, row) > 0)
             written = calls.update(kCallTable, row, callRecord(form, kind, now, locale));
+        // The files go with the call: both or neither.
+        if (written > 0)
+            writeAttachmentChanges(calls, callNumber, attachments, limitMegabytes);
     });
     return written > 0;
 }

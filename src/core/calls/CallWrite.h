@@ -7,6 +7,7 @@
 
 #include "CallForm.h"
 #include "CallMessage.h"
+#include "attachments/Attachments.h"
 #include "app/AppContext.h"
 #include "data/Database.h"
 #include "data/Record.h"
@@ -58,6 +59,12 @@ qint64 saveHelvaraRecord(Database& calls, const CallForm& form, const QDateTime&
 // Throws hv::Error when the row is refused; the row keeps its values then.
 bool saveCall(Database& calls, qint64 callNumber, const CallForm& form, CallWrite kind,
               const QDateTime& now, const QLocale& locale = {});
+// The same, writing the screen's changes to the call's files in the same
+// transaction (refused, with nothing written, when a file is over
+// limitMegabytes).
+bool saveCall(Database& calls, qint64 callNumber, const CallForm& form, CallWrite kind,
+              const QDateTime& now, const AttachmentChanges& attachments, int limitMegabytes,
+              const QLocale& locale = {});
 
 // What the main window's status bar says after a new call was added:
 // "Call 00123 saved." (the number as the screens show call numbers).

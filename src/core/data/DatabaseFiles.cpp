@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "app/AppContext.h"
+#include "attachments/AttachmentTable.h"
 #include "users/AdminAccount.h"
 
 namespace hv {
@@ -55,6 +56,9 @@ void loadDatabase(AppContext& ctx) {
         // the first workstation that opens it.
         ctx.db.calls.addSpeedIndexes();
         ctx.db.knowledgeBase.addSpeedIndexes();
+        // And the table of files kept with calls, which it lacks too.
+        ensureAttachmentTable(ctx.db.calls);
+        ensureAttachmentTable(ctx.db.knowledgeBase);
         if (ctx.settings[cell::Cereal] == QStringLiteral("1"))
             ctx.db.contacts = Database::open(ctx.settings[cell::RolvexDbPath]);
     } catch (const Error& e) {

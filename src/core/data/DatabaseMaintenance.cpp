@@ -8,6 +8,7 @@
 #include "Salvage.h"
 #include "SharedSettings.h"
 #include "app/AppContext.h"
+#include "attachments/AttachmentTable.h"
 
 namespace hv {
 
@@ -89,13 +90,16 @@ bool stillDamaged(const Database& db) {
     }
 }
 
-// The job's layout, with the shared settings of a call database that has
-// them (the administration password among them); a file whose table list
-// cannot be read keeps whatever of them can still be found.
+// The job's layout, with the files kept with calls (an older file gets the
+// empty table it would get when next opened) and the shared settings of a
+// call database that has them (the administration password among them); a
+// file whose table list cannot be read keeps whatever of them can still be
+// found.
 QList<LayoutTable> salvageLayout(const QString& path, MaintenanceTarget target) {
     if (target != MaintenanceTarget::Calls)
-        return knowledgeBaseLayout();
+        return knowledgeBaseLayout() << attachmentTable();
     QList<LayoutTable> layout = callDatabaseLayout();
+    layout << attachmentTable();
     bool shared = true;
     try {
         shared = Database::open(path).hasTable(QString::fromLatin1(table::SharedSettings));

@@ -59,7 +59,7 @@ void DelRec::deleteClicked() {
                                    QStringLiteral("Delete"));
                 return;
             }
-            ctx_.db.calls.remove(kCallTable, row);
+            deleteCall(ctx_.db.calls, number);
         }
         afterWork(ctx_.settings[cell::DeleteCloseCall], QStringLiteral("DELETE"));
         close = true;

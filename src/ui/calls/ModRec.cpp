@@ -10,7 +10,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include "AttachmentPanel.h"
 #include "app/AppContext.h"
+#include "attachments/AttachmentRules.h"
 #include "calls/CallChecks.h"
 #include "calls/CallLists.h"
 #include "calls/CallStamps.h"
@@ -47,6 +49,7 @@ void ModRec::opening() {
         // Not found: the screen keeps its first texts and Save says so.
         if (const auto call = loadCall(ctx_.db.calls, kCallTable, ctx_.selectedCallNumber))
             load(*call);
+        attachments_->load(ctx_.db.calls, callNumber_);
     });
 }
 
@@ -187,12 +190,15 @@ void ModRec::saveClicked() {
             showFailure(*failure);
             return;
         }
-        if (!saveCall(ctx_.db.calls, callNumber_, f, CallWrite::Modify, ctx_.clock.now())) {
+        if (!saveCall(ctx_.db.calls, callNumber_, f, CallWrite::Modify, ctx_.clock.now(),
+                      attachments_->changes(), attachments::limitMegabytes(ctx_.store))) {
             // Deleted by another workstation meanwhile, or never loaded.
             showMessage(ctx_.ws, noCurrentRecordMessage());
             close = true;
             return;
         }
+        // Stored with the call: saving again must not add them twice.
+        attachments_->reload();
         // A failed copy keeps the screen: saving again rewrites the call and
         // tries the copy again.
         if (f.closed &&

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "AttachmentPanel.h"
 #include "CallControls.h"
 #include "app/AppContext.h"
 #include "calls/CallForm.h"
@@ -28,7 +29,8 @@ ViewRec::ViewRec(AppContext& ctx, ScreenHooks* hooks, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnCancel_);
-    layOut(buttons);
+    attachments_ = new AttachmentPanel(ctx_, "ViewRec", false);
+    layOut(buttons, attachments_);
     connect(btnCancel_, &QPushButton::clicked, this, &ViewRec::okClicked);
     // A double click shows a long text whole.
     for (QLabel* l : {problem_, solution_, comments_, notes_})
@@ -47,6 +49,9 @@ void ViewRec::opening() {
         // Not found: the screen keeps its first texts.
         if (call)
             showCall(*call, !knowledgeBase_, false, true);
+        // An entry of the knowledge base has its own copy of the files.
+        attachments_->load(knowledgeBase_ ? ctx_.db.knowledgeBase : ctx_.db.calls,
+                           call ? ctx_.selectedCallNumber : 0);
     });
 }
 

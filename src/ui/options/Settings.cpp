@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "app/FormHelpers.h"
 #include "app/SettingsProcedures.h"
 #include "app/WindowPos.h"
+#include "attachments/AttachmentRules.h"
 #include "mail/Escalation.h"
 
 namespace hv {
@@ -79,6 +81,8 @@ void Settings::buildControls() {
                 place(clearTextMailPanel(page));
             }
         }
+        if (tab == Tab::Miscellaneous)
+            place(attachmentLimitPanel(page));
         grid->setRowStretch(grid->rowCount(), 1);
         grid->setColumnStretch(0, 1);
         grid->setColumnStretch(1, 1);
@@ -161,6 +165,22 @@ QWidget* Settings::clearTextMailPanel(QWidget* page) {
     return p;
 }
 
+// The largest file a call keeps; read by every call screen's Add.
+QWidget* Settings::attachmentLimitPanel(QWidget* page) {
+    QFrame* p = panel(page);
+    p->setObjectName(QStringLiteral("pnlAttachmentLimit"));
+    txtAttachmentLimit_ = new QSpinBox(p);
+    txtAttachmentLimit_->setObjectName(QStringLiteral("txtAttachmentLimit"));
+    txtAttachmentLimit_->setRange(1, attachments::kMaxLimitMegabytes);
+    txtAttachmentLimit_->setSuffix(QStringLiteral(" MB"));
+    txtAttachmentLimit_->setAccessibleName(QStringLiteral("Largest file kept with a call, in MB"));
+    auto* column = new QVBoxLayout(p);
+    column->addWidget(heading(QStringLiteral("Largest file kept with a call:"), p));
+    column->addWidget(txtAttachmentLimit_);
+    column->addStretch();
+    return p;
+}
+
 void Settings::formLoad() {
     guarded(ctx_.errors, "Settings.Form_Load", [&] { form_.load(ctx_.settings); });
     // What was loaded before a failure is shown all the same.
@@ -168,6 +188,7 @@ void Settings::formLoad() {
     if (form_.mailTime())
         txtMailTime_->setText(*form_.mailTime());
     chkClearTextMail_->setChecked(mail::clearTextMailAllowed(ctx_.store));
+    txtAttachmentLimit_->setValue(attachments::limitMegabytes(ctx_.store));
 }
 
 void Settings::showChoices() {
@@ -203,6 +224,7 @@ void Settings::btnSave_Click() {
     guarded(ctx_.errors, "Settings.btnSave_Click", [&] {
         form_.save(ctx_.settings);
         mail::setClearTextMailAllowed(ctx_.store, chkClearTextMail_->isChecked());
+        attachments::setLimitMegabytes(ctx_.store, txtAttachmentLimit_->value());
         written = true;
     });
     if (!written)

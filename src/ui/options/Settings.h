@@ -7,6 +7,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QSpinBox;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -33,6 +34,7 @@ private:
     QWidget* groupPanel(const options::GroupDef& def, QWidget* page);
     QWidget* mailTimePanel(QWidget* page);
     QWidget* clearTextMailPanel(QWidget* page);
+    QWidget* attachmentLimitPanel(QWidget* page);
     void formLoad();
     void optionClicked(options::Group group, int index);
     // Shows the form's choices on the buttons.
@@ -48,6 +50,7 @@ private:
     QButtonGroup* groups_[options::kGroupCount] = {};
     QLineEdit* txtMailTime_ = nullptr;
     QCheckBox* chkClearTextMail_ = nullptr;
+    QSpinBox* txtAttachmentLimit_ = nullptr;
     QPushButton* btnSave_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
 };

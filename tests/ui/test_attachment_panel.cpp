@@ -72,7 +72,11 @@ private slots:
         env = std::make_unique<test::TestEnv>();
         test::openCallDatabases(*env);
         ctx().settings[cell::CurrentUserFullName] = QStringLiteral("Ann Archer");
-        number = saveHelvaraRecord(ctx().db.calls, test::sampleCall("Bob"), env->now);
+        // A call every screen's checks pass: the fixture's lists throughout.
+        CallForm call = test::sampleCall("Bob");
+        call.subNature = QStringLiteral("Printer");
+        call.secondary = QStringLiteral("Floor 1");
+        number = saveHelvaraRecord(ctx().db.calls, call, env->now);
     }
     void cleanup() { env.reset(); }
 

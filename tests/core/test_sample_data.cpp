@@ -67,7 +67,9 @@ void TestSampleData::sameSeedGivesSameRows() {
     o.seed = 8;
     fillSampleData(c.calls, c.kb, o);
 
-    for (const LayoutTable& t : callDatabaseLayout() << attachmentTable()) {
+    QList<LayoutTable> layout = callDatabaseLayout();
+    layout << attachmentTable();
+    for (const LayoutTable& t : layout) {
         const QString name = t.table.name;
         QList<Record> ra = rows(a.calls, name), rb = rows(b.calls, name);
         QCOMPARE(ra.size(), rb.size());

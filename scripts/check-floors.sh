@@ -10,7 +10,7 @@ import os, re, sys
 # Floor of each folder; the core stands wholly below the screens.
 floors = {
     'core/base': 1, 'core/data': 2, 'core/app': 3,
-    'core/lists': 4, 'core/users': 4, 'core/history': 4, 'core/calls': 5,
+    'core/lists': 4, 'core/users': 4, 'core/history': 4, 'core/attachments': 4, 'core/calls': 5,
     'core/search': 6, 'core/contacts': 6, 'core/mail': 6, 'core/reports': 6,
     'core/options': 6, 'core/setup': 6, 'core/sample': 6,
     'ui/widgets': 11, 'ui/lists': 12,

@@ -89,8 +89,9 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << counts.calls << " calls (" << counts.open << " open, "
                             << counts.escalated << " escalated), " << counts.knowledgeBase
                             << " knowledge-base entries, " << counts.mail << " mail, "
-                            << counts.users << " new users in "
-                            << QString::number(clock.elapsed() / 1000.0, 'f', 1) << " s.\n";
+                            << counts.attachments << " attachments, " << counts.users
+                            << " new users in " << QString::number(clock.elapsed() / 1000.0, 'f', 1)
+                            << " s.\n";
     } catch (const hv::Error& e) {
         err << "\nError " << e.number() << ": " << e.message() << '\n';
         return 1;

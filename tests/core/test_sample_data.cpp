@@ -7,6 +7,7 @@
 #include "TestEnv.h"
 #include "app/DatabaseJobs.h"
 #include "calls/CallForm.h"
+#include "data/AttachmentTable.h"
 #include "data/Schema.h"
 #include "sample/SampleData.h"
 #include "users/PasswordHash.h"
@@ -66,7 +67,9 @@ void TestSampleData::sameSeedGivesSameRows() {
     o.seed = 8;
     fillSampleData(c.calls, c.kb, o);
 
-    for (const LayoutTable& t : callDatabaseLayout()) {
+    QList<LayoutTable> layout = callDatabaseLayout();
+    layout << attachmentTable();
+    for (const LayoutTable& t : layout) {
         const QString name = t.table.name;
         QList<Record> ra = rows(a.calls, name), rb = rows(b.calls, name);
         QCOMPARE(ra.size(), rb.size());
@@ -183,6 +186,21 @@ void TestSampleData::rowsHoldTogether() {
     }
     QVERIFY(CheckPassword(users.first().value("Password"), samplePassword().toLower()).passed);
     QCOMPARE(users.last().value("Password"), users.first().value("Password"));
+
+    // About one call in ten keeps a log file; a closed call's entry keeps a copy.
+    const auto files = rows(f.calls, QStringLiteral("Attachments"));
+    QCOMPARE(qint64(files.size()), n.attachments);
+    QVERIFY2(n.attachments > 900 / 20 && n.attachments < 900 * 15 / 100,
+             qPrintable(QString::number(n.attachments)));
+    QSet<qint64> closedWithFiles;
+    for (const Record& a : files) {
+        const qint64 number = a.value("RecordID").toLongLong();
+        QVERIFY(byNumber.contains(number));
+        QCOMPARE(a.value("Size").toLongLong(), a.value("Contents").toByteArray().size());
+        if (closed.contains(number))
+            closedWithFiles.insert(number);
+    }
+    QCOMPARE(ids(rows(f.kb, QStringLiteral("Attachments"))), closedWithFiles);
 }
 
 void TestSampleData::existingFilesGetMoreCalls() {

@@ -21,6 +21,7 @@
 //   dbpeer update-call <path> <number> <who> <comments>
 //                                        saves the call with those comments
 //                                        as the update screen does, as <who>
+//   dbpeer attach <path> <number> <file> keeps the file with that call
 //   dbpeer newcall <path> <caller> <problem>   logs a call as the new-call
 //                                        screen saves it and prints its number
 //   dbpeer adminlogin <path> <settings folder> <name> <password>
@@ -36,6 +37,7 @@
 
 #include "SampleCall.h"
 #include "app/AppContext.h"
+#include "attachments/Attachments.h"
 #include "base/ScriptedWindowSystem.h"
 #include "base/SettingsStore.h"
 #include "calls/CallWrite.h"
@@ -123,6 +125,10 @@ int run(const QStringList& args) {
         if (!saveCall(db, number, *call, CallWrite::UpdateSave,
                       {QDateTime::currentDateTime(), args.value(4)}))
             return 1;
+    } else if (command == u"attach") {
+        const NewAttachment file = readAttachmentFile(args.value(4), 10, QStringLiteral("Peer"),
+                                                      QDateTime::currentDateTime());
+        writeAttachmentChanges(db, args.value(3).toLongLong(), {{file}, {}}, 10);
     } else if (command == u"hold") {
         db.count(kTable);
         say("ready");

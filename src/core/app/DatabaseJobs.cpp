@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "AppContext.h"
+#include "data/AttachmentTable.h"
 #include "data/HistoryTable.h"
 
 namespace hv {
@@ -18,6 +19,9 @@ void loadDatabase(AppContext& ctx) {
         ensureCallHistoryTable(ctx.db.calls);
         ctx.db.calls.addSpeedIndexes();
         ctx.db.knowledgeBase.addSpeedIndexes();
+        // And the table of files kept with calls, which it lacks too.
+        ensureAttachmentTable(ctx.db.calls);
+        ensureAttachmentTable(ctx.db.knowledgeBase);
         if (ctx.settings[cell::Cereal] == QStringLiteral("1"))
             ctx.db.contacts = Database::open(ctx.settings[cell::RolvexDbPath]);
     } catch (const Error& e) {

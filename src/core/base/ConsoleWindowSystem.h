@@ -26,6 +26,8 @@ public:
     void setClipboardText(const QString& text) override { clipboard_ = text; }
     void showHelp(const QString& helpFile) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
+    // No desktop to open anything on.
+    bool openDocument(const QString&) override { return false; }
 
 private:
     static void writeLines(QIODevice& device, const QString& text);

@@ -48,6 +48,10 @@ public:
     void setClipboardText(const QString& text) override { clipboard = text; }
     void showHelp(const QString& helpFile) override { helpShown.append(helpFile); }
     bool startProgram(const QString& program, const QStringList& arguments) override;
+    bool openDocument(const QString& path) override {
+        opened.append(path);
+        return openSucceeds;
+    }
 
     // What was shown.
     QList<Box> boxes;
@@ -56,6 +60,8 @@ public:
     QList<bool> busyStates;
     QStringList helpShown;
     QList<Started> started;
+    QStringList opened;  // documents handed to the desktop
+    bool openSucceeds = true;
     int printerSetups = 0;
     QString clipboard;
     bool startSucceeds = true;

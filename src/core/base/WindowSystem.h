@@ -61,6 +61,9 @@ public:
     virtual void showHelp(const QString& helpFile) = 0;
     // Starts a program with arguments, no shell. False when it could not start.
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
+    // Hands a file to the desktop's handler for its type, to look at (never
+    // to run it). False when no handler took it.
+    virtual bool openDocument(const QString& path) = 0;
 };
 
 inline bool isYes(Answer a) {

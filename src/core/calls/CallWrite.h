@@ -8,6 +8,7 @@
 #include "CallForm.h"
 #include "CallMessage.h"
 #include "app/AppContext.h"
+#include "attachments/Attachments.h"
 #include "data/Database.h"
 #include "data/Record.h"
 #include "history/CallHistory.h"
@@ -62,10 +63,16 @@ qint64 saveHelvaraRecord(Database& calls, const CallForm& form, const ChangeStam
 // ("modified", "updated", or "closed"/"reopened" when the call's state turned).
 bool saveCall(Database& calls, qint64 callNumber, const CallForm& form, CallWrite kind,
               const ChangeStamp& now, const QLocale& locale = {});
+// The same, writing the screen's changes to the call's files in the same
+// transaction (refused, with nothing written, when a file is over
+// limitMegabytes).
+bool saveCall(Database& calls, qint64 callNumber, const CallForm& form, CallWrite kind,
+              const ChangeStamp& now, const AttachmentChanges& attachments, int limitMegabytes,
+              const QLocale& locale = {});
 
-// Deletes the call row (found and deleted under one write lock) and records
-// its last values as "deleted" in its history, which stays. False when no row
-// has the number (deleted meanwhile elsewhere).
+// Deletes the call row and its files (found and deleted under one write lock)
+// and records its last values as "deleted" in its history, which stays. False
+// when no row has the number (deleted meanwhile elsewhere).
 bool deleteCall(Database& calls, qint64 callNumber, const ChangeStamp& stamp);
 
 // What the main window's status bar says after a new call was added:

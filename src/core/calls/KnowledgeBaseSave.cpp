@@ -1,5 +1,6 @@
 #include "KnowledgeBase.h"
 #include "app/AppContext.h"
+#include "attachments/Attachments.h"
 
 namespace hv {
 
@@ -31,10 +32,14 @@ KbCopyResult copyToKnowledgeBase(AppContext& ctx, const CallForm& form, KbCopy s
     const QString outer = ctx.errors.locator();
     const QDateTime now = ctx.clock.now();
     const bool stored = guarded(ctx.errors, locators[int(source)], [&] {
-        if (source == KbCopy::NewCall)
-            saveKnowledgeBase(ctx.db.knowledgeBase, form, callNumber, now);
-        else
-            addOrReplaceKnowledgeBase(ctx.db.knowledgeBase, form, source, callNumber, now);
+        // The entry and its files as one: a failed copy leaves the old entry whole.
+        ctx.db.knowledgeBase.transaction([&] {
+            if (source == KbCopy::NewCall)
+                saveKnowledgeBase(ctx.db.knowledgeBase, form, callNumber, now);
+            else
+                addOrReplaceKnowledgeBase(ctx.db.knowledgeBase, form, source, callNumber, now);
+            copyAttachmentsToKnowledgeBase(ctx.db.calls, ctx.db.knowledgeBase, callNumber);
+        });
     });
     ctx.errors.setLocator(outer);
     return stored ? KbCopyResult::Copied : KbCopyResult::Failed;

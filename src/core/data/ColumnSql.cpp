@@ -53,6 +53,11 @@ QString columnSql(const ColumnDef& c) {
             return q + QStringLiteral(" DOUBLE") + notNull + number(c.name);
         case ColumnType::Currency:
             return q + QStringLiteral(" CURRENCY") + notNull + number(c.name);
+        case ColumnType::Binary:
+            // Bytes only: a text slipped in would be read back converted.
+            return q + QStringLiteral(" LONGBINARY") + notNull +
+                   check(c.name, rule::Type,
+                         QStringLiteral("typeof(%1) IN ('blob', 'null')").arg(q));
         case ColumnType::Boolean:
             return q + QStringLiteral(" BOOLEAN NOT NULL DEFAULT 0") +
                    check(c.name, rule::Type, QStringLiteral("%1 IN (0, 1)").arg(q));
@@ -137,6 +142,8 @@ ColumnDef columnFromFile(const QString& name, const QString& declaredType, bool 
         c.type = ColumnType::Single;
     } else if (t.startsWith(u"DOUBLE")) {
         c.type = ColumnType::Double;
+    } else if (t == u"LONGBINARY" || t == u"BLOB") {
+        c.type = ColumnType::Binary;
     } else if (t == u"CURRENCY" || t == u"MONEY" || t.startsWith(u"DECIMAL") ||
                t.startsWith(u"NUMERIC")) {
         c.type = ColumnType::Currency;

@@ -2,11 +2,12 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include "AttachmentTable.h"
 #include "Database.h"
 #include "DatabaseFiles.h"
 #include "FileMoves.h"
-#include "Salvage.h"
 #include "HistoryTable.h"
+#include "Salvage.h"
 #include "SharedSettings.h"
 
 namespace hv {
@@ -84,15 +85,17 @@ bool stillDamaged(const Database& db) {
     }
 }
 
-// The job's layout, with the call history (which every call database gets
-// when opened) and the shared settings of a call database that has them (the
-// administration password among them); a file whose table list cannot be
-// read keeps whatever of them can still be found.
+// The job's layout, with the call history and the files kept with calls
+// (which every call database gets when opened: an older file gets the empty
+// tables it would get when next opened) and the shared settings of a call
+// database that has them (the administration password among them); a file
+// whose table list cannot be read keeps whatever of them can still be found.
 QList<LayoutTable> salvageLayout(const QString& path, MaintenanceTarget target) {
     if (target != MaintenanceTarget::Calls)
-        return knowledgeBaseLayout();
+        return knowledgeBaseLayout() << attachmentTable();
     QList<LayoutTable> layout = callDatabaseLayout();
     layout << callHistoryTable();
+    layout << attachmentTable();
     bool shared = true;
     try {
         shared = Database::open(path).hasTable(QString::fromLatin1(table::SharedSettings));

@@ -152,9 +152,12 @@ QList<SalvagedTable> salvageInto(const QString& damaged, const QString& work,
             const QString list = columns.join(QStringLiteral(", "));
             // A row cut off by the end of a truncated file reads with zeros
             // in its text; it counts as lost rather than saved half-written.
-            QStringList whole;
-            for (const QString& c : columns)
-                whole << QStringLiteral("coalesce(instr(%1, char(0)), 0) = 0").arg(c);
+            // Bytes of a file hold zeros of their own, so only texts are looked at.
+            QStringList whole{QStringLiteral("1")};
+            for (const ColumnDef& c : t.table.columns)
+                if (c.type != ColumnType::Binary)
+                    whole << QStringLiteral("coalesce(instr(%1, char(0)), 0) = 0")
+                                 .arg(quoted(c.name));
             Statement copy(
                 h, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM d.%1 "
                                   "WHERE rowid = ? AND %3")

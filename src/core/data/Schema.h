@@ -5,7 +5,20 @@
 
 namespace hv {
 
-enum class ColumnType { Long, Integer, Text, Memo, Date, Boolean, Byte, Single, Double, Currency };
+// Binary holds bytes as they are (a file kept with a call).
+enum class ColumnType {
+    Long,
+    Integer,
+    Text,
+    Memo,
+    Date,
+    Boolean,
+    Byte,
+    Single,
+    Double,
+    Currency,
+    Binary
+};
 
 struct ColumnDef {
     QString name;

@@ -2,10 +2,12 @@
 
 #include <QLocale>
 
+#include "attachments/AttachmentRules.h"
 #include "base/DateText.h"
 #include "calls/CallForm.h"
 #include "calls/CallWrite.h"
 #include "calls/KnowledgeBase.h"
+#include "data/AttachmentTable.h"
 #include "data/Schema.h"
 #include "history/HistoryRules.h"
 #include "users/PasswordHash.h"
@@ -292,6 +294,7 @@ struct OneCall {
     bool escalated = false;
     QString escalatedTo, escalationType, note;
     QDateTime escalatedAt;
+    std::optional<NewAttachment> log;  // a log file the caller sent
 };
 
 // The calls run over ten years in call-number order, the receipt time of day
@@ -355,6 +358,18 @@ OneCall makeCall(quint64 seed, qint64 index, qint64 total) {
         call.note = QString::fromUtf8(rng.pick(kEscalationNotes));
         call.escalatedAt = call.received.addSecs(300 + rng.below(4 * 3600));
     }
+    // Drawn last, so the values above are those of files made before.
+    if (rng.chance(10)) {
+        QByteArray text;
+        const int lines = 5 + rng.below(40);
+        for (int i = 0; i < lines; ++i)
+            text += formatDateTime(call.received.addSecs(-60 * (lines - i)), DateFormat::Time, c)
+                        .toUtf8() +
+                    ' ' + thing.toUtf8() + ": " + symptom.toUtf8() + '\n';
+        const QString name = QString(thing).replace(u' ', u'-') + QStringLiteral("-log.txt");
+        call.log =
+            NewAttachment{name, QStringLiteral("text/plain"), text, f.openedBy, call.received};
+    }
     return call;
 }
 
@@ -416,6 +431,8 @@ SampleCounts fillSampleData(Database& calls, Database& kb, const SampleOptions& 
         counts.users = addUsers(calls);
         ensureCallHistoryTable(calls);
     });
+    ensureAttachmentTable(calls);
+    ensureAttachmentTable(kb);
     const QString mail = QString::fromLatin1(table::Mail);
     const int batch = std::max(1, options.batchSize);
     for (qint64 start = 0; start < options.calls; start += batch) {
@@ -437,8 +454,14 @@ SampleCounts fillSampleData(Database& calls, Database& kb, const SampleOptions& 
                         ++counts.escalated;
                         ++counts.mail;
                     }
+                    if (call.log) {
+                        writeAttachmentChanges(calls, number, {{*call.log}, {}},
+                                               attachments::kMaxLimitMegabytes);
+                        ++counts.attachments;
+                    }
                     if (call.form.closed) {
                         saveKnowledgeBase(kb, call.form, number, call.received, c);
+                        copyAttachmentsToKnowledgeBase(calls, kb, number);
                         ++counts.knowledgeBase;
                     } else {
                         ++counts.open;

@@ -19,13 +19,15 @@ struct SampleOptions {
 using SampleProgress = std::function<void(qint64 done, qint64 total)>;
 
 struct SampleCounts {
-    qint64 calls = 0, open = 0, knowledgeBase = 0, escalated = 0, mail = 0, users = 0;
+    qint64 calls = 0, open = 0, knowledgeBase = 0, escalated = 0, mail = 0, users = 0,
+           attachments = 0;
 };
 
 // Fills the lists, the users and N calls into an open call database, and a
 // knowledge-base copy of every closed call into the knowledge base, through the
 // same row builders as the call screens (callRecord, knowledgeBaseRecord),
-// with the history each call would have (opened, escalated, closed).
+// with the history each call would have (opened, escalated, closed); about one
+// call in ten gets a small log file, kept in both files when closed.
 // Lists and users are added only to empty tables / missing names, so an
 // existing file gets more calls and no duplicate list entries.
 // Every user gets the password "SAMPLE"; it is hashed once and that stored form

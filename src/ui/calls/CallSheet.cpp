@@ -67,7 +67,7 @@ CallSheet::CallSheet(AppContext& ctx, ScreenHooks* hooks, const char* formName, 
     followUpDate_ = valueLabel(n.followUpDate, QString());
 }
 
-void CallSheet::layOut(QHBoxLayout* buttons) {
+void CallSheet::layOut(QHBoxLayout* buttons, QWidget* files) {
     auto* logs = named(new QGroupBox(QStringLiteral("Call Logs")), "fraCallLogs");
     auto* lg = new QVBoxLayout(logs);
     for (auto [text, label, height] :
@@ -98,7 +98,10 @@ void CallSheet::layOut(QHBoxLayout* buttons) {
     right->addWidget(close);
     right->addWidget(stats);
     right->addWidget(follow);
-    right->addStretch();
+    if (files)
+        right->addWidget(files, 1);
+    else
+        right->addStretch();
     right->addLayout(buttons);
     auto* top = new QHBoxLayout(this);
     top->addLayout(left, 3);

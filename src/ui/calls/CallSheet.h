@@ -32,8 +32,9 @@ protected:
     CallSheet(AppContext& ctx, ScreenHooks* hooks, const char* formName, const Names& names,
               const QString& initial, const QString& contactOpener, QWidget* parent);
 
-    // Lays the sheet out with the screen's buttons below it.
-    void layOut(QHBoxLayout* buttons);
+    // Lays the sheet out with the screen's buttons below it and, above them,
+    // the call's files when the screen shows them.
+    void layOut(QHBoxLayout* buttons, QWidget* files = nullptr);
     // Shows a loaded call or entry. shortFollowUpDate: the follow-up date as
     // "mmm d, yyyy" (view) rather than the general date-and-time text (delete).
     void showCall(const CallForm& form, bool withContact, bool withType, bool shortFollowUpDate);

@@ -10,7 +10,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include "AttachmentPanel.h"
 #include "app/AppContext.h"
+#include "attachments/AttachmentRules.h"
 #include "calls/CallChecks.h"
 #include "calls/CallLists.h"
 #include "calls/CallStamps.h"
@@ -49,6 +51,7 @@ void ModRec::opening() {
         if (const auto call = loadCall(ctx_.db.calls, kCallTable, ctx_.selectedCallNumber))
             load(*call);
         showDueTime();
+        attachments_->load(ctx_.db.calls, callNumber_);
     });
 }
 
@@ -198,12 +201,15 @@ void ModRec::saveClicked() {
             showFailure(*failure);
             return;
         }
-        if (!saveCall(ctx_.db.calls, callNumber_, f, CallWrite::Modify, stamp())) {
+        if (!saveCall(ctx_.db.calls, callNumber_, f, CallWrite::Modify, stamp(),
+                      attachments_->changes(), attachments::limitMegabytes(ctx_.store))) {
             // Deleted by another workstation meanwhile, or never loaded.
             showMessage(ctx_.ws, noCurrentRecordMessage());
             close = true;
             return;
         }
+        // Stored with the call: saving again must not add them twice.
+        attachments_->reload();
         // A failed copy keeps the screen: saving again rewrites the call and
         // tries the copy again.
         if (f.closed &&

@@ -19,6 +19,7 @@ class QTabWidget;
 
 namespace hv {
 
+class AttachmentPanel;
 class ComboListOpener;
 
 // The modify screen: corrects any part of a logged call.
@@ -38,6 +39,7 @@ public:
 
     // The RecordID of the loaded call; 0 when none was found.
     qint64 callNumber() const { return callNumber_; }
+    AttachmentPanel* attachments() const { return attachments_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -71,6 +73,7 @@ private:
     callui::Captions captions_;
 
     QTabWidget* ModTab_ = nullptr;
+    AttachmentPanel* attachments_ = nullptr;
     QLineEdit* txtOpenDate_ = nullptr;
     QPushButton* btnDateStamp_ = nullptr;
     QLineEdit* txtOpenTime_ = nullptr;

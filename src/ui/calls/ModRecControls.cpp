@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "AttachmentPanel.h"
 #include "ModRec.h"
 #include "app/AppContext.h"
 #include "calls/CallStamps.h"
@@ -153,6 +154,9 @@ void ModRec::buildControls() {
     ModTab_->addTab(escalationTab, QStringLiteral("Escalation"));
     ModTab_->addTab(problemTab, QStringLiteral("Problem"));
     ModTab_->addTab(resolutionTab, QStringLiteral("Resolution"));
+    attachments_ = new AttachmentPanel(ctx_, "ModRec", true);
+    attachments_->setTitle(QString());  // the tab names it
+    ModTab_->addTab(attachments_, QStringLiteral("Attachments"));
 
     btnSave_ = button("btnSave", QStringLiteral("&Save"));
     btnCancel_ = button("btnCancel", QStringLiteral("&Cancel"));

@@ -8,8 +8,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "AttachmentPanel.h"
 #include "CallDisplay.h"
 #include "app/AppContext.h"
+#include "attachments/AttachmentRules.h"
 #include "calls/CallChecks.h"
 #include "calls/CallLists.h"
 #include "calls/CallStamps.h"
@@ -37,6 +39,7 @@ void UpdtRec::opening() {
         fillList(cboClosedBy_, users);
         // Not found: the screen keeps its first texts and Save writes nothing.
         load(loadCall(ctx_.db.calls, kCallTable, ctx_.selectedCallNumber).value_or(CallForm{}));
+        attachments_->load(ctx_.db.calls, loaded_.callNumber);
     });
 }
 
@@ -114,7 +117,12 @@ void UpdtRec::saveClicked() {
             return;
         }
         // A call deleted meanwhile: nothing is written, and the screen goes on.
-        const bool found = saveCall(ctx_.db.calls, f.callNumber, f, CallWrite::UpdateSave, stamp());
+        const bool found =
+            saveCall(ctx_.db.calls, f.callNumber, f, CallWrite::UpdateSave, stamp(),
+                     attachments_->changes(), attachments::limitMegabytes(ctx_.store));
+        // Stored with the call: saving again must not add them twice.
+        if (found)
+            attachments_->reload();
         // A failed copy keeps the screen: saving again rewrites the call and
         // tries the copy again.
         if (found && f.closed &&
@@ -148,7 +156,8 @@ void UpdtRec::escalateClicked() {
         }
         carryTimeSpent(f, ctx_.settings[cell::ResolutionStats]);
         showTimeSpent(this, f);
-        saveCall(ctx_.db.calls, f.callNumber, f, CallWrite::UpdateBeforeEscalation, stamp());
+        saveCall(ctx_.db.calls, f.callNumber, f, CallWrite::UpdateBeforeEscalation, stamp(),
+                 attachments_->changes(), attachments::limitMegabytes(ctx_.store));
         ctx_.escalation = {display_->callId()->text(), display_->caller()->text(), f.problem,
                            f.notes, display_->dateTime()->text()};
         showEscalation(hooks_ ? hooks_->showEscalation : std::function<void()>());

@@ -12,6 +12,7 @@ class QPushButton;
 
 namespace hv {
 
+class AttachmentPanel;
 class CallDisplay;
 
 // The update screen: the day-to-day work on a logged call (logs, time spent,
@@ -23,6 +24,7 @@ public:
     UpdtRec(AppContext& ctx, ScreenHooks* hooks = nullptr, QWidget* parent = nullptr);
 
     CallDisplay* display() const { return display_; }
+    AttachmentPanel* attachments() const { return attachments_; }
     bool leaveQuietly() const { return leaveQuietly_; }
 
 protected:
@@ -47,6 +49,7 @@ private:
     CallForm loaded_;
     callui::Captions captions_;
     CallDisplay* display_ = nullptr;
+    AttachmentPanel* attachments_ = nullptr;
 
     QPlainTextEdit* txtProblem_ = nullptr;
     QPlainTextEdit* txtSolution_ = nullptr;

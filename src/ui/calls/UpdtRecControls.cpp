@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "AttachmentPanel.h"
 #include "CallDisplay.h"
 #include "UpdtRec.h"
 #include "app/AppContext.h"
@@ -99,7 +100,8 @@ void UpdtRec::buildControls() {
     right->addWidget(stats);
     right->addWidget(stateGroup("Follow-up Information", "fraFollowup", chkFollowup_,
                                 cboFollowupBy_, txtFollowupDate_, btnFollowStamp_));
-    right->addStretch();
+    attachments_ = new AttachmentPanel(ctx_, "UpdtRec", true);
+    right->addWidget(attachments_, 1);
     right->addLayout(buttons);
     auto* top = new QHBoxLayout(this);
     top->addLayout(left, 3);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "AttachmentPanel.h"
 #include "CallControls.h"
 #include "CallDisplay.h"
 #include "app/AppContext.h"
@@ -31,7 +32,8 @@ ViewRec::ViewRec(AppContext& ctx, ScreenHooks* hooks, QWidget* parent)
     buttons->addWidget(cmdHistory_);
     buttons->addStretch();
     buttons->addWidget(btnCancel_);
-    layOut(buttons);
+    attachments_ = new AttachmentPanel(ctx_, "ViewRec", false);
+    layOut(buttons, attachments_);
     connect(btnCancel_, &QPushButton::clicked, this, &ViewRec::okClicked);
     connect(cmdHistory_, &QPushButton::clicked, this, [this] {
         guarded(ctx_.errors, "ViewRec.cmdHistory_Click",
@@ -54,6 +56,9 @@ void ViewRec::opening() {
         // Not found: the screen keeps its first texts.
         if (call)
             showCall(*call, !knowledgeBase_, false, true);
+        // An entry of the knowledge base has its own copy of the files.
+        attachments_->load(knowledgeBase_ ? ctx_.db.knowledgeBase : ctx_.db.calls,
+                           call ? ctx_.selectedCallNumber : 0);
     });
 }
 

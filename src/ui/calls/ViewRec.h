@@ -6,6 +6,8 @@ class QPushButton;
 
 namespace hv {
 
+class AttachmentPanel;
+
 // The view screen: one call of the call table, or one knowledge-base entry,
 // read-only.
 class ViewRec : public CallSheet {
@@ -15,6 +17,7 @@ public:
     ViewRec(AppContext& ctx, ScreenHooks* hooks = nullptr, QWidget* parent = nullptr);
 
     bool showsKnowledgeBase() const { return knowledgeBase_; }
+    AttachmentPanel* attachments() const { return attachments_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -27,6 +30,7 @@ private:
     bool knowledgeBase_ = false;
     QPushButton* btnCancel_;
     QPushButton* cmdHistory_;
+    AttachmentPanel* attachments_ = nullptr;
 };
 
 }  // namespace hv

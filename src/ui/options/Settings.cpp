@@ -21,6 +21,7 @@
 
 #include "app/AppContext.h"
 #include "app/SettingsProcedures.h"
+#include "attachments/AttachmentRules.h"
 #include "mail/Escalation.h"
 #include "widgets/FormHelpers.h"
 #include "widgets/WindowPos.h"
@@ -82,6 +83,8 @@ void Settings::buildControls() {
                 place(clearTextMailPanel(page));
             }
         }
+        if (tab == Tab::Miscellaneous)
+            place(attachmentLimitPanel(page));
         grid->setRowStretch(grid->rowCount(), 1);
         grid->setColumnStretch(0, 1);
         grid->setColumnStretch(1, 1);
@@ -259,6 +262,22 @@ sla::ServiceLevels Settings::shownServiceLevels() const {
     return l;
 }
 
+// The largest file a call keeps; read by every call screen's Add.
+QWidget* Settings::attachmentLimitPanel(QWidget* page) {
+    QFrame* p = panel(page);
+    p->setObjectName(QStringLiteral("pnlAttachmentLimit"));
+    txtAttachmentLimit_ = new QSpinBox(p);
+    txtAttachmentLimit_->setObjectName(QStringLiteral("txtAttachmentLimit"));
+    txtAttachmentLimit_->setRange(1, attachments::kMaxLimitMegabytes);
+    txtAttachmentLimit_->setSuffix(QStringLiteral(" MB"));
+    txtAttachmentLimit_->setAccessibleName(QStringLiteral("Largest file kept with a call, in MB"));
+    auto* column = new QVBoxLayout(p);
+    column->addWidget(heading(QStringLiteral("Largest file kept with a call:"), p));
+    column->addWidget(txtAttachmentLimit_);
+    column->addStretch();
+    return p;
+}
+
 void Settings::formLoad() {
     guarded(ctx_.errors, "Settings.Form_Load", [&] { form_.load(ctx_.settings); });
     // What was loaded before a failure is shown all the same.
@@ -273,6 +292,7 @@ void Settings::formLoad() {
                 [&] { storedLevels_ = sla::readServiceLevels(ctx_.db.calls); });
     showServiceLevels(storedLevels_.value_or(sla::ServiceLevels{}));
     SSTab1_->widget(SSTab1_->count() - 1)->setEnabled(storedLevels_.has_value());
+    txtAttachmentLimit_->setValue(attachments::limitMegabytes(ctx_.store));
 }
 
 void Settings::showChoices() {
@@ -312,6 +332,7 @@ void Settings::btnSave_Click() {
         // OK elsewhere does not undo another workstation's change.
         if (storedLevels_ && shownServiceLevels() != *storedLevels_)
             sla::writeServiceLevels(ctx_.db.calls, shownServiceLevels());
+        attachments::setLimitMegabytes(ctx_.store, txtAttachmentLimit_->value());
         written = true;
     });
     if (!written)

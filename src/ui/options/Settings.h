@@ -42,6 +42,7 @@ private:
     QWidget* serviceLevelsPage();
     void showServiceLevels(const sla::ServiceLevels& levels);
     sla::ServiceLevels shownServiceLevels() const;
+    QWidget* attachmentLimitPanel(QWidget* page);
     void formLoad();
     void optionClicked(options::Group group, int index);
     // Shows the form's choices on the buttons.
@@ -64,6 +65,7 @@ private:
     QComboBox* cboServiceUnit_[3] = {};
     // As read from the call database; written back only when changed.
     std::optional<sla::ServiceLevels> storedLevels_;
+    QSpinBox* txtAttachmentLimit_ = nullptr;
     QPushButton* btnSave_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
 };

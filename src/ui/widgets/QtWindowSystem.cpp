@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -10,6 +11,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QUrl>
 
 #include "HelpWindow.h"
 #include "base/Error.h"
@@ -206,6 +208,12 @@ void QtWindowSystem::showHelp(const QString& helpFile) {
 
 bool QtWindowSystem::startProgram(const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);
+}
+
+bool QtWindowSystem::openDocument(const QString& path) {
+    // The desktop's handler for the file's type (xdg-open), as a file URL:
+    // never started as a program by us.
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 }  // namespace hv

@@ -29,6 +29,7 @@ public:
     // Opens the help document in the help window; 53 when it is missing.
     void showHelp(const QString& helpFile) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
+    bool openDocument(const QString& path) override;
 
     // "Label|*.a;*.b|Label2|*.c" as Qt name filters ("Label (*.a *.b)").
     static QStringList nameFilters(const QString& filter);

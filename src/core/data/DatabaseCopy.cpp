@@ -94,6 +94,9 @@ private:
             case ColumnType::Memo:
                 bytes = v.toString().toUtf8();
                 break;
+            case ColumnType::Binary:
+                bytes = v.toByteArray();
+                break;
         }
         hash_.addData(QByteArray::number(bytes.size()) + ':');
         hash_.addData(bytes);

@@ -343,7 +343,8 @@ ColumnType typeNamed(const QString& name) {
         {QStringLiteral("Byte"), ColumnType::Byte},
         {QStringLiteral("Single"), ColumnType::Single},
         {QStringLiteral("Double"), ColumnType::Double},
-        {QStringLiteral("Currency"), ColumnType::Currency}};
+        {QStringLiteral("Currency"), ColumnType::Currency},
+        {QStringLiteral("Binary"), ColumnType::Binary}};
     return types.value(name, ColumnType::Memo);
 }
 

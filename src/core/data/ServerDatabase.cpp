@@ -56,6 +56,8 @@ QString typeName(ColumnType t) {
             return QStringLiteral("Double");
         case ColumnType::Currency:
             return QStringLiteral("Currency");
+        case ColumnType::Binary:
+            return QStringLiteral("Binary");
     }
     return QStringLiteral("Memo");
 }
@@ -116,6 +118,8 @@ QString columnSql(const ColumnDef& c) {
                 sql += check(c.name, rule::Empty, QStringLiteral("char_length(%1) > 0").arg(q));
             return sql;
         }
+        case ColumnType::Binary:
+            return q + QStringLiteral(" bytea") + notNull;
     }
     return q;
 }

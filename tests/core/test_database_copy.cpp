@@ -103,14 +103,15 @@ void TestDatabaseCopy::roundTripThroughServer() {
     test::TestEnv env;
     const Files f = sampleFiles(env);
 
-    verifyAllSame(copyDatabase(f.calls, callsUri), 9);  // the layout and SharedSettings
-    verifyAllSame(copyDatabase(f.kb, kbUri), 1);
+    // The layout, SharedSettings, the call history and the files kept with calls.
+    verifyAllSame(copyDatabase(f.calls, callsUri), 11);
+    verifyAllSame(copyDatabase(f.kb, kbUri), 2);
     compareDatabases(f.calls, callsUri);
     compareDatabases(f.kb, kbUri);
 
     const QString calls2 = env.path("back.mdb"), kb2 = env.path("backkb.mdb");
-    verifyAllSame(copyDatabase(callsUri, calls2), 9);
-    verifyAllSame(copyDatabase(kbUri, kb2), 1);
+    verifyAllSame(copyDatabase(callsUri, calls2), 11);
+    verifyAllSame(copyDatabase(kbUri, kb2), 2);
     compareDatabases(f.calls, calls2);
     compareDatabases(f.kb, kb2);
 

@@ -463,8 +463,9 @@ private slots:
 
         Database db = Database::open(path);
         QCOMPARE(db.integrityProblem(), QString());
-        // The layout's eight, the shared settings and the call history.
-        QCOMPARE(db.tables().size(), 10);
+        // The layout's eight, the shared settings, the call history and the
+        // files kept with calls.
+        QCOMPARE(db.tables().size(), 11);
         QCOMPARE(shared::readSetting(db, QStringLiteral("Admin Password")),
                  std::optional<QVariant>(QStringLiteral("kept")));
         const QStringList kept = natures(path);

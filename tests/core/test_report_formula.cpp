@@ -167,7 +167,8 @@ private slots:
     }
 
     void catalogueEntries() {
-        QCOMPARE(standardReports().size(), size_t(24));
+        // The 24 of the catalogue and the service-level report.
+        QCOMPARE(standardReports().size(), size_t(25));
         QList<int> ranges;
         for (const StandardReport& r : standardReports())
             if (r.takesDateRange())
@@ -180,7 +181,7 @@ private slots:
         QCOMPARE(standardReport(20)->completedFormula(QDate(1999, 1, 5), QDate(1999, 3, 31)),
                  QString(standardReport(19)->formula) +
                      "1999,1,5) and {Helvara.ReceivedDate} <= Date(1999,3,31)");
-        QVERIFY(!standardReport(0) && !standardReport(25));
+        QVERIFY(!standardReport(0) && !standardReport(26));
     }
 
     void formulaTexts() {

@@ -38,6 +38,11 @@ void ensureAttachmentTable(Database& db) {
     const QString name = QString::fromLatin1(table::Attachments);
     if (db.hasTable(name))
         return;
+    // Only a call database or a knowledge base gets it: a file of another
+    // kind opened by mistake is left exactly as it was.
+    if (!db.hasTable(QString::fromLatin1(table::Helvara)) &&
+        !db.hasTable(QString::fromLatin1(table::KnowledgeBase)))
+        return;
     // Looked at again under the lock: another workstation may have made it.
     db.transaction([&] {
         if (db.hasTable(name))

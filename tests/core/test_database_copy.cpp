@@ -8,8 +8,8 @@
 
 #include "ServerCluster.h"
 #include "TestEnv.h"
-#include "data/DatabaseCopy.h"
 #include "app/DatabaseJobs.h"
+#include "data/DatabaseCopy.h"
 #include "data/SharedSettings.h"
 #include "sample/SampleData.h"
 

@@ -4,10 +4,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "data/Schema.h"
 #include "base/DateText.h"
 #include "data/Database.h"
 #include "data/Priority.h"
+#include "data/Schema.h"
 #include "data/StoredValues.h"
 
 namespace hv {

@@ -2,8 +2,8 @@
 #include "ReportData.h"
 
 #include "ServiceLevelReport.h"
-#include "base/Error.h"
 #include "base/DateText.h"
+#include "base/Error.h"
 #include "calls/ServiceLevels.h"
 #include "data/Database.h"
 

@@ -251,7 +251,8 @@ bool AddRec::saveHelvaraRecord(const CallForm& f) {
     const QString outer = ctx_.errors.locator();
     // The number is the engine's once the row is stored; a refused row keeps the old one.
     const bool stored = guarded(ctx_.errors, "AddRec.SaveHelvaraRecord", [&] {
-        callNumber_ = qint32(hv::saveHelvaraRecord(ctx_.db.calls, f, {ctx_.clock.now(), ctx_.currentUserFullName()}));
+        callNumber_ = qint32(hv::saveHelvaraRecord(ctx_.db.calls, f,
+                                                   {ctx_.clock.now(), ctx_.currentUserFullName()}));
     });
     ctx_.errors.setLocator(outer);
     return stored;

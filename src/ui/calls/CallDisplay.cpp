@@ -12,7 +12,6 @@
 #include "app/AppContext.h"
 #include "base/DateText.h"
 #include "calls/CallForm.h"
-#include "base/DateText.h"
 #include "calls/ServiceLevels.h"
 #include "contacts/ContactFeature.h"
 

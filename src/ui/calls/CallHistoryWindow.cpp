@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
-#include "widgets/AppIcons.h"
 #include "base/DateText.h"
 #include "history/HistoryModel.h"
+#include "widgets/AppIcons.h"
 
 namespace hv {
 

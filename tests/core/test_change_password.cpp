@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "TestEnv.h"
+#include "TestPrograms.h"
 #include "UsersFixture.h"
 #include "users/ChangePassword.h"
 #include "users/Login.h"
@@ -30,7 +31,7 @@ struct LoggedIn : TestEnv {
 // Another workstation deletes the account.
 void deleteOnAnotherWorkstation(const QString& path, const QString& name) {
     QProcess peer;
-    peer.start(QStringLiteral(HV_DBPEER), {QStringLiteral("deleteuser"), path, name});
+    peer.start(hv::test::dbpeerProgram(), {QStringLiteral("deleteuser"), path, name});
     QVERIFY(peer.waitForFinished(60000));
     QCOMPARE(peer.exitCode(), 0);
 }

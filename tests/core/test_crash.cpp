@@ -14,6 +14,7 @@
 #include "CallDatabases.h"
 #include "SampleCall.h"
 #include "TestEnv.h"
+#include "TestPrograms.h"
 #include "calls/CallForm.h"
 #include "calls/CallWrite.h"
 #include "contacts/ContactSchema.h"
@@ -69,7 +70,7 @@ class CrashTest : public QObject {
     // that ended by itself failed, and so does the test.
     QStringList killedRun(const QString& kind, const QString& target, const QString& tag) {
         QProcess writer;
-        writer.start(QStringLiteral(HV_DBPEER), {QStringLiteral("work"), kind, target, kb, tag});
+        writer.start(hv::test::dbpeerProgram(), {QStringLiteral("work"), kind, target, kb, tag});
         writer.waitForStarted();
         QRandomGenerator* random = QRandomGenerator::global();
         QByteArray out;

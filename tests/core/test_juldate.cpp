@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "TestPrograms.h"
 #include "base/Error.h"
 #include "reports/UserFunctions.h"
 
@@ -39,7 +40,7 @@ class TestJuldate : public QObject {
 private slots:
     void initTestCase() {
         const QString target = dir.filePath("libjuldate.so");
-        QVERIFY(QFile::copy(HV_JULDATE, target));
+        QVERIFY(QFile::copy(hv::test::juldateLibrary(), target));
         QCOMPARE(UserFunctions::libraryFiles(dir.path()), QStringList{target});
         functions = std::make_unique<UserFunctions>();
         functions->loadFrom(dir.path());
@@ -56,7 +57,7 @@ private slots:
         }
         // Files users add to the reports folder are never loaded as code.
         QVERIFY(QDir(other.path()).mkpath("reports"));
-        QVERIFY(QFile::copy(HV_JULDATE, other.filePath("reports/libufcopied.so")));
+        QVERIFY(QFile::copy(hv::test::juldateLibrary(), other.filePath("reports/libufcopied.so")));
         QCOMPARE(UserFunctions::libraryFiles(other.path()),
                  (QStringList{other.filePath("LIBJULDATE.SO"), other.filePath("libufExtra.so")}));
         // A file that fits the name but is no library is skipped and noted.

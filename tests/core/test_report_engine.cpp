@@ -2,6 +2,7 @@
 
 #include "CallDatabases.h"
 #include "TestEnv.h"
+#include "TestPrograms.h"
 #include "base/CaseBlindPath.h"
 #include "base/Error.h"
 #include "reports/ReportCatalogue.h"
@@ -62,8 +63,7 @@ class TestReportEngine : public QObject {
 
     ReportRequest request(const QString& file, const QString& formula) const {
         ReportRequest r;
-        r.reportFile =
-            file.contains(QLatin1Char('/')) ? file : QStringLiteral(HV_REPORTS "/") + file;
+        r.reportFile = file.contains(QLatin1Char('/')) ? file : hv::test::reportFile(file);
         r.formula = formula;
         r.database = database;
         r.programFolder = env->ctx->info.programFolder;
@@ -152,7 +152,7 @@ private slots:
         QFETCH(int, number);
         QFETCH(QStringList, expected);
         const StandardReport& entry = *standardReport(number);
-        QVERIFY(QFileInfo::exists(QStringLiteral(HV_REPORTS "/") + entry.file));
+        QVERIFY(QFileInfo::exists(hv::test::reportFile(entry.file)));
         const QString formula = entry.completedFormula(QDate(1999, 1, 5), QDate(1999, 3, 31));
         // The file is found whatever the letter case of its name.
         const ReportDocument doc =
@@ -351,7 +351,7 @@ Footer = {Group}||{Count}
         } catch (const Error& e) {
             QCOMPARE(e.number(), FormulaSyntaxError);
         }
-        QVERIFY(QFile::copy(QStringLiteral(HV_JULDATE), library));
+        QVERIFY(QFile::copy(hv::test::juldateLibrary(), library));
         const ReportDocument doc = runReport(request(QStringLiteral("D0001.rpt"), formula));
         QStringList shown;
         for (const ReportRow& row : doc.data().rows)
@@ -437,7 +437,7 @@ Width = 60
     void computedColumns() {
         const QString library = env->ctx->info.programFolder + QStringLiteral("/libjuldate.so");
         QFile::remove(library);
-        QVERIFY(QFile::copy(QStringLiteral(HV_JULDATE), library));
+        QVERIFY(QFile::copy(hv::test::juldateLibrary(), library));
         const QString file = writeFile(QStringLiteral("computed.rpt"), QStringLiteral(R"(
 [Report]
 Title = Computed
@@ -470,7 +470,7 @@ Heading = Caller:
                  QString());
 
         // The custom style that ships: listed, and runs with the library.
-        QVERIFY(QString::fromUtf8(readAll(QStringLiteral(HV_REPORTS "/RptType.Txt")))
+        QVERIFY(QString::fromUtf8(readAll(hv::test::reportFile(QStringLiteral("RptType.Txt"))))
                     .startsWith(QLatin1String("CallAges,Call Ages\r\n")));
         const ReportDocument ages =
             runReport(request(QStringLiteral("CallAges.rpt"), "{Helvara.RecordID} = 5"));

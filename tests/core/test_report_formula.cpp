@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "TestPrograms.h"
 #include "base/Error.h"
 #include "calls/CallForm.h"
 #include "calls/CallWrite.h"
@@ -512,7 +513,7 @@ private slots:
     // Functions of the juldate library inside a formula.
     void julianFunctions() {
         QTemporaryDir dir;
-        QVERIFY(QFile::copy(HV_JULDATE, dir.filePath("libjuldate.so")));
+        QVERIFY(QFile::copy(hv::test::juldateLibrary(), dir.filePath("libjuldate.so")));
         UserFunctions functions;
         functions.loadFrom(dir.path());
         QCOMPARE(selected("DateToJulian({Helvara.ReceivedDate}) = 3616600", &functions),

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "TestEnv.h"
+#include "TestPrograms.h"
 #include "app/DatabaseJobs.h"
 #include "calls/CallForm.h"
 #include "data/AttachmentTable.h"
@@ -224,7 +225,7 @@ void TestSampleData::programRunsEndToEnd() {
     test::TestEnv env;
     const QString calls = env.path("run.mdb"), kb = env.path("runkb.mdb");
     QProcess p;
-    p.start(QStringLiteral(HV_SAMPLEDATA),
+    p.start(hv::test::sampleDataProgram(),
             {QStringLiteral("--calls"), QStringLiteral("500"), QStringLiteral("--seed"),
              QStringLiteral("3"), calls, kb});
     QVERIFY(p.waitForFinished(120000));
@@ -236,7 +237,7 @@ void TestSampleData::programRunsEndToEnd() {
     QCOMPARE(k.count(kKnowledgeBaseTable),
              c.count(kCallTable, {QStringLiteral("Resolved = ?"), {true}}));
 
-    p.start(QStringLiteral(HV_SAMPLEDATA), {QStringLiteral("--calls"), QStringLiteral("x"), calls});
+    p.start(hv::test::sampleDataProgram(), {QStringLiteral("--calls"), QStringLiteral("x"), calls});
     QVERIFY(p.waitForFinished(30000));
     QCOMPARE(p.exitCode(), 2);
 }

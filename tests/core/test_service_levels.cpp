@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "TestEnv.h"
+#include "TestPrograms.h"
 #include "calls/ServiceLevels.h"
 #include "data/Schema.h"
 #include "data/SharedSettings.h"
@@ -312,7 +313,7 @@ private slots:
 
         const reports::StandardReport& entry = *reports::standardReport(25);
         const reports::ReportDefinition def =
-            reports::readReportFile(QStringLiteral(HV_REPORTS "/") + entry.file);
+            reports::readReportFile(hv::test::reportFile(entry.file));
         QVERIFY(def.serviceLevels);
         reports::FormulaContext context;
         context.clock.now = [] { return at("2027-01-05 12:00"); };

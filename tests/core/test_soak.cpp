@@ -8,6 +8,7 @@
 
 #include "CallDatabases.h"
 #include "TestEnv.h"
+#include "TestPrograms.h"
 #include "calls/CallForm.h"
 #include "data/Database.h"
 
@@ -34,7 +35,7 @@ private slots:
         std::vector<std::unique_ptr<QProcess>> stations;
         for (int i = 0; i < 4; ++i) {
             auto p = std::make_unique<QProcess>();
-            p->start(QStringLiteral(HV_DBPEER),
+            p->start(hv::test::dbpeerProgram(),
                      {QStringLiteral("soak"), calls, kb, QStringLiteral("w%1").arg(i),
                       QString::number(ms), QString::number(1000 + i)});
             stations.push_back(std::move(p));

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "TestEnv.h"
+#include "TestPrograms.h"
 #include "app/DatabaseJobs.h"
 #include "base/Error.h"
 #include "data/Database.h"
@@ -22,7 +23,8 @@ struct ForeignConnection {
     bool load(QString* error) {
         sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
         char* message = nullptr;
-        const int rc = sqlite3_load_extension(db, HV_SQLITE_EXT, nullptr, &message);
+        const int rc = sqlite3_load_extension(db, hv::test::sqliteExtension().toUtf8().constData(),
+                                              nullptr, &message);
         *error = QString::fromUtf8(message ? message : "");
         sqlite3_free(message);
         return rc == SQLITE_OK;

@@ -4,14 +4,16 @@
 #include <QProcess>
 #include <QtDebug>
 
+#include "TestPrograms.h"
+
 namespace hv::test {
 
 // A second workstation: the helper program tests/support_programs/dbpeer in its
-// own process, working on the same database file. HV_DBPEER names the program.
+// own process, working on the same database file. hv_dbpeer is the program.
 struct Peer {
     QProcess process;
     explicit Peer(const QStringList& args) {
-        process.start(QStringLiteral(HV_DBPEER), args);
+        process.start(hv::test::dbpeerProgram(), args);
         process.waitForStarted();
     }
     // Runs one command to its end; true when it succeeded.

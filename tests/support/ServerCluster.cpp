@@ -8,6 +8,8 @@
 #include <QUrlQuery>
 #include <cstdlib>
 
+#include "TestPrograms.h"
+
 namespace hv::test {
 
 namespace {
@@ -18,7 +20,7 @@ void stopOwnCluster() {
     // The folder is mktemp's: no character the shell would read.
     if (!g_ownCluster.isEmpty())
         std::system(QStringLiteral("'%1' stop '%2'")
-                        .arg(QStringLiteral(HV_PG_CLUSTER), g_ownCluster)
+                        .arg(hv::test::pgClusterScript(), g_ownCluster)
                         .toLocal8Bit()
                         .constData());
 }
@@ -49,7 +51,7 @@ QString ServerCluster::socketFolder(QString* whyNot) {
         } else {
             QProcess p;
             // Given our pid, the script also removes it should we crash.
-            p.start(QStringLiteral(HV_PG_CLUSTER),
+            p.start(hv::test::pgClusterScript(),
                     {QStringLiteral("start"), QString::number(QCoreApplication::applicationPid())});
             p.waitForFinished(120000);
             const QString out = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "TestPrograms.h"
+
 namespace hv::test {
 
 namespace {
@@ -32,7 +34,7 @@ SmtpSink::~SmtpSink() {
 }
 
 bool SmtpSink::start(int port, const QString& cert, const QString& key) {
-    const QString script = QStringLiteral(HV_SMTP_SINK);
+    const QString script = hv::test::smtpSinkScript();
     QStringList args{script, folder_, QString::number(port)};
     if (!cert.isEmpty())
         args << cert << key;

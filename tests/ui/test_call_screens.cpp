@@ -14,6 +14,7 @@
 
 #include "CallDatabases.h"
 #include "TestEnv.h"
+#include "TestPrograms.h"
 #include "app/MainForm.h"
 #include "base/DateText.h"
 #include "calls/CallForm.h"
@@ -135,7 +136,7 @@ private:
     // Another workstation deletes the call.
     void deleteElsewhere(qint64 number) {
         QProcess peer;
-        peer.start(QStringLiteral(HV_DBPEER),
+        peer.start(hv::test::dbpeerProgram(),
                    {QStringLiteral("delete-call"), env->path(QStringLiteral("calls.mdb")),
                     QString::number(number)});
         QVERIFY(peer.waitForFinished(30000));

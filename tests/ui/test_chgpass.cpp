@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "TestEnv.h"
+#include "TestPrograms.h"
 #include "UsersFixture.h"
 #include "app/MainForm.h"
 #include "options/Settings.h"
@@ -114,7 +115,7 @@ private slots:
     void accountDeletedElsewhereClosesWithoutChange() {
         Window w;
         QProcess peer;
-        peer.start(QStringLiteral(HV_DBPEER),
+        peer.start(hv::test::dbpeerProgram(),
                    {QStringLiteral("deleteuser"), w.ctx->db.calls.path(), QStringLiteral("bob")});
         QVERIFY(peer.waitForFinished(60000));
         QCOMPARE(peer.exitCode(), 0);

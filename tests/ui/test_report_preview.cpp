@@ -11,6 +11,7 @@
 
 #include "CallDatabases.h"
 #include "TestEnv.h"
+#include "TestPrograms.h"
 #include "app/MainForm.h"
 #include "reports/DisplayReport.h"
 #include "reports/ReportDocument.h"
@@ -26,8 +27,8 @@ struct Desk : test::TestEnv {
     Desk() {
         const QString reports = ctx->info.programFolder + QStringLiteral("/reports");
         QDir().mkpath(reports);
-        for (const QString& f : QDir(QStringLiteral(HV_REPORTS)).entryList(QDir::Files))
-            QFile::copy(QStringLiteral(HV_REPORTS "/") + f, reports + QLatin1Char('/') + f);
+        for (const QString& f : QDir(hv::test::reportFile(QString())).entryList(QDir::Files))
+            QFile::copy(hv::test::reportFile(f), reports + QLatin1Char('/') + f);
         ctx->settings[cell::HelvaraDatabase] = path(QStringLiteral("calls.mdb"));
         Database db = test::createCallDatabase(*ctx, ctx->settings[cell::HelvaraDatabase], false);
         for (bool resolved : {false, true, false})

@@ -1,0 +1,27 @@
+#include "TestPrograms.h"
+
+namespace hv::test {
+
+QString dbpeerProgram() {
+    return QStringLiteral(HV_DBPEER);
+}
+QString sampleDataProgram() {
+    return QStringLiteral(HV_SAMPLEDATA);
+}
+QString juldateLibrary() {
+    return QStringLiteral(HV_JULDATE);
+}
+QString sqliteExtension() {
+    return QStringLiteral(HV_SQLITE_EXT);
+}
+QString reportFile(const QString& name) {
+    return QStringLiteral(HV_REPORTS "/") + name;
+}
+QString smtpSinkScript() {
+    return QStringLiteral(HV_SMTP_SINK);
+}
+QString pgClusterScript() {
+    return QStringLiteral(HV_PG_CLUSTER);
+}
+
+}  // namespace hv::test

@@ -12,6 +12,9 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
   # Precompiled headers: the cache must take the .gch instead of the text.
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  # A precompiled header takes a quarter of a gigabyte: room for those of the
+  # plain, sanitizer and fuzzing builds of a few clones.
+  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 fi
 # HV_WERROR=ON (CI) turns warnings into errors.
 cmake -S . -B "$BUILD_DIR" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \

@@ -1,10 +1,17 @@
 #include "AttachmentListModel.h"
 
-#include <QLocale>
-
 #include "AttachmentRules.h"
+#include "base/DateText.h"
 
 namespace hv {
+
+namespace {
+// In the date and time forms of the call screens, as the history shows them.
+QString addedText(const QDateTime& at) {
+    return formatDateTime(at, DateFormat::Date) + QLatin1Char(' ') +
+           formatDateTime(at, DateFormat::Time);
+}
+}  // namespace
 
 AttachmentListModel::AttachmentListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -72,7 +79,7 @@ QVariant AttachmentListModel::data(const QModelIndex& index, int role) const {
             case AddedByColumn:
                 return a.addedBy;
             case AddedAtColumn:
-                return QLocale().toString(a.addedAt, QLocale::ShortFormat);
+                return addedText(a.addedAt);
             default:
                 return {};
         }
@@ -82,7 +89,7 @@ QVariant AttachmentListModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::AccessibleTextRole && index.column() == NameColumn)
         return QStringLiteral("%1, %2, %3, %4, %5")
             .arg(a.fileName, attachments::sizeText(a.size), a.mediaType, a.addedBy,
-                 QLocale().toString(a.addedAt, QLocale::ShortFormat));
+                 addedText(a.addedAt));
     if (role == Qt::ToolTipRole)
         return a.mediaType;
     if (role == Qt::TextAlignmentRole && index.column() == SizeColumn)

@@ -11,6 +11,7 @@
 #include "ColumnSql.h"
 #include "EngineErrors.h"
 #include "NoCaseFunctions.h"
+#include "ServerTextDate.h"
 
 namespace hv::detail {
 
@@ -197,13 +198,15 @@ ServerConnection::ServerConnection(const QString& uri, int lockTimeoutMs, bool c
     try {
         run(QStringLiteral("SET client_min_messages = warning"));
         setLockTimeout(lockTimeoutMs);
-        // A database made by other means gets the fold function and the
-        // trigram operators at its first open.
-        if (create ||
-            run(QStringLiteral("SELECT to_regprocedure('hvfold(text)') IS NULL OR NOT EXISTS "
-                               "(SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm')"))
-                .returned.toBool()) {
+        // A database made by other means (or before textdate) gets the fold
+        // and date functions and the trigram operators at its first open.
+        if (create || run(QStringLiteral("SELECT to_regprocedure('hvfold(text)') IS NULL OR "
+                                         "to_regprocedure('textdate(text)') IS NULL OR NOT EXISTS "
+                                         "(SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm')"))
+                          .returned.toBool()) {
             run(serverFoldFunctionSql());
+            for (const QString& sql : serverTextDateSql())
+                run(sql);
             run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
         }
     } catch (...) {

@@ -744,7 +744,7 @@ private slots:
             db.compactInPlace();
             QCOMPARE(db.count(QStringLiteral("Sample")), 40);
             QCOMPARE(db.insert(QStringLiteral("Sample"), {{"Name", "n"}, {"Memo", "m"}}), 51);
-            return;  // a server database is copied with the server's tools
+            return;  // its copy is an archive, not a database (test_server_maintenance)
         }
         const QString copy = file(QStringLiteral("copy.mdb"));
         db.copyTo(copy);

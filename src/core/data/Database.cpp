@@ -8,6 +8,7 @@
 #include "ColumnSql.h"
 #include "EngineErrors.h"
 #include "ServerDatabase.h"
+#include "ServerMaintenance.h"
 #include "SpeedIndexes.h"
 #include "SqliteConnection.h"
 #include "StoredValues.h"
@@ -491,9 +492,7 @@ void Database::moveCounterPast(const QString& table, qint64 number) {
 
 void Database::copyTo(const QString& destination) const {
     if (s_)
-        throw Error(err::EngineFailure,
-                    QStringLiteral("A copy of a server database is made with the server's "
-                                   "own tools (pg_dump)."));
+        return detail::server::dumpTo(*s_, destination, defaultLockTimeout());
     const QFileInfo target(destination);
     if (target.exists() && (!target.isFile() || target.size() > 0))
         throw detail::databaseExists(destination);
@@ -511,7 +510,7 @@ void Database::compactInPlace(const QString& workFolder) {
 
 QString Database::integrityProblem() const {
     if (s_)
-        return QString();  // the server checks its own pages
+        return detail::server::integrityProblem(*s_);
     QStringList lines;
     conn().run(QStringLiteral("PRAGMA integrity_check"), {},
                [&](const QSqlRecord& r) { lines << r.value(0).toString(); });

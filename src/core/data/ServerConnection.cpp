@@ -301,7 +301,10 @@ void ServerConnection::write(const std::function<void()>& fn, bool exclusive) {
         fn();
         return;
     }
-    run(QStringLiteral("BEGIN"));
+    // Read committed whatever the server's default: each check after the
+    // lock must see what the writer before it committed, as on the files (a
+    // snapshot taken before the wait would miss it).
+    run(QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"));
     ++depth_;
     try {
         run(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriteLock));

@@ -9,6 +9,7 @@
 #include "EngineErrors.h"
 #include "ServerDatabase.h"
 #include "ServerMaintenance.h"
+#include "ServerNotify.h"
 #include "SpeedIndexes.h"
 #include "SqliteConnection.h"
 #include "StoredValues.h"
@@ -517,6 +518,13 @@ QString Database::integrityProblem() const {
     if (lines == QStringList{QStringLiteral("ok")})
         return QString();
     return lines.join(u'\n');
+}
+
+bool Database::onTableChanged(const QString& table, QObject* receiver,
+                              const std::function<void()>& fn) const {
+    if (!s_)
+        return false;  // the files announce nothing
+    return detail::server::onTableChanged(*s_, table, receiver, fn);
 }
 
 void Database::rebuildIndexes() {

@@ -6,6 +6,7 @@
 
 #include "ColumnSql.h"
 #include "EngineErrors.h"
+#include "ServerNotify.h"
 #include "SpeedIndexes.h"
 #include "StoredValues.h"
 
@@ -501,7 +502,7 @@ bool hasSpeedIndexes(ServerConnection& c) {
     for (const ServerIndex& i : serverIndexes())
         if (keysOf(c, tables, i) && !have.contains(QString::fromLatin1(i.name)))
             return false;
-    return true;
+    return hasChangeNotices(c);
 }
 
 void addSpeedIndexes(ServerConnection& c) {
@@ -515,6 +516,8 @@ void addSpeedIndexes(ServerConnection& c) {
                           .arg(quoted(QString::fromLatin1(i.name)),
                                quoted(QString::fromLatin1(i.table)),
                                i.trigram ? QStringLiteral("gin") : QStringLiteral("btree"), *keys));
+        // The mailbox's announcements come with the tables' own objects.
+        addChangeNotices(c);
     });
 }
 

@@ -734,6 +734,24 @@ private slots:
             }
     }
 
+    // A narrow range of an index is read through it and then sorted into
+    // table order: the first page costs the whole list. Table order alone
+    // is read as it comes.
+    void sortsBeforeFirstRowFollowsThePlan() {
+        Database db = sample(QStringLiteral("plan.mdb"));
+        db.createIndex(QStringLiteral("Sample"),
+                       {QStringLiteral("ByName"), QStringLiteral("Name"), false, false});
+        db.transaction([&] {
+            for (int i = 0; i < 3000; ++i)
+                db.insert(QStringLiteral("Sample"),
+                          {{"Name", QStringLiteral("n%1").arg(i)}, {"Memo", "m"}});
+        });
+        const Where narrow{QStringLiteral("Name >= ? AND Name < ?"),
+                           {QStringLiteral("n1000"), QStringLiteral("n1001")}};
+        QVERIFY(db.sortsBeforeFirstRow({QStringLiteral("Sample"), narrow, {}, {"ID"}, 50}));
+        QVERIFY(!db.sortsBeforeFirstRow({QStringLiteral("Sample"), {}, {}, {"ID"}, 50}));
+    }
+
     void maintenanceKeepsTheRows() {
         Database db = sample(QStringLiteral("maint.mdb"));
         for (int i = 0; i < 50; ++i)

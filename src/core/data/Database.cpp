@@ -353,7 +353,7 @@ Database::NumbersQuery Database::numbersQuery(const Select& query) const {
 
 bool Database::sortsBeforeFirstRow(const Select& query) const {
     if (s_)
-        return false;  // the server's plans are its own; the first page is read first
+        return detail::server::sortsBeforeFirstRow(*s_, query);
     const NumbersQuery q = numbersQuery(query);
     bool sorts = false;
     conn().run(

@@ -204,10 +204,14 @@ ServerConnection::ServerConnection(const QString& uri, int lockTimeoutMs, bool c
                                          "to_regprocedure('textdate(text)') IS NULL OR NOT EXISTS "
                                          "(SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm')"))
                           .returned.toBool()) {
-            run(serverFoldFunctionSql());
-            for (const QString& sql : serverTextDateSql())
-                run(sql);
-            run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+            // Under the write lock: two workstations opening at once would
+            // otherwise replace the functions side by side, which fails.
+            write([&] {
+                run(serverFoldFunctionSql());
+                for (const QString& sql : serverTextDateSql())
+                    run(sql);
+                run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+            });
         }
     } catch (...) {
         db_.close();

@@ -10,6 +10,7 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#include "CallDatabases.h"
 #include "ServerCluster.h"
 #include "TestEnv.h"
 #include "app/DatabaseJobs.h"
@@ -53,6 +54,24 @@ QMap<QString, qint64> counts(const QString& location) {
     for (const QString& t : db.tables())
         out.insert(t, db.count(t));
     return out;
+}
+
+// The program itself with a maintenance switch, as a scheduled job runs it:
+// its exit status and its standard error.
+std::pair<int, QString> runSwitch(test::TestEnv& env, const QString& which) {
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        e.remove(name);
+    e.insert("HOME", env.dir.path());
+    e.insert("XDG_CONFIG_HOME", env.path("config"));
+    e.insert("XDG_DATA_HOME", env.path("data"));
+    QProcess p;
+    p.setProcessEnvironment(e);
+    p.start(QCoreApplication::applicationDirPath() + "/../helvara9", {which});
+    if (!p.waitForFinished(60000))
+        return {-1, QStringLiteral("did not finish")};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 }  // namespace
@@ -118,6 +137,27 @@ private slots:
         QCOMPARE(env.ws.boxes.size(), 2);
         QVERIFY(env.ws.boxes[0].prompt.endsWith(QStringLiteral("Proc.CompactHV9Db (3343)")));
         QVERIFY(env.ws.boxes[1].prompt.endsWith(QStringLiteral("Proc.RepairHV9Db (3343)")));
+    }
+
+    // The switches end as on the files: 0 done, 1 failed; the archive goes
+    // to the home folder while no maintenance folder is set.
+    void switchesExitAsOnFiles() {
+        QString uri;
+        HV_SERVER_URI(uri, QStringLiteral("switch"));
+        test::TestEnv env;
+        test::createLayoutDatabase(uri, false);
+        env.store->write("Helvara", "Settings", "Helvara DataBase", uri);
+        env.store->write("Helvara", "Settings", "Knowledge Base Database", uri);
+        for (const char* which : {"/COMPACT-HV9", "/REPAIR-HV9"}) {
+            const auto [status, err] = runSwitch(env, QString::fromLatin1(which));
+            QCOMPARE(err, QString());
+            QCOMPARE(status, 0);
+        }
+        QVERIFY(QFile::exists(env.path("HV9BACKUP.DUMP")));
+        const auto [status, err] = runSwitch(env, QStringLiteral("/COMPACT-KB9"));
+        QCOMPARE(status, 1);
+        QVERIFY2(err.contains(QStringLiteral("Proc.CompactKB9Db (3343)")), qPrintable(err));
+        QVERIFY(!QFile::exists(env.path("KB9BACKUP.DUMP")));
     }
 
     // A tool that defines the fold function differently leaves the folded

@@ -10,7 +10,9 @@
 
 #include "Peer.h"
 #include "ServerCluster.h"
+#include "base/DateText.h"
 #include "base/Error.h"
+#include "data/Conditions.h"
 #include "data/Database.h"
 #include "data/NoCaseFunctions.h"
 #include "data/SqliteConnection.h"
@@ -667,6 +669,89 @@ private slots:
                  0);
     }
 
+    // The escalation columns hold dates as typed texts; the lists compare
+    // them as days through textdate(), which must read them alike on both
+    // engines.
+    void textDatesCompareAsDays() {
+        Database db = Database::create(file(QStringLiteral("textdates.mdb")));
+        db.createTable({QStringLiteral("Esc"),
+                        {counter(QStringLiteral("ID")),
+                         col(QStringLiteral("EscalationDate"), ColumnType::Text, 40)}});
+        const QDate jan5(1999, 1, 5), sep5(1999, 9, 5);
+        const QList<std::pair<QString, QDate>> cases{
+            {QStringLiteral("Jan 5, 1999"), jan5},
+            {QStringLiteral("JANUARY 5, 1999 3:07 PM"), jan5},
+            {QStringLiteral("jan. 5, 1999 11:59:59 pm"), jan5},
+            {QStringLiteral("12:30 AM Jan 5, 1999"), jan5},
+            {QStringLiteral("5-Jan-99"), jan5},
+            {QStringLiteral("1999 Jan 5"), jan5},
+            {QStringLiteral("1999-01-05 23:00"), jan5},
+            {QStringLiteral("  5 jan 1999  "), jan5},
+            {QStringLiteral("Sept 5, 1999"), sep5},
+            {QStringLiteral("5 Sep 99 3 p"), sep5},
+            {QStringLiteral("Jan 5, 29"), QDate(2029, 1, 5)},
+            {QStringLiteral("Jan 5, 30"), QDate(1930, 1, 5)},
+            {QStringLiteral("Dec 31, 1998 11 PM"), QDate(1998, 12, 31)},
+            {QStringLiteral("Feb 29, 2000"), QDate(2000, 2, 29)},
+            {QStringLiteral("Feb 29, 1999"), {}},
+            {QStringLiteral("Ju 5, 1999"), {}},  // too short to tell June from July
+            {QStringLiteral("Jan 5, 1999 13:07 PM"), {}},
+            {QStringLiteral("Jan 5, 99 3:60"), {}},
+            {QStringLiteral("3:07 PM"), {}},  // a time alone is no day
+            {QStringLiteral("Jan 5, 1999 and more words"), {}},
+            {QStringLiteral("call back"), {}},
+        };
+        // The numeric order is the locale's, on both engines.
+        const QString numeric = QStringLiteral("5/1/1999");
+        const auto parsed = parseDateTime(numeric);
+        QVERIFY(parsed && parsed->date);
+        QList<std::pair<QString, QDate>> rows = cases;
+        rows.append({numeric, *parsed->date});
+        QHash<qint64, QDate> dayOf;
+        for (const auto& [text, day] : rows) {
+            QCOMPARE(parseDateTime(text) && parseDateTime(text)->date ? *parseDateTime(text)->date
+                                                                      : QDate(),
+                     day);
+            dayOf.insert(db.insert(QStringLiteral("Esc"), {{"EscalationDate", text}}), day);
+        }
+        const QList<std::pair<Compare, std::function<bool(QDate, QDate)>>> ops{
+            {Compare::Equal, [](QDate d, QDate p) { return d == p; }},
+            {Compare::Less, [](QDate d, QDate p) { return d < p; }},
+            {Compare::Greater, [](QDate d, QDate p) { return d > p; }},
+            {Compare::NotEqual, [](QDate d, QDate p) { return d != p; }},
+        };
+        for (const QDate& pivot : {jan5, sep5, *parsed->date})
+            for (const auto& [op, holds] : ops) {
+                QList<qint64> want;
+                for (auto it = dayOf.cbegin(); it != dayOf.cend(); ++it)
+                    if (it->isValid() && holds(*it, pivot))
+                        want << it.key();
+                std::sort(want.begin(), want.end());
+                Select q{QStringLiteral("Esc"),
+                         textDayCondition(QStringLiteral("EscalationDate"), op, pivot)};
+                q.columns = {QStringLiteral("ID")};
+                QCOMPARE(db.numbers(q), want);
+            }
+    }
+
+    // A narrow range of an index is read through it and then sorted into
+    // table order: the first page costs the whole list. Table order alone
+    // is read as it comes.
+    void sortsBeforeFirstRowFollowsThePlan() {
+        Database db = sample(QStringLiteral("plan.mdb"));
+        db.createIndex(QStringLiteral("Sample"),
+                       {QStringLiteral("ByName"), QStringLiteral("Name"), false, false});
+        db.transaction([&] {
+            for (int i = 0; i < 3000; ++i)
+                db.insert(QStringLiteral("Sample"),
+                          {{"Name", QStringLiteral("n%1").arg(i)}, {"Memo", "m"}});
+        });
+        const Where narrow{QStringLiteral("Name >= ? AND Name < ?"),
+                           {QStringLiteral("n1000"), QStringLiteral("n1001")}};
+        QVERIFY(db.sortsBeforeFirstRow({QStringLiteral("Sample"), narrow, {}, {"ID"}, 50}));
+        QVERIFY(!db.sortsBeforeFirstRow({QStringLiteral("Sample"), {}, {}, {"ID"}, 50}));
+    }
+
     void maintenanceKeepsTheRows() {
         Database db = sample(QStringLiteral("maint.mdb"));
         for (int i = 0; i < 50; ++i)
@@ -677,7 +762,7 @@ private slots:
             db.compactInPlace();
             QCOMPARE(db.count(QStringLiteral("Sample")), 40);
             QCOMPARE(db.insert(QStringLiteral("Sample"), {{"Name", "n"}, {"Memo", "m"}}), 51);
-            return;  // a server database is copied with the server's tools
+            return;  // its copy is an archive, not a database (test_server_maintenance)
         }
         const QString copy = file(QStringLiteral("copy.mdb"));
         db.copyTo(copy);

@@ -16,6 +16,9 @@
 //   dbpeer delete-held <path> <table> <column> <value> <ms>
 //                                        deletes in a transaction, says
 //                                        "ready" and commits after ms
+//   dbpeer add-held <path> <table> <ms> <column>=<value>...
+//                                        adds one row in a transaction, says
+//                                        "ready" and commits after ms
 //   dbpeer deleteuser <path> <name>      deletes the Users account of that name
 //   dbpeer delete-call <path> <number>   deletes the call with that RecordID
 //   dbpeer update-call <path> <number> <who> <comments>
@@ -165,6 +168,18 @@ int run(const QStringList& args) {
         db.insert(args.value(3), row);
     } else if (command == u"delete") {
         db.remove(args.value(3), matching(args.value(4), args.value(5)));
+    } else if (command == u"add-held") {
+        // add-held PATH TABLE MS COLUMN=VALUE...: committed MS after "ready".
+        Record row;
+        for (const QString& pair : args.mid(5)) {
+            const qsizetype eq = pair.indexOf(u'=');
+            row.set(pair.left(eq), pair.mid(eq + 1));
+        }
+        db.transaction([&] {
+            db.insert(args.value(3), row);
+            say("ready");
+            QThread::msleep(args.value(4).toInt());
+        });
     } else if (command == u"delete-held") {
         db.transaction([&] {
             db.remove(args.value(3), matching(args.value(4), args.value(5)));

@@ -52,11 +52,16 @@ QString databasePath(const AppContext& ctx, MaintenanceTarget target) {
 QString backupPath(const AppContext& ctx, MaintenanceTarget target) {
     QString folder =
         ctx.store.read(setting::App, setting::Section, setting::MaintenanceFolder).trimmed();
+    const bool calls = target == MaintenanceTarget::Calls;
+    // A server database has no folder here: its archive goes to the user's
+    // home unless a maintenance folder is set.
+    if (Database::isServerLocation(databasePath(ctx, target)))
+        return QDir(folder.isEmpty() ? QDir::homePath() : folder)
+            .filePath(calls ? QStringLiteral("HV9BACKUP.DUMP") : QStringLiteral("KB9BACKUP.DUMP"));
     if (folder.isEmpty())
         folder = QFileInfo(databasePath(ctx, target)).absolutePath();
-    return QDir(folder).filePath(target == MaintenanceTarget::Calls
-                                     ? QStringLiteral("HV9BACKUP.MDB")
-                                     : QStringLiteral("KB9BACKUP.MDB"));
+    return QDir(folder).filePath(calls ? QStringLiteral("HV9BACKUP.MDB")
+                                       : QStringLiteral("KB9BACKUP.MDB"));
 }
 
 bool repairDatabase(AppContext& ctx, MaintenanceTarget target) {

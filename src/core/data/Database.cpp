@@ -8,6 +8,8 @@
 #include "ColumnSql.h"
 #include "EngineErrors.h"
 #include "ServerDatabase.h"
+#include "ServerMaintenance.h"
+#include "ServerNotify.h"
 #include "SpeedIndexes.h"
 #include "SqliteConnection.h"
 #include "StoredValues.h"
@@ -351,7 +353,7 @@ Database::NumbersQuery Database::numbersQuery(const Select& query) const {
 
 bool Database::sortsBeforeFirstRow(const Select& query) const {
     if (s_)
-        return false;  // the server's plans are its own; the first page is read first
+        return detail::server::sortsBeforeFirstRow(*s_, query);
     const NumbersQuery q = numbersQuery(query);
     bool sorts = false;
     conn().run(
@@ -491,9 +493,7 @@ void Database::moveCounterPast(const QString& table, qint64 number) {
 
 void Database::copyTo(const QString& destination) const {
     if (s_)
-        throw Error(err::EngineFailure,
-                    QStringLiteral("A copy of a server database is made with the server's "
-                                   "own tools (pg_dump)."));
+        return detail::server::dumpTo(*s_, destination, defaultLockTimeout());
     const QFileInfo target(destination);
     if (target.exists() && (!target.isFile() || target.size() > 0))
         throw detail::databaseExists(destination);
@@ -511,13 +511,20 @@ void Database::compactInPlace(const QString& workFolder) {
 
 QString Database::integrityProblem() const {
     if (s_)
-        return QString();  // the server checks its own pages
+        return detail::server::integrityProblem(*s_);
     QStringList lines;
     conn().run(QStringLiteral("PRAGMA integrity_check"), {},
                [&](const QSqlRecord& r) { lines << r.value(0).toString(); });
     if (lines == QStringList{QStringLiteral("ok")})
         return QString();
     return lines.join(u'\n');
+}
+
+bool Database::onTableChanged(const QString& table, QObject* receiver,
+                              const std::function<void()>& fn) const {
+    if (!s_)
+        return false;  // the files announce nothing
+    return detail::server::onTableChanged(*s_, table, receiver, fn);
 }
 
 void Database::rebuildIndexes() {

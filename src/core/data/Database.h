@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -142,6 +143,14 @@ public:
     bool hasSpeedIndexes() const;
     void addSpeedIndexes();
     void dropSpeedIndexes();
+
+    // Calls fn from this thread's event loop each time another workstation
+    // (or this one) commits new rows to the table, while receiver lives,
+    // where the engine announces them: a server database, for the mailbox
+    // (Mail). False where it does not (a file, other tables): a timer is then
+    // the only way to notice.
+    bool onTableChanged(const QString& table, QObject* receiver,
+                        const std::function<void()>& fn) const;
 
     // Date value of a stored Date column (null when Null).
     static QDateTime toDateTime(const QVariant& stored);

@@ -53,7 +53,9 @@ void takeBackup(const Database& db, const QString& backup) {
             QStringLiteral("The backup '%1' would replace the database itself.").arg(backup));
     detail::HeldWorkFile work(backup);
     db.copyTo(work.path());
-    keepPermissions(db.path(), work.path());
+    // A server's archive stays private as its work file was made.
+    if (!Database::isServerLocation(db.path()))
+        keepPermissions(db.path(), work.path());
     work.moveOverTarget();
 }
 
@@ -126,6 +128,18 @@ QList<SalvagedTable> salvage(const QString& path, const QString& backup, Mainten
 // kind: a folder, an empty or foreign file, the other kind of database, a file
 // this user may not write.
 void requireJobKind(const QString& path, MaintenanceTarget target) {
+    if (Database::isServerLocation(path)) {
+        // The server keeps its own files; the kind is known by the tables.
+        const bool calls = target == MaintenanceTarget::Calls;
+        if (!Database::open(path).hasTable(calls ? QStringLiteral("Helvara")
+                                                 : QStringLiteral("KnowledgeBase")))
+            throw Error(err::UnrecognizedFormat,
+                        QStringLiteral("The database '%1' is not a %2 database; it was left as "
+                                       "it was.")
+                            .arg(path, calls ? QStringLiteral("Helvara")
+                                             : QStringLiteral("Knowledge Base")));
+        return;
+    }
     const QFileInfo info(path);
     if (!info.exists())
         return;  // the open reports the missing file (3024)
@@ -215,6 +229,14 @@ QList<SalvagedTable> repairFile(const QString& path, const QString& backup,
                                 MaintenanceTarget target,
                                 const std::function<void(Database&)>& rebuild) {
     requireJobKind(path, target);
+    if (Database::isServerLocation(path)) {
+        // The server's pages are its own: no salvage, the archive is kept.
+        Database db = Database::open(path);
+        takeBackup(db, backup);
+        rebuildAndCheck(db, path, backup, rebuild);
+        db.compactInPlace();
+        return {};
+    }
     Database db;
     try {
         db = Database::open(path);

@@ -11,6 +11,7 @@
 #include "ColumnSql.h"
 #include "EngineErrors.h"
 #include "NoCaseFunctions.h"
+#include "ServerTextDate.h"
 
 namespace hv::detail {
 
@@ -197,14 +198,20 @@ ServerConnection::ServerConnection(const QString& uri, int lockTimeoutMs, bool c
     try {
         run(QStringLiteral("SET client_min_messages = warning"));
         setLockTimeout(lockTimeoutMs);
-        // A database made by other means gets the fold function and the
-        // trigram operators at its first open.
-        if (create ||
-            run(QStringLiteral("SELECT to_regprocedure('hvfold(text)') IS NULL OR NOT EXISTS "
-                               "(SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm')"))
-                .returned.toBool()) {
-            run(serverFoldFunctionSql());
-            run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+        // A database made by other means (or before textdate) gets the fold
+        // and date functions and the trigram operators at its first open.
+        if (create || run(QStringLiteral("SELECT to_regprocedure('hvfold(text)') IS NULL OR "
+                                         "to_regprocedure('textdate(text)') IS NULL OR NOT EXISTS "
+                                         "(SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm')"))
+                          .returned.toBool()) {
+            // Under the write lock: two workstations opening at once would
+            // otherwise replace the functions side by side, which fails.
+            write([&] {
+                run(serverFoldFunctionSql());
+                for (const QString& sql : serverTextDateSql())
+                    run(sql);
+                run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+            });
         }
     } catch (...) {
         db_.close();
@@ -298,7 +305,10 @@ void ServerConnection::write(const std::function<void()>& fn, bool exclusive) {
         fn();
         return;
     }
-    run(QStringLiteral("BEGIN"));
+    // Read committed whatever the server's default: each check after the
+    // lock must see what the writer before it committed, as on the files (a
+    // snapshot taken before the wait would miss it).
+    run(QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"));
     ++depth_;
     try {
         run(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriteLock));

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
@@ -60,6 +61,8 @@ public:
     QString serverSql(const QString& sql, const QString& table, QVariantList* params);
 
     const QString& uri() const { return uri_; }
+    // The driver, for the server's notifications (ServerNotify).
+    QSqlDriver* driver() const { return db_.driver(); }
     QStringList tableNames();
 
 private:

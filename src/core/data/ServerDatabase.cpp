@@ -6,6 +6,7 @@
 
 #include "ColumnSql.h"
 #include "EngineErrors.h"
+#include "ServerNotify.h"
 #include "SpeedIndexes.h"
 #include "StoredValues.h"
 
@@ -405,6 +406,47 @@ Database::NumbersQuery numbersQuery(ServerConnection& c, const Select& query) {
     return q;
 }
 
+bool sortsBeforeFirstRow(ServerConnection& c, const Select& query) {
+    const Database::NumbersQuery q = numbersQuery(c, query);
+    // The driver cannot prepare an EXPLAIN, so each value goes into the text
+    // as the server itself quotes it (quote_nullable); the plan is only
+    // looked at, never run.
+    QString sql;
+    qsizetype next = 0;
+    QChar quote;
+    for (const QChar ch : q.sql) {
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+        } else if (ch == u'\'' || ch == u'"') {
+            quote = ch;
+        } else if (ch == u'?' && next < q.params.size()) {
+            sql += c.run(QStringLiteral("SELECT quote_nullable(?)"), {q.params[next++]})
+                       .returned.toString();
+            continue;
+        }
+        sql += ch;
+    }
+    QStringList nodes;
+    c.run(QStringLiteral("EXPLAIN ") + sql, {}, [&](const QSqlRecord& r) {
+        // Plan nodes are the first line and those marked "->"; the rest are
+        // their details (keys, filters).
+        QString line = r.value(0).toString().trimmed();
+        if (nodes.isEmpty() || line.startsWith(QLatin1String("->")))
+            nodes << (line.startsWith(QLatin1String("->")) ? line.mid(2).trimmed() : line);
+    });
+    // Above the scan: a limit or the merge of parallel workers give rows as
+    // they come; a whole Sort gives none before it has them all (an
+    // incremental one does).
+    for (const QString& node : nodes) {
+        if (node.startsWith(QLatin1String("Limit")) ||
+            node.startsWith(QLatin1String("Gather Merge")))
+            continue;
+        return node.startsWith(QLatin1String("Sort "));
+    }
+    return false;
+}
+
 QList<qint64> numbers(ServerConnection& c, const Database::NumbersQuery& query) {
     QList<qint64> out;
     c.run(
@@ -501,7 +543,7 @@ bool hasSpeedIndexes(ServerConnection& c) {
     for (const ServerIndex& i : serverIndexes())
         if (keysOf(c, tables, i) && !have.contains(QString::fromLatin1(i.name)))
             return false;
-    return true;
+    return hasChangeNotices(c);
 }
 
 void addSpeedIndexes(ServerConnection& c) {
@@ -515,6 +557,8 @@ void addSpeedIndexes(ServerConnection& c) {
                           .arg(quoted(QString::fromLatin1(i.name)),
                                quoted(QString::fromLatin1(i.table)),
                                i.trigram ? QStringLiteral("gin") : QStringLiteral("btree"), *keys));
+        // The mailbox's announcements come with the tables' own objects.
+        addChangeNotices(c);
     });
 }
 

@@ -23,6 +23,8 @@ qint64 lastCounter(ServerConnection& c, const QString& table);
 void moveCounterPast(ServerConnection& c, const QString& table, qint64 number);
 Database::NumbersQuery numbersQuery(ServerConnection& c, const Select& query);
 QList<qint64> numbers(ServerConnection& c, const Database::NumbersQuery& query);
+// Whether the server's plan sorts every selected row before the first.
+bool sortsBeforeFirstRow(ServerConnection& c, const Select& query);
 qint64 count(ServerConnection& c, const QString& table, const Where& where);
 void compact(ServerConnection& c);
 void rebuildIndexes(ServerConnection& c);

@@ -70,6 +70,10 @@ bool MailPoll::tick(AppContext& ctx) {
     ++minutes_;
     if (!mailCheckDue(minutes_, ctx.settings[cell::CheckMailTime]))
         return false;
+    return check(ctx);
+}
+
+bool MailPoll::check(AppContext& ctx) {
     minutes_ = 0;
     if (announceNewMail(ctx.db.calls, ctx.currentUserFullName()) == 0)
         return false;

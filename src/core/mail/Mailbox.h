@@ -45,6 +45,9 @@ public:
     // checks the mailbox; with new mail and "Mail Notification" "0" it shows
     // "You have new mail.". True when the mail indicator is to be shown.
     bool tick(AppContext& ctx);
+    // The check alone, at once (the server announced new mail); the minutes
+    // count again from it.
+    bool check(AppContext& ctx);
     int minutes() const { return minutes_; }
 
 private:

@@ -7,6 +7,7 @@
 
 #include "MainForm.h"
 #include "base/CommandIds.h"
+#include "data/Schema.h"
 #include "mail/Escalate.h"
 #include "mail/IntEsc.h"
 #include "mail/Mailbox.h"
@@ -50,17 +51,25 @@ void registerMailCommands(MainForm& form) {
 
     auto poll = std::make_shared<mail::MailPoll>();
     auto polling = std::make_shared<bool>(false);
-    form.setMailPoll([&form, poll, polling] {
+    const auto run = [&form, poll, polling](bool now) {
         // A tick while the new-mail box of the last one is up waits its turn.
         if (*polling)
             return;
         *polling = true;
         AppContext& ctx = form.context();
         guarded(ctx.errors, "MainForm.MailCheck_Timer", [&] {
-            if (poll->tick(ctx))
+            if (now ? poll->check(ctx) : poll->tick(ctx))
                 form.mailIndicator()->show();
         });
         *polling = false;
+    };
+    form.setMailPoll([run] { run(false); });
+    // Where the database announces new mail (a server), the check runs at
+    // once; the timer stays for the files and as the fallback. A paused poll
+    // (the mailbox is open) stays paused.
+    form.context().db.calls.onTableChanged(QString::fromLatin1(table::Mail), &form, [&form, run] {
+        if (form.mailCheck()->isActive())
+            run(true);
     });
 }
 

@@ -1,0 +1,73 @@
+// New mail announced by the server: another workstation's committed Mail row
+// reaches a listener at once under the event loop; a refused one never does;
+// files and other tables announce nothing.
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "CallDatabases.h"
+#include "Peer.h"
+#include "ServerCluster.h"
+
+using namespace hv;
+
+namespace {
+
+QStringList mailRow(const QString& to) {
+    QStringList row{"RecordID=1", "FromName=Sam Sender", "SentDate=2026-12-16 14:30:00",
+                    "NewMail=1"};
+    if (!to.isEmpty())
+        row << "ToName=" + to;
+    return QStringList{"add"} << QString() << "Mail" << row;
+}
+
+}  // namespace
+
+class TestServerNotify : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newMailIsHeardAtOnce() {
+        QString uri;
+        HV_SERVER_URI(uri, QStringLiteral("notify"));
+        Database db = test::createLayoutDatabase(uri, false);
+        auto receiver = std::make_unique<QObject>();
+        int heard = 0, heardByGone = 0;
+        QVERIFY(db.onTableChanged(QStringLiteral("Mail"), receiver.get(), [&] { ++heard; }));
+        QVERIFY(!db.onTableChanged(QStringLiteral("Helvara"), receiver.get(), [] {}));
+        {
+            QObject gone;
+            QVERIFY(db.onTableChanged(QStringLiteral("Mail"), &gone, [&] { ++heardByGone; }));
+        }
+        auto add = [&](const QString& to) {
+            QStringList args = mailRow(to);
+            args[1] = uri;
+            return test::Peer::runs(args);
+        };
+
+        QVERIFY(add(QStringLiteral("Ann Archer")));
+        QTRY_COMPARE(heard, 1);
+        // A row the server refuses is never committed, so never announced.
+        QVERIFY(!add(QString()));
+        QVERIFY(add(QStringLiteral("Bob Baker")));
+        QTRY_COMPARE(heard, 2);
+        QTest::qWait(200);
+        QCOMPARE(heard, 2);
+        QCOMPARE(heardByGone, 0);
+
+        // A listener gone hears nothing and is not called.
+        receiver.reset();
+        QVERIFY(add(QStringLiteral("Cid Cole")));
+        QTest::qWait(200);
+        QCOMPARE(heard, 2);
+    }
+
+    void filesAnnounceNothing() {
+        QTemporaryDir dir;
+        Database db = test::createLayoutDatabase(dir.filePath(QStringLiteral("calls.mdb")), false);
+        QObject receiver;
+        QVERIFY(!db.onTableChanged(QStringLiteral("Mail"), &receiver, [] {}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerNotify)
+#include "test_server_notify.moc"

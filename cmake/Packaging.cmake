@@ -61,7 +61,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "help-desk call tracking for a local netwo
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Helvara lets the staff of a help desk log incoming calls, update, close,
 follow up, escalate and search them, keep a knowledge base of solved calls
-and run reports. Several workstations share two SQLite database files.
+and run reports. Several workstations share two SQLite database files, or
+two databases on a PostgreSQL server.
 
 The package also holds helvara9-newdb, which makes a workstation's
 databases from the command line, helvara9-copydb, which copies a database
@@ -75,8 +76,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://helvara.example.org/")
 # loaded at run time (the SQLite driver, the window-system platforms) are not.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "sqlite3")
+# A server database needs Qt's PostgreSQL driver on every workstation, and the
+# server's client programs (pg_dump) for the maintenance switches' backups.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libqt6sql6-psql")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "sqlite3, postgresql-client")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 # No maintainer scripts of ours: removing the package leaves every user's

@@ -10,7 +10,8 @@
 #                              cluster's folder; stopped and removed at the
 #                              end, also when CMD fails or is interrupted
 # Connect as user "helvara" (trusted on the socket, which only the folder's
-# owner and root can reach): postgresql:///DB?host=DIR&user=helvara
+# owner and root can reach): postgresql:///DB?host=DIR&user=helvara; any
+# other role connects with its password (scram-sha-256).
 set -euo pipefail
 PGBIN=${HV_PG_BIN:-/usr/lib/postgresql/15/bin}
 
@@ -34,6 +35,9 @@ start() {
       --locale=C >"$dir/initdb.log" 2>&1; then
     cat "$dir/initdb.log" >&2; rm -rf "$dir"; exit 1
   fi
+  # The tests' own user is trusted; every other role (the staff and
+  # administration roles of the role tests) proves its password.
+  printf '%s\n' 'local all helvara trust' 'local all all scram-sha-256' >"$dir/data/pg_hba.conf"
   # Throw-away data: no flushing to disk.
   if ! as_owner "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
       -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \

@@ -21,8 +21,9 @@ int main(int argc, char** argv) {
     const bool contacts = args.size() == 2 && args[0] == QLatin1String("--contacts");
     if (args.size() != 2 || (args[0].startsWith(QLatin1String("--")) && !contacts)) {
         err << "Usage: helvara9-newdb CALL-DATABASE KNOWLEDGE-BASE\n"
-               "Creates both database files (neither may exist yet) and "
-               "records them in this workstation's settings.\n"
+               "Creates both databases (neither may exist yet; each a file or a "
+               "server's postgresql:// URI) and records them in this "
+               "workstation's settings.\n"
                "       helvara9-newdb --contacts CONTACT-DATABASE\n"
                "Creates an empty contact database (it may not exist yet); "
                "no setting is changed.\n";
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     }
     const QStringList targets = contacts ? QStringList{args[1]} : args;
     for (const QString& path : targets) {
-        if (QFileInfo::exists(path)) {
+        if (!hv::Database::isServerLocation(path) && QFileInfo::exists(path)) {
             err << "helvara9-newdb: " << path
                 << " already exists; an existing database is never replaced.\n";
             return 1;

@@ -6,22 +6,37 @@
 #include "AppContext.h"
 #include "data/AttachmentTable.h"
 #include "data/HistoryTable.h"
+#include "data/ServerRoles.h"
 
 namespace hv {
+
+void openDatabasesAs(AppContext& ctx, const Credentials& login) {
+    ctx.db.calls = Database::open(ctx.settings[cell::HelvaraDatabase], login);
+    ctx.db.knowledgeBase = Database::open(ctx.settings[cell::KnowledgeBaseDatabase], login);
+    // A file made by an earlier release gets the call history and its
+    // speed indexes once, from the first workstation that opens it.
+    ensureCallHistoryTable(ctx.db.calls);
+    ctx.db.calls.addSpeedIndexes();
+    ctx.db.knowledgeBase.addSpeedIndexes();
+    // And the table of files kept with calls, which it lacks too.
+    ensureAttachmentTable(ctx.db.calls);
+    ensureAttachmentTable(ctx.db.knowledgeBase);
+}
 
 void loadDatabase(AppContext& ctx) {
     ctx.errors.setLocator(QStringLiteral("Proc.LoadDatabase"));
     try {
-        ctx.db.calls = Database::open(ctx.settings[cell::HelvaraDatabase]);
-        ctx.db.knowledgeBase = Database::open(ctx.settings[cell::KnowledgeBaseDatabase]);
-        // A file made by an earlier release gets the call history and its
-        // speed indexes once, from the first workstation that opens it.
-        ensureCallHistoryTable(ctx.db.calls);
-        ctx.db.calls.addSpeedIndexes();
-        ctx.db.knowledgeBase.addSpeedIndexes();
-        // And the table of files kept with calls, which it lacks too.
-        ensureAttachmentTable(ctx.db.calls);
-        ensureAttachmentTable(ctx.db.knowledgeBase);
+        const QString calls = ctx.settings[cell::HelvaraDatabase];
+        if (roles::checksLogins(calls)) {
+            // The server lets nobody in before the login names the person:
+            // here it only has to answer.
+            roles::checkServerAnswers(calls);
+            const QString kb = ctx.settings[cell::KnowledgeBaseDatabase];
+            if (roles::checksLogins(kb))
+                roles::checkServerAnswers(kb);
+        } else {
+            openDatabasesAs(ctx, {});
+        }
         if (ctx.settings[cell::Cereal] == QStringLiteral("1"))
             ctx.db.contacts = Database::open(ctx.settings[cell::RolvexDbPath]);
     } catch (const Error& e) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "data/Credentials.h"
 #include "data/DatabaseCreation.h"
 #include "data/DatabaseFiles.h"
 
@@ -16,7 +17,14 @@ class AppContext;
 // Opens the call, knowledge-base and (when the contact integration is on)
 // contact databases named by the settings. Reports its own failures; may end
 // the program (ctx.endProgram()) for the contact manager's "NEWSETUP" case.
+// On a server (roles::checksLogins) it only checks that the server answers:
+// the databases open at the login, as the person's own role.
 void loadDatabase(AppContext& ctx);
+
+// Opens the call database and knowledge base of the settings, on a server as
+// the given role, and brings a file of an earlier release up to date.
+// Throws hv::Error (3029 when the server refuses the login).
+void openDatabasesAs(AppContext& ctx, const Credentials& login);
 
 // Where a job's backup goes: "HV9BACKUP.MDB" or "KB9BACKUP.MDB" in the folder
 // of the setting "Maintenance Folder", or beside the database when it is empty.

@@ -93,6 +93,13 @@ Database Database::open(const QString& path) {
     return Database(std::make_shared<Connection>(path, g_lockTimeoutMs));
 }
 
+Database Database::open(const QString& path, const Credentials& login) {
+    if (detail::isServerUri(path))
+        return Database(
+            std::make_shared<detail::ServerConnection>(path, g_lockTimeoutMs, false, login));
+    return open(path);
+}
+
 Database Database::create(const QString& path) {
     if (detail::isServerUri(path))
         return Database(std::make_shared<detail::ServerConnection>(path, g_lockTimeoutMs, true));
@@ -330,8 +337,11 @@ void Database::forEachRow(const Select& query, const std::function<void(const Re
 }
 
 Database::NumbersQuery Database::numbersQuery(const Select& query) const {
-    if (s_)
-        return detail::server::numbersQuery(*s_, query);
+    if (s_) {
+        NumbersQuery q = detail::server::numbersQuery(*s_, query);
+        q.login = s_->credentials();
+        return q;
+    }
     Connection& c = conn();
     const detail::TableInfo info = c.table(query.table);
     const QString column = quoted(query.columns.value(0, QStringLiteral("rowid")));
@@ -381,7 +391,7 @@ QList<qint64> Database::numbers(const Select& query) const {
 QList<qint64> Database::numbers(const NumbersQuery& query) {
     if (detail::isServerUri(query.path)) {
         // A connection of this thread's own, as Qt SQL connections are.
-        detail::ServerConnection c(query.path, g_lockTimeoutMs);
+        detail::ServerConnection c(query.path, g_lockTimeoutMs, false, query.login);
         return detail::server::numbers(c, query);
     }
     return detail::readIntegersElsewhere(query.path, g_lockTimeoutMs, query.sql, query.params,

@@ -9,13 +9,20 @@
 #include <memory>
 #include <optional>
 
+#include "Credentials.h"
 #include "Record.h"
 #include "Schema.h"
 #include "base/Error.h"
 
+namespace hv {
+class Database;
+}
 namespace hv::detail {
 class ServerConnection;
-}
+// The server connection behind a handle (null on a file), for the role work
+// of the data layer (ServerRoles).
+ServerConnection* serverOf(const Database& db);
+}  // namespace hv::detail
 
 namespace hv {
 
@@ -49,6 +56,9 @@ public:
     // Opens an existing file (or server database) shared and writable; 3024
     // when it does not exist.
     static Database open(const QString& path);
+    // The same on a server as a role of its own, whose password the server
+    // checks (3029 when it refuses); a file ignores the credentials.
+    static Database open(const QString& path, const Credentials& login);
     // Creates an empty file (or server database); 3204 when it exists.
     static Database create(const QString& path);
     // Whether a location names a server database rather than a file.
@@ -96,6 +106,7 @@ public:
         QString path, sql, table;
         QVariantList params;
         bool inRowidOrder = false;  // the query answers (rowid, number)
+        Credentials login{};        // the server role of the handle it came from
     };
     NumbersQuery numbersQuery(const Select& query) const;
     // Whether the engine gathers and sorts every row the query selects before
@@ -158,6 +169,7 @@ public:
     static QDate zeroDate() { return QDate(1899, 12, 30); }
 
 private:
+    friend detail::ServerConnection* detail::serverOf(const Database& db);
     struct Connection;
     explicit Database(std::shared_ptr<Connection> c) : c_(std::move(c)) {}
     explicit Database(std::shared_ptr<detail::ServerConnection> s) : s_(std::move(s)) {}

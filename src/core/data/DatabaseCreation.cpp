@@ -2,9 +2,12 @@
 
 #include <QFileInfo>
 
+#include "AttachmentTable.h"
 #include "Database.h"
+#include "HistoryTable.h"
 #include "EngineErrors.h"
 #include "FileMoves.h"
+#include "SharedSettings.h"
 
 namespace hv {
 
@@ -108,6 +111,36 @@ void rebuildInPlace(const QString& path, const QList<LayoutTable>& layout, Ticke
     }
 }
 
+// A new server database: an existing one is never replaced (3204), and one
+// that could not be finished is dropped again.
+void buildOnServer(const QString& uri, QList<LayoutTable> layout, bool knowledgeBase,
+                   Ticker& ticker) {
+    // Made here, not at the first write: the server's staff roles may not
+    // create tables.
+    if (!knowledgeBase)
+        layout.append(sharedSettingsTable());
+    Database db = Database::create(uri);
+    try {
+        ticker.step();
+        db.exclusiveTransaction([&] { buildLayout(db, layout, ticker); });
+        // What a file gets at its first opening, the staff roles could not
+        // make there.
+        ensureCallHistoryTable(db);
+        ensureAttachmentTable(db);
+        db.addSpeedIndexes();
+        db.close();
+        ticker.step();
+    } catch (...) {
+        db.close();
+        try {
+            Database::dropServerDatabase(uri);
+        } catch (const Error&) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+}
+
 }  // namespace
 
 void buildDatabaseFile(const QString& path, bool knowledgeBase, const CreationProgress& progress) {
@@ -115,7 +148,9 @@ void buildDatabaseFile(const QString& path, bool knowledgeBase, const CreationPr
     // Work steps: the file, each table and index, and the finish.
     Ticker ticker(progress, knowledgeBase ? kKnowledgeBaseSteps : kCallDatabaseSteps,
                   workSteps(layout) + 2);
-    if (QFileInfo::exists(path))
+    if (Database::isServerLocation(path))
+        buildOnServer(path, layout, knowledgeBase, ticker);
+    else if (QFileInfo::exists(path))
         rebuildInPlace(path, layout, ticker);
     else
         buildNew(path, layout, ticker);

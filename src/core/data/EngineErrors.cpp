@@ -120,6 +120,11 @@ Error connectionLost(const QString& message) {
 }
 
 Error serverError(const QString& state, const QString& message, const QString& table) {
+    if (state == u"42501")
+        return Error(err::PermissionDenied,
+                     QStringLiteral("You do not have the necessary permissions on the database "
+                                    "server: %1")
+                         .arg(message));
     if (state == u"23505")
         return engineError(SQLITE_CONSTRAINT_UNIQUE, message, table);
     if (state == u"23502")

@@ -73,17 +73,32 @@ Target parse(const QString& uri) {
     return t;
 }
 
-void configure(QSqlDatabase& db, const Target& t, const QString& database) {
+void configure(QSqlDatabase& db, const Target& t, const QString& database,
+               const Credentials& login = {}) {
     db.setHostName(t.host);
     if (t.port > 0)
         db.setPort(t.port);
-    db.setUserName(t.user);
+    db.setUserName(login.isEmpty() ? t.user : login.role);
+    if (!login.isEmpty())
+        db.setPassword(login.password);
     db.setDatabaseName(database);
     db.setConnectOptions(t.options);
 }
 
+// libpq gives no SQLSTATE for a refused login, only the server's text.
+bool refusedLogin(const QString& text) {
+    return text.contains(QStringLiteral("password authentication failed")) ||
+           text.contains(QStringLiteral("no password supplied")) ||
+           text.contains(QStringLiteral("SCRAM authentication")) ||
+           (text.contains(QStringLiteral("role \"")) &&
+            text.contains(QStringLiteral("does not exist")));
+}
+
 Error connectError(const QSqlError& e, const QString& uri) {
     const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    if (refusedLogin(text))
+        return Error(err::LoginRefused,
+                     QStringLiteral("The database server refused the user name or password."));
     if (text.contains(QStringLiteral("does not exist")) &&
         text.contains(QStringLiteral("database")))
         return fileNotFound(uri);
@@ -182,13 +197,33 @@ QString serverFoldFunctionSql() {
         .arg(from, to);
 }
 
-ServerConnection::ServerConnection(const QString& uri, int lockTimeoutMs, bool create)
-    : uri_(uri), name_(nextConnectionName()) {
+void checkServerAnswers(const QString& uri) {
+    const Target t = parse(uri);
+    const QString name = nextConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        configure(db, t, t.database);
+        const bool opened = db.open();
+        const QSqlError e = db.lastError();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        if (opened)
+            return;
+        const Error failure = connectError(e, uri);
+        if (failure.number() != err::LoginRefused)
+            throw failure;
+    }
+}
+
+ServerConnection::ServerConnection(const QString& uri, int lockTimeoutMs, bool create,
+                                   const Credentials& login)
+    : uri_(uri), login_(login), name_(nextConnectionName()) {
     const Target t = parse(uri);
     if (create)
         createDatabase(t, uri);
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
-    configure(db_, t, t.database);
+    configure(db_, t, t.database, login);
     if (!db_.open()) {
         const Error e = connectError(db_.lastError(), uri);
         db_ = QSqlDatabase();

@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <functional>
 
+#include "Credentials.h"
 #include "Schema.h"
 #include "SqliteConnection.h"  // TableInfo
 
@@ -18,6 +19,9 @@ namespace hv::detail {
 bool isServerUri(const QString& location);
 // Drops the database a URI names, through the server's maintenance database.
 void dropServerDatabase(const QString& uri);
+// Whether the server a URI names answers at all: a connection refused for
+// want of a password proves it as well as one that opens. 3043 otherwise.
+void checkServerAnswers(const QString& uri);
 
 // One database on a PostgreSQL server behind a uniquely named Qt connection
 // (QPSQL). The layer's SQL, written in the file engine's dialect, is turned
@@ -26,8 +30,11 @@ void dropServerDatabase(const QString& uri);
 class ServerConnection {
 public:
     // Connects to an existing database (3024 when there is none); with
-    // create, makes the database first (3204 when it exists).
-    ServerConnection(const QString& uri, int lockTimeoutMs, bool create = false);
+    // create, makes the database first (3204 when it exists). A role given
+    // replaces the URI's user, its password checked by the server (3029
+    // when refused).
+    ServerConnection(const QString& uri, int lockTimeoutMs, bool create = false,
+                     const Credentials& login = {});
     ~ServerConnection();
     ServerConnection(const ServerConnection&) = delete;
     ServerConnection& operator=(const ServerConnection&) = delete;
@@ -63,10 +70,12 @@ public:
     const QString& uri() const { return uri_; }
     // The driver, for the server's notifications (ServerNotify).
     QSqlDriver* driver() const { return db_.driver(); }
+    const Credentials& credentials() const { return login_; }
     QStringList tableNames();
 
 private:
     QString uri_;
+    Credentials login_;
     QString name_;
     QSqlDatabase db_;
     int depth_ = 0;

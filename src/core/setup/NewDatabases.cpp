@@ -11,25 +11,48 @@ namespace hv {
 
 namespace {
 
-// Removes a file this run made, so that a failure leaves nothing half-made.
+// A server database (a connection URI) is taken as it is given.
+QString location(const QString& given) {
+    return Database::isServerLocation(given) ? given : QFileInfo(given).absoluteFilePath();
+}
+
+bool exists(const QString& location) {
+    // A server database made by this run is new: creating one that exists
+    // fails before anything is made.
+    return !Database::isServerLocation(location) && QFileInfo::exists(location);
+}
+
+// Removes a database this run made, so that a failure leaves nothing half-made.
 void removeIfNew(const QString& path, bool existedBefore) {
-    if (!existedBefore)
+    if (existedBefore)
+        return;
+    if (!Database::isServerLocation(path)) {
         QFile::remove(path);
+        return;
+    }
+    try {
+        Database::dropServerDatabase(path);
+    } catch (const Error&) {
+        // Reported already by the failure that led here.
+    }
 }
 
 }  // namespace
 
 bool createNewDatabases(AppContext& ctx, const QString& callDatabase,
                         const QString& knowledgeBase) {
-    const QString calls = QFileInfo(callDatabase).absoluteFilePath();
-    const QString kb = QFileInfo(knowledgeBase).absoluteFilePath();
-    if (sameFile(calls, kb)) {
+    const QString calls = location(callDatabase);
+    const QString kb = location(knowledgeBase);
+    const bool same = Database::isServerLocation(calls) || Database::isServerLocation(kb)
+                          ? calls == kb
+                          : sameFile(calls, kb);
+    if (same) {
         ctx.ws.messageBox(QStringLiteral("You can NOT have the same name for both databases."),
                           BoxKind::Stop, QStringLiteral("Same File Name"));
         return false;
     }
-    const bool callsExisted = QFileInfo::exists(calls);
-    const bool kbExisted = QFileInfo::exists(kb);
+    const bool callsExisted = exists(calls);
+    const bool kbExisted = exists(kb);
     if (createHelvara9Table(ctx, calls, {}, false) != CreationResult::Created)
         return false;
     if (createKnowledge9Table(ctx, kb, {}) != CreationResult::Created) {

@@ -68,12 +68,17 @@ QString folderOf(const QString& path) {
 }
 
 QString withDatabaseExtension(const QString& path) {
+    if (Database::isServerLocation(path))
+        return path;
     return path.right(4).compare(QLatin1String(".MDB"), Qt::CaseInsensitive) == 0
                ? path
                : path + QStringLiteral(".mdb");
 }
 
 QString typedPath(const QString& typed) {
+    // A server database's URI is no path of this machine.
+    if (Database::isServerLocation(typed.trimmed()))
+        return typed.trimmed();
     QString path = typed;
     if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
         path = QDir::homePath() + path.mid(1);
@@ -112,6 +117,8 @@ bool sameInode(const QString& a, const QString& b) {
 bool sameFile(const QString& a, const QString& b) {
     if (a.isEmpty() || b.isEmpty())
         return false;
+    if (Database::isServerLocation(a.trimmed()) || Database::isServerLocation(b.trimmed()))
+        return a.trimmed() == b.trimmed();
     const QString ra = resolvedPath(a);
     const QString rb = resolvedPath(b);
     return ra.compare(rb, Qt::CaseInsensitive) == 0 || sameInode(ra, rb);

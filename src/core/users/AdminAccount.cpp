@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingsStore.h"
+#include "data/ServerRoles.h"
 #include "data/SharedSettings.h"
 
 namespace hv {
@@ -75,9 +76,17 @@ bool adminPasswordPasses(AppContext& ctx, const QString& typed) {
 
 AdminPasswordChange changeAdminPassword(AppContext& ctx, const QString& oldPassword,
                                         const QString& newPassword, const QString& confirmation) {
-    const std::optional<QVariant> stored = databasePassword(ctx);
-    const bool oldPasses = stored ? CheckPassword(*stored, oldPassword).passed
-                                  : checkAdminPassword(ctx.store, oldPassword).passed;
+    // On a server the administrator's own role holds the password.
+    const bool server = roles::checksLogins(ctx.db.calls);
+    bool oldPasses = false;
+    if (server) {
+        oldPasses = roles::passwordPasses(
+            ctx.db.calls.path(), {roles::currentRole(ctx.db.calls), oldPassword.toUpper()});
+    } else {
+        const std::optional<QVariant> stored = databasePassword(ctx);
+        oldPasses = stored ? CheckPassword(*stored, oldPassword).passed
+                           : checkAdminPassword(ctx.store, oldPassword).passed;
+    }
     if (!oldPasses) {
         showError(ctx, QStringLiteral("Your old password doesn't match. Please Try Again"));
         return AdminPasswordChange::OldPasswordWrong;
@@ -92,7 +101,10 @@ AdminPasswordChange changeAdminPassword(AppContext& ctx, const QString& oldPassw
         showError(ctx, QStringLiteral("Your new passwords don't match. Please Try Again"));
         return AdminPasswordChange::NewPasswordsDiffer;
     }
-    shared::writeSetting(ctx.db.calls, kSharedAdminPassword, HashPassword(newPassword));
+    if (server)
+        roles::setOwnPassword(ctx.db.calls, newPassword);
+    else
+        shared::writeSetting(ctx.db.calls, kSharedAdminPassword, HashPassword(newPassword));
     ctx.ws.messageBox(QStringLiteral("The Administration Password was Changed Successfully."),
                       BoxKind::Plain, QStringLiteral("Password Changed"));
     return AdminPasswordChange::Changed;

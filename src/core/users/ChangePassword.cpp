@@ -3,6 +3,7 @@
 #include "PasswordHash.h"
 #include "UsersTable.h"
 #include "app/AppContext.h"
+#include "data/ServerRoles.h"
 
 namespace hv {
 
@@ -41,7 +42,13 @@ PasswordChange changePassword(AppContext& ctx, const QString& oldPassword,
     if (!row)
         return accountMissing(ctx);
 
-    if (!CheckPassword(row->value(users::col::Password), oldPassword).passed) {
+    // On a server the role holds the password, and only the server can say
+    // whether the old one is right.
+    const bool server = roles::checksLogins(db);
+    const bool oldPasses =
+        server ? roles::passwordPasses(db.path(), {roles::currentRole(db), oldPassword.toUpper()})
+               : CheckPassword(row->value(users::col::Password), oldPassword).passed;
+    if (!oldPasses) {
         showError(ctx, QStringLiteral("Your old password doesn't match. Please Try Again"));
         return PasswordChange::OldPasswordWrong;
     }
@@ -54,7 +61,10 @@ PasswordChange changePassword(AppContext& ctx, const QString& oldPassword,
     // Another workstation may delete the account while the check runs.
     const qint64 id = row->value(users::col::ID).toLongLong();
     try {
-        users::setPassword(db, id, HashPassword(newPassword));
+        if (server)
+            roles::setOwnPassword(db, newPassword);
+        else
+            users::setPassword(db, id, HashPassword(newPassword));
     } catch (const Error& e) {
         if (e.number() != err::NoCurrentRecord)
             throw;

@@ -4,6 +4,8 @@
 #include "PasswordHash.h"
 #include "UsersTable.h"
 #include "app/AppContext.h"
+#include "app/DatabaseJobs.h"
+#include "data/ServerRoles.h"
 
 namespace hv {
 
@@ -13,6 +15,63 @@ bool isAdministration(AppContext& ctx, const QString& name, const QString& passw
     if (name.toUpper() != adminUsername(ctx.store).toUpper())
         return false;
     return adminPasswordPasses(ctx, password);
+}
+
+void invalidUsername(AppContext& ctx) {
+    ctx.ws.messageBox(QStringLiteral("Invalid Username."), BoxKind::QuestionIcon,
+                      QStringLiteral("Try Again"));
+}
+
+void incorrectPassword(AppContext& ctx) {
+    ctx.ws.messageBox(QStringLiteral("Incorrect Password."), BoxKind::Stop,
+                      QStringLiteral("Password Failure"));
+}
+
+void closeDatabases(AppContext& ctx) {
+    ctx.db.calls.close();
+    ctx.db.knowledgeBase.close();
+}
+
+// On a server the person's own role connects and the server checks the
+// password; the administrators' role makes the administration login.
+LoginOutcome serverLogin(AppContext& ctx, const QString& name, const QString& password) {
+    // Whoever logged in before lets go first, so a refused login keeps no
+    // connection of theirs.
+    closeDatabases(ctx);
+    if (roles::roleName(name).isEmpty()) {
+        invalidUsername(ctx);
+        return LoginOutcome::InvalidUsername;
+    }
+    try {
+        openDatabasesAs(ctx, roles::loginOf(name, password));
+    } catch (const Error& e) {
+        closeDatabases(ctx);
+        if (e.number() != err::LoginRefused)
+            throw;
+        // The server does not say whether the name or the password was wrong.
+        incorrectPassword(ctx);
+        return LoginOutcome::IncorrectPassword;
+    }
+    if (roles::isAdministrator(ctx.db.calls))
+        return LoginOutcome::Administration;
+
+    const QString locator = ctx.errors.locator();
+    const bool usersReadable = usersInDatabase(ctx);
+    ctx.errors.setLocator(locator);
+    if (!usersReadable || ctx.ended) {
+        if (!ctx.ended)
+            ctx.endProgram();
+        return LoginOutcome::ProgramEnded;
+    }
+    const std::optional<Record> row = users::findByName(ctx.db.calls, name);
+    if (!row) {
+        closeDatabases(ctx);
+        invalidUsername(ctx);
+        return LoginOutcome::InvalidUsername;
+    }
+    ctx.settings[cell::CurrentUserName] = name;
+    ctx.settings[cell::CurrentUserFullName] = row->text(users::col::FullName);
+    return LoginOutcome::User;
 }
 
 }  // namespace
@@ -48,6 +107,8 @@ bool usersInDatabase(AppContext& ctx) {
 }
 
 LoginOutcome login(AppContext& ctx, const QString& name, const QString& password) {
+    if (roles::checksLogins(ctx.settings[cell::HelvaraDatabase]))
+        return serverLogin(ctx, name, password);
     // The administration account comes first, so it works even with a broken
     // or empty user table.
     if (isAdministration(ctx, name, password))
@@ -66,15 +127,13 @@ LoginOutcome login(AppContext& ctx, const QString& name, const QString& password
     Database& db = ctx.db.calls;
     const std::optional<Record> row = users::findByName(db, name);
     if (!row) {
-        ctx.ws.messageBox(QStringLiteral("Invalid Username."), BoxKind::QuestionIcon,
-                          QStringLiteral("Try Again"));
+        invalidUsername(ctx);
         return LoginOutcome::InvalidUsername;
     }
 
     const PasswordCheck check = CheckPassword(row->value(users::col::Password), password);
     if (!check.passed) {
-        ctx.ws.messageBox(QStringLiteral("Incorrect Password."), BoxKind::Stop,
-                          QStringLiteral("Password Failure"));
+        incorrectPassword(ctx);
         return LoginOutcome::IncorrectPassword;
     }
     if (check.wasClearText)

@@ -8,6 +8,7 @@
 #include "UsersTable.h"
 #include "app/AppContext.h"
 #include "base/NumberText.h"
+#include "data/ServerRoles.h"
 
 namespace hv::admin {
 
@@ -111,12 +112,18 @@ AddUserResult addUser(AppContext& ctx, NewAccount& a) {
     }
 
     const int storedPort = portValue(*port);
-    const Record row{
-        {users::col::UserName, a.name.toUpper()}, {users::col::Password, HashPassword(a.password)},
-        {users::col::FullName, a.fullName},       {users::col::EMailAddress, a.emailAddress},
-        {users::col::SMTPAddress, a.smtpAddress}, {users::col::SMTPPort, storedPort}};
+    const Record row{{users::col::UserName, a.name.toUpper()},
+                     {users::col::Password, users::storedPassword(ctx.db.calls, a.password)},
+                     {users::col::FullName, a.fullName},
+                     {users::col::EMailAddress, a.emailAddress},
+                     {users::col::SMTPAddress, a.smtpAddress},
+                     {users::col::SMTPPort, storedPort}};
     try {
-        ctx.db.calls.insert(users::Table, row);
+        // The row and the server's role come together or not at all.
+        ctx.db.calls.transaction([&] {
+            ctx.db.calls.insert(users::Table, row);
+            roles::addStaffRole(ctx.db.calls, a.name, a.password);
+        });
     } catch (const Error& e) {
         if (e.number() != err::DuplicateValue)
             throw;
@@ -145,7 +152,10 @@ bool deleteUser(AppContext& ctx) {
         ctx.ws.messageBox(kNoSuchId, BoxKind::Stop, QStringLiteral("Can't Delete Record"));
         return false;
     }
-    users::remove(ctx.db.calls, row->value(users::col::ID).toLongLong());
+    ctx.db.calls.transaction([&] {
+        users::remove(ctx.db.calls, row->value(users::col::ID).toLongLong());
+        roles::dropStaffRole(ctx.db.calls, row->text(users::col::UserName));
+    });
     return true;
 }
 
@@ -161,7 +171,11 @@ bool recoverPassword(AppContext& ctx) {
         return false;
     }
     const QString reset = resetPassword(ctx.store);
-    users::setPassword(ctx.db.calls, row->value(users::col::ID).toLongLong(), HashPassword(reset));
+    ctx.db.calls.transaction([&] {
+        users::setPassword(ctx.db.calls, row->value(users::col::ID).toLongLong(),
+                           users::storedPassword(ctx.db.calls, reset));
+        roles::setStaffPassword(ctx.db.calls, row->text(users::col::UserName), reset);
+    });
     ctx.ws.messageBox(
         QStringLiteral("The user password has been recovered. The user's password is now ") +
             reset + QLatin1Char('.'),

@@ -1,6 +1,8 @@
 #include "UsersTable.h"
 
+#include "PasswordHash.h"
 #include "data/EngineErrors.h"
+#include "data/ServerRoles.h"
 
 namespace hv::users {
 
@@ -30,7 +32,13 @@ QList<Record> all(const Database& db) {
     return db.select(q);
 }
 
-void setPassword(Database& db, qint64 id, const QString& storedForm) {
+QVariant storedPassword(const Database& db, const QString& typed) {
+    if (roles::checksLogins(db))
+        return {};
+    return HashPassword(typed);
+}
+
+void setPassword(Database& db, qint64 id, const QVariant& storedForm) {
     if (db.update(Table, byId(id), Record{{col::Password, storedForm}}) == 0)
         throw detail::noCurrentRecord();
 }

@@ -28,7 +28,11 @@ std::optional<Record> findById(const Database& db, double id);
 QList<Record> all(const Database& db);
 
 // 3021 when the account is gone (deleted meanwhile on another workstation).
-void setPassword(Database& db, qint64 id, const QString& storedForm);
+void setPassword(Database& db, qint64 id, const QVariant& storedForm);
+// What the Password column holds for a typed password: its hash, or Null on
+// a database whose server keeps the password with the person's role (a Null
+// never passes a check, so no copy of it is left for guessing).
+QVariant storedPassword(const Database& db, const QString& typed);
 void remove(Database& db, qint64 id);
 
 }  // namespace hv::users

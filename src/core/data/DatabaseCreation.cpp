@@ -4,9 +4,9 @@
 
 #include "AttachmentTable.h"
 #include "Database.h"
-#include "HistoryTable.h"
 #include "EngineErrors.h"
 #include "FileMoves.h"
+#include "HistoryTable.h"
 #include "SharedSettings.h"
 
 namespace hv {

@@ -1,6 +1,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include "ServerCluster.h"
 #include "TestEnv.h"
 #include "data/Database.h"
 #include "setup/NewDatabases.h"
@@ -103,6 +104,35 @@ private slots:
         QVERIFY(!createNewDatabases(*env.ctx, env.path("x.mdb"), env.path("X.MDB")));
         QCOMPARE(env.ws.titles(), QStringList({"Same File Name"}));
         QVERIFY(!QFile::exists(env.path("x.mdb")));
+    }
+
+    // On a server, as with files: both made or neither, an existing one
+    // never touched.
+    void serverDatabases() {
+        QString calls, kb, taken;
+        HV_SERVER_URI(calls, QStringLiteral("newcalls"));
+        HV_SERVER_URI(kb, QStringLiteral("newkb"));
+        HV_SERVER_URI(taken, QStringLiteral("newtaken"));
+        test::TestEnv env;
+        QVERIFY(createNewDatabases(*env.ctx, calls, kb));
+        QCOMPARE(env.ctx->settings[cell::HelvaraDatabase], calls);
+        {
+            Database c = Database::open(calls);
+            QVERIFY(c.hasTable("Users"));
+            // Made with the database: staff roles could not make them later.
+            QVERIFY(c.hasTable("SharedSettings"));
+            QVERIFY(c.hasSpeedIndexes());
+            QVERIFY(Database::open(kb).hasTable("KnowledgeBase"));
+        }
+
+        // The knowledge base exists: the new call database goes again.
+        Database::create(taken).close();
+        test::TestEnv again;
+        HV_SERVER_URI(calls, QStringLiteral("newcalls"));
+        QVERIFY(!createNewDatabases(*again.ctx, calls, taken));
+        QCOMPARE(again.ws.titles(), QStringList({"Error Message"}));
+        QVERIFY_THROWS_EXCEPTION(Error, Database::open(calls));
+        QVERIFY(Database::open(taken).tables().isEmpty());
     }
 };
 

@@ -180,6 +180,25 @@ private slots:
         QCOMPARE(paths.knowledgeBase, env.ctx->settings[cell::KnowledgeBaseDatabase]);
     }
 
+    // A server database's URI is no path: stored as typed, without an
+    // extension, and two of them are the same only when equal.
+    void serverUrisAreTakenAsGiven() {
+        test::TestEnv env;
+        const QString calls = QStringLiteral("postgresql://db.example/helvara?sslmode=require");
+        const QString kb = QStringLiteral("postgresql://db.example/helvara_kb?sslmode=require");
+        WizardState state;
+        NewPaths paths{u' ' + calls, kb, true, true};
+        QVERIFY(!takeNewPaths(*env.ctx, state, paths));
+        QCOMPARE(env.ctx->settings[cell::HelvaraDatabase], calls);
+        QCOMPARE(env.ctx->settings[cell::KnowledgeBaseDatabase], kb);
+
+        NewPaths same{calls, calls, true, true};
+        const std::optional<Refusal> refusal = takeNewPaths(*env.ctx, state, same);
+        QVERIFY(refusal);
+        QCOMPARE(refusal->title, QStringLiteral("Same File Name"));
+        QVERIFY(!sameFile(calls, env.path("helvara")));
+    }
+
     void folderOfAndExtension() {
         QCOMPARE(folderOf("/srv/help/hv9.mdb"), QStringLiteral("/srv/help/"));
         QCOMPARE(folderOf("C:\\HV\\hv9.mdb"), QStringLiteral("C:\\HV\\"));

@@ -5,9 +5,11 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#include "SampleCall.h"
 #include "ServerCluster.h"
 #include "TestEnv.h"
 #include "app/DatabaseJobs.h"
+#include "calls/CallWrite.h"
 #include "data/ServerRoles.h"
 #include "users/ChangePassword.h"
 #include "users/Login.h"
@@ -326,6 +328,14 @@ private slots:
         // with its own number.
         QVERIFY(roles::passwordPasses(s.uri(s.callsDb), {other, QStringLiteral("PW2")}));
         QCOMPARE(login(*env.ctx, name, QStringLiteral("pw1")), LoginOutcome::User);
+        // The program's own writes of a call, its history and counter.
+        const ChangeStamp now(env.now, name);
+        Database& calls = env.ctx->db.calls;
+        const qint64 call = saveHelvaraRecord(calls, test::sampleCall(QStringLiteral("Zed")), now);
+        QVERIFY(call > 0);
+        QVERIFY(saveCall(calls, call, test::closedSampleCall(QStringLiteral("Zed"), "Fixed"),
+                         CallWrite::Modify, now));
+        QVERIFY(deleteCall(calls, call, now));
         try {
             users::setPassword(env.ctx->db.calls, 1, QStringLiteral("x"));
             QFAIL("a staff role changed the users list");

@@ -8,6 +8,7 @@
 #include "SampleCall.h"
 #include "ServerCluster.h"
 #include "TestEnv.h"
+#include "TestPrograms.h"
 #include "app/DatabaseJobs.h"
 #include "calls/CallWrite.h"
 #include "data/ServerRoles.h"
@@ -131,11 +132,10 @@ class TestServerRoles : public QObject {
         s.kbDb = databaseOf(kb);
         QProcess setup;
         setup.start(
-            QStringLiteral(HV_PG_SETUP),
+            test::pgSetupScript(),
             {QStringLiteral("-h"), s.host, QStringLiteral("-U"), QStringLiteral("helvara"),
              QStringLiteral("-c"), s.callsDb, QStringLiteral("-k"), s.kbDb, QStringLiteral("-a"),
-             kAdmin.toLower(), QStringLiteral("-n"),
-             QCoreApplication::applicationDirPath() + QStringLiteral("/../helvara9-newdb")});
+             kAdmin.toLower(), QStringLiteral("-n"), test::newdbProgram()});
         setup.write(kAdminPassword.toUtf8() + '\n');
         setup.closeWriteChannel();
         if (!setup.waitForFinished(120000) || setup.exitCode() != 0) {

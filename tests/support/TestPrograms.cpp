@@ -23,5 +23,11 @@ QString smtpSinkScript() {
 QString pgClusterScript() {
     return QStringLiteral(HV_PG_CLUSTER);
 }
+QString pgSetupScript() {
+    return QStringLiteral(HV_PG_SETUP);
+}
+QString newdbProgram() {
+    return QStringLiteral(HV_NEWDB);
+}
 
 }  // namespace hv::test

@@ -14,5 +14,7 @@ QString sqliteExtension();                // the engine extension as built
 QString reportFile(const QString& name);  // a file of the source tree's reports folder
 QString smtpSinkScript();                 // the loopback mail server
 QString pgClusterScript();                // scripts/pg-cluster.sh
+QString pgSetupScript();                  // scripts/pg-setup.sh
+QString newdbProgram();                   // helvara9-newdb
 
 }  // namespace hv::test

@@ -11,7 +11,9 @@
 #include "TestPrograms.h"
 #include "app/DatabaseJobs.h"
 #include "calls/CallWrite.h"
+#include "data/DatabaseFiles.h"
 #include "data/ServerRoles.h"
+#include "users/AdminAccount.h"
 #include "users/ChangePassword.h"
 #include "users/Login.h"
 #include "users/UserAdministration.h"
@@ -197,6 +199,11 @@ private slots:
         QVERIFY(env.ws.boxes.isEmpty());
         QVERIFY(!env.ctx->db.calls.isOpen());
         QVERIFY(!env.ctx->db.knowledgeBase.isOpen());
+
+        // The setup wizard's check of an existing database cannot look
+        // inside before the login: a server that answers is taken.
+        QVERIFY(checkCallDatabase(s.uri(s.callsDb)).accepted);
+        QVERIFY(checkKnowledgeBaseDatabase(s.uri(s.kbDb)).accepted);
 
         TestEnv gone;
         RoleServer nowhere{gone.path(QStringLiteral("nosocket")), s.callsDb, s.kbDb};
@@ -398,6 +405,27 @@ private slots:
         env.ws.answerInput(QString::number(copiedId));
         QVERIFY(admin::recoverPassword(*env.ctx));
         QVERIFY(roles::passwordPasses(s.uri(s.callsDb), {copied, reset}));
+    }
+
+    // The administration screen's PASSWORD panel alters the administrator's
+    // own role.
+    void changeAdministrationPassword() {
+        RoleServer s;
+        HV_ROLE_SERVER(s);
+        TestEnv env;
+        pointAt(env, s);
+        QCOMPARE(login(*env.ctx, kAdmin, kAdminPassword), LoginOutcome::Administration);
+        QCOMPARE(changeAdminPassword(*env.ctx, QStringLiteral("wrong"), QStringLiteral("next"),
+                                     QStringLiteral("next")),
+                 AdminPasswordChange::OldPasswordWrong);
+        QCOMPARE(changeAdminPassword(*env.ctx, kAdminPassword, QStringLiteral("next"),
+                                     QStringLiteral("NEXT")),
+                 AdminPasswordChange::Changed);
+        env.ws.clear();
+        QCOMPARE(login(*env.ctx, kAdmin, kAdminPassword), LoginOutcome::IncorrectPassword);
+        QCOMPARE(login(*env.ctx, kAdmin, QStringLiteral("Next")), LoginOutcome::Administration);
+        // The databases hold no administration password of their own.
+        QVERIFY(!env.ctx->db.calls.findFirst({QStringLiteral("SharedSettings")}));
     }
 
     // Change Password alters one's own role, after the server took the old one.

@@ -23,6 +23,10 @@ bool hasTable(const QString& path, const QString& table) {
     try {
         Database::open(path).columns(table);
         return true;
+    } catch (const Error& e) {
+        // A server that checks passwords lets nobody look before the login;
+        // its refusal proves it answers, and the login opens it.
+        return e.number() == err::LoginRefused && Database::isServerLocation(path);
     } catch (const std::exception&) {
         return false;
     }

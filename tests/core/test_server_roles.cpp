@@ -1,14 +1,13 @@
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrlQuery>
 #include <QtTest>
 
+#include "RoleServer.h"
 #include "SampleCall.h"
 #include "ServerCluster.h"
 #include "TestEnv.h"
-#include "TestPrograms.h"
 #include "app/DatabaseJobs.h"
 #include "calls/CallWrite.h"
 #include "data/DatabaseFiles.h"
@@ -27,21 +26,6 @@ namespace {
 const QString kAdmin = QStringLiteral("KORBAN");
 const QString kAdminPassword = QStringLiteral("Setup-Pass 1");
 
-// Two fresh databases of the test cluster set up as an administrator does it
-// (scripts/pg-setup.sh), their URIs without a user: the login gives the role.
-struct RoleServer {
-    QString host, callsDb, kbDb;
-    QString uri(const QString& db) const {
-        QUrlQuery q;
-        q.addQueryItem(QStringLiteral("host"), host);
-        return QStringLiteral("postgresql:///") + db + u'?' + q.toString(QUrl::FullyEncoded);
-    }
-};
-
-QString databaseOf(const QString& uri) {
-    return QUrl(uri).path().mid(1);
-}
-
 // A user name no other test of this run has taken (roles are the cluster's).
 QString uniqueName(const QString& stem) {
     static int serial = 0;
@@ -51,13 +35,13 @@ QString uniqueName(const QString& stem) {
         .arg(++serial);
 }
 
-void pointAt(TestEnv& env, const RoleServer& s) {
+void pointAt(TestEnv& env, const test::RoleServer& s) {
     env.ctx->settings[cell::HelvaraDatabase] = s.uri(s.callsDb);
     env.ctx->settings[cell::KnowledgeBaseDatabase] = s.uri(s.kbDb);
 }
 
 // A statement typed by hand (psql's way), as a role with its password.
-QSqlError rawStatement(const RoleServer& s, const QString& role, const QString& password,
+QSqlError rawStatement(const test::RoleServer& s, const QString& role, const QString& password,
                        const QString& sql) {
     static int serial = 0;
     const QString name = QStringLiteral("raw%1").arg(++serial);
@@ -81,7 +65,7 @@ QSqlError rawStatement(const RoleServer& s, const QString& role, const QString& 
     return error;
 }
 
-bool roleExists(const RoleServer& s, const QString& role) {
+bool roleExists(const test::RoleServer& s, const QString& role) {
     // pg_roles is no table of ours: looked at through a raw connection.
     QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("check"));
     raw.setHostName(s.host);
@@ -122,42 +106,6 @@ void addStaff(TestEnv& env, const QString& name, const QString& password) {
 class TestServerRoles : public QObject {
     Q_OBJECT
 
-    // Sets up a server once per test; skips without one.
-    bool setUp(RoleServer& s) {
-        QString calls, kb, whyNot;
-        calls = test::ServerCluster::freshUri(QStringLiteral("rolecalls"), &whyNot);
-        kb = test::ServerCluster::freshUri(QStringLiteral("rolekb"), &whyNot);
-        if (calls.isEmpty())
-            return false;
-        s.host = QUrlQuery(QUrl(calls)).queryItemValue(QStringLiteral("host"));
-        s.callsDb = databaseOf(calls);
-        s.kbDb = databaseOf(kb);
-        QProcess setup;
-        setup.start(
-            test::pgSetupScript(),
-            {QStringLiteral("-h"), s.host, QStringLiteral("-U"), QStringLiteral("helvara"),
-             QStringLiteral("-c"), s.callsDb, QStringLiteral("-k"), s.kbDb, QStringLiteral("-a"),
-             kAdmin.toLower(), QStringLiteral("-n"), test::newdbProgram()});
-        setup.write(kAdminPassword.toUtf8() + '\n');
-        setup.closeWriteChannel();
-        if (!setup.waitForFinished(120000) || setup.exitCode() != 0) {
-            qWarning().noquote() << setup.readAllStandardError();
-            return false;
-        }
-        return true;
-    }
-
-#define HV_ROLE_SERVER(s)                                                        \
-    do {                                                                         \
-        QString whyNot_;                                                         \
-        if (test::ServerCluster::socketFolder(&whyNot_).isEmpty()) {             \
-            if (test::ServerCluster::required())                                 \
-                QFAIL(qPrintable(QStringLiteral("no test server: ") + whyNot_)); \
-            QSKIP(qPrintable(QStringLiteral("no test server: ") + whyNot_));     \
-        }                                                                        \
-        QVERIFY2(setUp(s), "scripts/pg-setup.sh failed on the test server");     \
-    } while (false)
-
 private slots:
     void roleNames_data() {
         QTest::addColumn<QString>("name");
@@ -191,8 +139,8 @@ private slots:
     // Before the login the program only asks whether the server answers; a
     // server that is not there is reported at start-up.
     void startUpOpensNothing() {
-        RoleServer s;
-        HV_ROLE_SERVER(s);
+        test::RoleServer s;
+        HV_ROLE_SERVER(s, kAdmin.toLower(), kAdminPassword);
         TestEnv env;
         pointAt(env, s);
         loadDatabase(*env.ctx);
@@ -206,7 +154,7 @@ private slots:
         QVERIFY(checkKnowledgeBaseDatabase(s.uri(s.kbDb)).accepted);
 
         TestEnv gone;
-        RoleServer nowhere{gone.path(QStringLiteral("nosocket")), s.callsDb, s.kbDb};
+        test::RoleServer nowhere{gone.path(QStringLiteral("nosocket")), s.callsDb, s.kbDb};
         pointAt(gone, nowhere);
         loadDatabase(*gone.ctx);
         QCOMPARE(gone.ws.boxes.size(), 1);
@@ -217,8 +165,8 @@ private slots:
     // The login connects as the person's role; the server checks the
     // password (letter case ignored, as everywhere in the program).
     void loginAsRole() {
-        RoleServer s;
-        HV_ROLE_SERVER(s);
+        test::RoleServer s;
+        HV_ROLE_SERVER(s, kAdmin.toLower(), kAdminPassword);
         TestEnv env;
         pointAt(env, s);
         const QString name = uniqueName(QStringLiteral("alice"));
@@ -279,8 +227,8 @@ private slots:
 
     // A role of the server with no users row is no account of the desk.
     void roleWithoutAccount() {
-        RoleServer s;
-        HV_ROLE_SERVER(s);
+        test::RoleServer s;
+        HV_ROLE_SERVER(s, kAdmin.toLower(), kAdminPassword);
         TestEnv env;
         pointAt(env, s);
         const QString name = uniqueName(QStringLiteral("carol"));
@@ -299,8 +247,8 @@ private slots:
     // A staff role may do the desk's work but not change the users list or
     // anyone else's role, even with a statement of its own.
     void staffRoleCannotTouchUsers() {
-        RoleServer s;
-        HV_ROLE_SERVER(s);
+        test::RoleServer s;
+        HV_ROLE_SERVER(s, kAdmin.toLower(), kAdminPassword);
         TestEnv env;
         pointAt(env, s);
         const QString name = uniqueName(QStringLiteral("dave")).toUpper();
@@ -354,8 +302,8 @@ private slots:
     // Add, reset and delete in the administration screen make, alter and
     // drop the role with the users row, together or not at all.
     void administrationThroughRoles() {
-        RoleServer s;
-        HV_ROLE_SERVER(s);
+        test::RoleServer s;
+        HV_ROLE_SERVER(s, kAdmin.toLower(), kAdminPassword);
         TestEnv env;
         pointAt(env, s);
         const QString name = uniqueName(QStringLiteral("frank")).toUpper();
@@ -410,8 +358,8 @@ private slots:
     // The administration screen's PASSWORD panel alters the administrator's
     // own role.
     void changeAdministrationPassword() {
-        RoleServer s;
-        HV_ROLE_SERVER(s);
+        test::RoleServer s;
+        HV_ROLE_SERVER(s, kAdmin.toLower(), kAdminPassword);
         TestEnv env;
         pointAt(env, s);
         QCOMPARE(login(*env.ctx, kAdmin, kAdminPassword), LoginOutcome::Administration);
@@ -430,8 +378,8 @@ private slots:
 
     // Change Password alters one's own role, after the server took the old one.
     void changeOwnPassword() {
-        RoleServer s;
-        HV_ROLE_SERVER(s);
+        test::RoleServer s;
+        HV_ROLE_SERVER(s, kAdmin.toLower(), kAdminPassword);
         TestEnv env;
         pointAt(env, s);
         const QString name = uniqueName(QStringLiteral("ivy"));

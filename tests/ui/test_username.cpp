@@ -2,8 +2,11 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "RoleServer.h"
 #include "TestEnv.h"
 #include "UsersFixture.h"
+#include "data/ServerRoles.h"
+#include "users/UserAdministration.h"
 #include "users/Username.h"
 
 using namespace hv;
@@ -109,6 +112,44 @@ private slots:
         QVERIFY(s.window->isVisible());
         QVERIFY(s.shown.isEmpty());
         QCOMPARE(env.ctx->currentUserName(), QStringLiteral("<empty>"));
+    }
+
+    // On a server the window logs in as the person's role: the server's
+    // refusal keeps the window as a wrong password does on files.
+    void serverRoles() {
+        test::RoleServer server;
+        // An administration role of its own: roles are the whole cluster's.
+        HV_ROLE_SERVER(server, QStringLiteral("SCREENADMIN"), QStringLiteral("Admin Pass"));
+        TestEnv env;
+        LoginScreen s(env);
+        env.ctx->settings[cell::HelvaraDatabase] = server.callsUri();
+        env.ctx->settings[cell::KnowledgeBaseDatabase] = server.kbUri();
+
+        s.type(QStringLiteral("screenadmin"), QStringLiteral("admin pass"));
+        s.ok->click();
+        QCOMPARE(s.shown, QStringList{"Admin"});
+        const QString name = QStringLiteral("SCREEN%1").arg(QCoreApplication::applicationPid());
+        NewAccount a;
+        a.name = name;
+        a.password = QStringLiteral("pw");
+        a.fullName = QStringLiteral("On Screen");
+        env.ws.answer(Answer::Yes);  // no mail settings
+        QVERIFY(admin::addUser(*env.ctx, a).added);
+
+        s.shown.clear();
+        env.ws.clear();
+        s.window->prepareForAnotherLogin();
+        s.window->show();
+        s.type(name, QStringLiteral("wrong"));
+        s.ok->click();
+        QCOMPARE(env.ws.prompts(), QStringList{"Incorrect Password."});
+        QVERIFY(s.focusedAndSelected(s.password));
+        QVERIFY(s.shown.isEmpty());
+
+        s.type(name.toLower(), QStringLiteral("PW"));
+        s.ok->click();
+        QCOMPARE(s.shown, QStringList{"MainForm"});
+        QCOMPARE(roles::currentRole(env.ctx->db.calls), name);
     }
 
     void escapeAsksBeforeExit_data() {

@@ -87,9 +87,8 @@ void configure(QSqlDatabase& db, const Target& t, const QString& database,
 
 // libpq gives no SQLSTATE for a refused login, only the server's text.
 bool refusedLogin(const QString& text) {
-    return text.contains(QStringLiteral("password authentication failed")) ||
+    return text.contains(QStringLiteral("authentication failed")) ||
            text.contains(QStringLiteral("no password supplied")) ||
-           text.contains(QStringLiteral("SCRAM authentication")) ||
            (text.contains(QStringLiteral("role \"")) &&
             text.contains(QStringLiteral("does not exist")));
 }

@@ -82,6 +82,28 @@ void refuseOn(const std::optional<CallMessage>& failure) {
 
 }  // namespace
 
+CallForm newCallForm(const IntakeMessage& m, const IntakeDefaults& d, const QDateTime& now,
+                     const QStringList& filesLeft, const QLocale& locale) {
+    CallForm f;
+    const QDateTime opened = openedAt(m, now);
+    f.openDate = formatDateTime(opened, DateFormat::Date, locale);
+    f.openTime = formatDateTime(opened, DateFormat::Time, locale);
+    f.openedBy = d.openedBy;
+    f.caller = callerOf(m);
+    f.nature = d.nature;
+    f.subNature = d.subNature;
+    f.primary = d.primary;
+    f.secondary = d.secondary;
+    const QString body = clipped(m.text, kTextLength);
+    QString problem = m.subject;
+    if (!body.isEmpty())
+        problem = problem.isEmpty() ? body : problem + QStringLiteral("\n\n") + body;
+    if (problem.isEmpty())
+        problem = QStringLiteral("(no text)");
+    f.problem = problem + leftNote(filesLeft, d.limitMegabytes);
+    return f;
+}
+
 QString intakeKey(const QString& messageId) {
     if (messageId.size() <= 255)
         return messageId;
@@ -134,22 +156,7 @@ IntakeResult takeMessage(Database& calls, const IntakeMessage& m, const IntakeDe
             result.outcome = IntakeOutcome::AddedToCall;
             result.callNumber = *named;
         } else {
-            CallForm f;
-            const QDateTime opened = openedAt(m, now);
-            f.openDate = formatDateTime(opened, DateFormat::Date, locale);
-            f.openTime = formatDateTime(opened, DateFormat::Time, locale);
-            f.openedBy = d.openedBy;
-            f.caller = callerOf(m);
-            f.nature = d.nature;
-            f.subNature = d.subNature;
-            f.primary = d.primary;
-            f.secondary = d.secondary;
-            QString problem = m.subject;
-            if (!body.isEmpty())
-                problem = problem.isEmpty() ? body : problem + QStringLiteral("\n\n") + body;
-            if (problem.isEmpty())
-                problem = QStringLiteral("(no text)");
-            f.problem = problem + leftNote(left, d.limitMegabytes);
+            CallForm f = newCallForm(m, d, now, left, locale);
             refuseOn(checkScreenData(f, QStringLiteral("1"), locale));
             result.callNumber = saveHelvaraRecord(calls, f, stamp, locale);
             writeAttachmentChanges(calls, result.callNumber, files, d.limitMegabytes);

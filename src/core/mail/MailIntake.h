@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "IntakeMessage.h"
+#include "calls/CallForm.h"
 
 namespace hv {
 
@@ -38,6 +39,13 @@ struct IntakeResult {
     qint64 callNumber = 0;
     QStringList filesLeft;  // attachments over the size limit, not kept
 };
+
+// The form of the new call a message makes, as the new-call screen would
+// hand it to its checks: the caller from the sender's name (else address),
+// the problem from the subject and text, the files left out named after it.
+CallForm newCallForm(const IntakeMessage& message, const IntakeDefaults& defaults,
+                     const QDateTime& now, const QStringList& filesLeft = {},
+                     const QLocale& locale = {});
 
 // The key the message is recorded under: its Message-ID, or a digest of it
 // when too long for the column.

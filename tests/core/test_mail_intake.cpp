@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "TestEnv.h"
 #include "attachments/Attachments.h"
 #include "base/DateText.h"
@@ -9,6 +11,8 @@
 #include "data/Schema.h"
 #include "history/CallHistory.h"
 #include "mail/IntakeMessage.h"
+#include "mail/IntakeOptions.h"
+#include "mail/IntakePoll.h"
 #include "mail/MailIntake.h"
 
 using namespace hv;
@@ -320,6 +324,60 @@ private slots:
         QCOMPARE(env.take(plainMail(id, QStringLiteral("s"))).outcome, IntakeOutcome::NewCall);
         QCOMPARE(env.take(plainMail(id, QStringLiteral("s"))).outcome, IntakeOutcome::AlreadyTaken);
         QVERIFY(intakeKey(id).size() < 100);
+    }
+
+    // One workstation at a time; a hold that ran out (its holder was killed)
+    // is taken over.
+    void oneWorkstationTakesMailAtATime() {
+        Env env;
+        const QDateTime t = env.now;
+        QVERIFY(takeIntakeLock(env.calls(), QStringLiteral("A"), t, 60));
+        QVERIFY(!takeIntakeLock(env.calls(), QStringLiteral("B"), t.addSecs(59), 60));
+        QVERIFY(takeIntakeLock(env.calls(), QStringLiteral("A"), t.addSecs(59), 60));
+        QVERIFY(takeIntakeLock(env.calls(), QStringLiteral("B"), t.addSecs(120), 60));
+        releaseIntakeLock(env.calls(), QStringLiteral("A"));  // not A's any more
+        QVERIFY(!takeIntakeLock(env.calls(), QStringLiteral("A"), t.addSecs(121), 60));
+        releaseIntakeLock(env.calls(), QStringLiteral("B"));
+        QVERIFY(takeIntakeLock(env.calls(), QStringLiteral("A"), t.addSecs(122), 60));
+    }
+
+    // The password never reaches the settings file; its own file is the
+    // user's alone.
+    void optionsKeepThePasswordApart() {
+        test::TestEnv env;
+        QCOMPARE(readIntakeOptions(*env.store).enabled, false);
+        QCOMPARE(readIntakeOptions(*env.store).account.tlsRequired, true);
+        IntakeOptions o;
+        o.enabled = true;
+        o.account.server = QStringLiteral("imap.example.org");
+        o.account.port = 143;
+        o.account.user = QStringLiteral("desk");
+        o.account.password = QStringLiteral("s3cret-Pass");
+        o.account.tlsRequired = false;
+        o.pollMinutes = 3;
+        o.defaults.openedBy = QStringLiteral("Ann Archer");
+        o.defaults.nature = QStringLiteral("Software");
+        writeIntakeOptions(*env.store, o);
+        const IntakeOptions back = readIntakeOptions(*env.store);
+        QCOMPARE(back.enabled, true);
+        QCOMPARE(back.account.server, o.account.server);
+        QCOMPARE(back.account.port, 143);
+        QCOMPARE(back.account.password, o.account.password);
+        QCOMPARE(back.account.tlsRequired, false);
+        QCOMPARE(back.pollMinutes, 3);
+        QCOMPARE(back.defaults.nature, o.defaults.nature);
+        for (const QString& name : QDir(env.store->rootFolder()).entryList(QDir::Files)) {
+            QFile f(QDir(env.store->rootFolder()).filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            if (name != QFileInfo(intakePasswordPath(*env.store)).fileName())
+                QVERIFY2(!f.readAll().contains("s3cret-Pass"), qPrintable(name));
+        }
+        struct stat st {};
+        QCOMPARE(::stat(intakePasswordPath(*env.store).toLocal8Bit().constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+        o.account.password.clear();
+        writeIntakeOptions(*env.store, o);
+        QVERIFY(!QFile::exists(intakePasswordPath(*env.store)));
     }
 };
 

@@ -176,4 +176,9 @@ void ImapMailbox::markTaken(qint64 uid) {
         run(folderUrl(), "UID MOVE " + id + ' ' + quotedFolder(account_.moveTo));
 }
 
+void ImapMailbox::leave(qint64 uid) {
+    run(folderUrl(),
+        "UID STORE " + QByteArray::number(uid) + " -FLAGS.SILENT (\\Seen " + kPendingKeyword + ')');
+}
+
 }  // namespace hv::mail

@@ -54,6 +54,8 @@ public:
     QByteArray fetch(qint64 uid);
     // The message is taken: flagged \Seen (or moved) and its keyword removed.
     void markTaken(qint64 uid);
+    // The message is left as it was found (unseen), for the mailbox's readers.
+    void leave(qint64 uid);
 
     // A folder name as an IMAP quoted string; throws kMailboxRefused for one
     // that cannot be sent (control characters, non-ASCII, empty).

@@ -97,6 +97,7 @@ IntakeRun IntakePoll::run(Database& calls, ImapMailbox& mailbox, const IntakeDef
                 if (e.number() == kUnreadableMessage)
                     unreadable_.insert(uid);
                 reportOnce(log, QStringLiteral("message %1").arg(uid), e);
+                mailbox.leave(uid);
                 ++result.left;
                 continue;
             }

@@ -29,6 +29,8 @@ struct ImapAccount {
     bool tlsRequired = true;
     QString caFile;  // trusted certificates; empty: the system's store
     int timeoutSeconds = 30;
+
+    bool operator==(const ImapAccount&) const = default;
 };
 
 // One connection to the mailbox, kept for the calls made on it. Every failure

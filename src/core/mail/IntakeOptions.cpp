@@ -103,4 +103,10 @@ void writeIntakeOptions(SettingsStore& store, const IntakeOptions& o) {
     }
 }
 
+void writeChangedIntakeOptions(SettingsStore& store, const IntakeOptions& before,
+                               const IntakeOptions& now) {
+    if (now != before)
+        writeIntakeOptions(store, now);
+}
+
 }  // namespace hv::mail

@@ -19,6 +19,8 @@ struct IntakeOptions {
     ImapAccount account;
     int pollMinutes = 5;
     IntakeDefaults defaults;
+
+    bool operator==(const IntakeOptions&) const = default;
 };
 
 constexpr int kDefaultIntakePollMinutes = 5;
@@ -27,6 +29,10 @@ IntakeOptions readIntakeOptions(const SettingsStore& store);
 // Writes the settings and the password file (removed when the password is
 // empty). Throws hv::Error 75 when the password cannot be kept.
 void writeIntakeOptions(SettingsStore& store, const IntakeOptions& options);
+// The same, only when they differ from those read before (an OK that changed
+// nothing here leaves the settings file as it was).
+void writeChangedIntakeOptions(SettingsStore& store, const IntakeOptions& before,
+                               const IntakeOptions& now);
 
 // "Helvara Mail Intake.secret" beside the settings, mode 0600.
 QString intakePasswordPath(const SettingsStore& store);

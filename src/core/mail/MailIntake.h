@@ -26,6 +26,8 @@ struct IntakeDefaults {
     QString primary;  // primary location
     QString secondary;
     int limitMegabytes = 10;
+
+    bool operator==(const IntakeDefaults&) const = default;
 };
 
 enum class IntakeOutcome {

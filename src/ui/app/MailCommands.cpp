@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTimer>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "base/CommandIds.h"
 #include "mail/Escalate.h"
 #include "mail/IntEsc.h"
+#include "mail/IntakePoll.h"
 #include "mail/Mailbox.h"
 
 namespace hv {
@@ -50,7 +52,8 @@ void registerMailCommands(MainForm& form) {
 
     auto poll = std::make_shared<mail::MailPoll>();
     auto polling = std::make_shared<bool>(false);
-    form.setMailPoll([&form, poll, polling] {
+    auto intake = std::make_shared<mail::IntakePoll>();
+    form.setMailPoll([&form, poll, polling, intake] {
         // A tick while the new-mail box of the last one is up waits its turn.
         if (*polling)
             return;
@@ -59,6 +62,13 @@ void registerMailCommands(MainForm& form) {
         guarded(ctx.errors, "MainForm.MailCheck_Timer", [&] {
             if (poll->tick(ctx))
                 form.mailIndicator()->show();
+        });
+        // Off unless the options turn it on; its failures go to the log only.
+        guarded(ctx.errors, "MainForm.MailIntake_Timer", [&] {
+            if (const int calls = intake->tick(ctx); calls > 0)
+                form.statusBar()->showMessage(
+                    QStringLiteral("%1 new call(s) from the help desk's mailbox.").arg(calls),
+                    60000);
         });
         *polling = false;
     });

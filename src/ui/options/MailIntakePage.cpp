@@ -37,6 +37,8 @@ QComboBox* list(QWidget* parent, const char* name) {
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMinimumContentsLength(14);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     return c;
 }
 
@@ -82,7 +84,7 @@ MailIntakePage::MailIntakePage(AppContext& ctx, QWidget* parent) : QWidget(paren
     txtIntakePoll_->setRange(1, 1440);
     txtIntakePoll_->setSuffix(QStringLiteral(" min"));
     form->addRow(QStringLiteral("Check e&very:"), txtIntakePoll_);
-    outer->addWidget(box);
+    outer->addWidget(box, 1);
 
     QFrame* calls = panel(this, "pnlIntakeCalls");
     auto* callForm = new QFormLayout(calls);
@@ -100,7 +102,7 @@ MailIntakePage::MailIntakePage(AppContext& ctx, QWidget* parent) : QWidget(paren
     callForm->addRow(QStringLiteral("Primary &location:"), cboIntakePrimary_);
     cboIntakeSecondary_ = list(calls, "cboIntakeSecondary");
     callForm->addRow(QStringLiteral("Secon&dary location:"), cboIntakeSecondary_);
-    outer->addWidget(calls);
+    outer->addWidget(calls, 1);
 
     connect(chkMailIntake_, &QCheckBox::toggled, this, &MailIntakePage::enableControls);
     // A choice refills the list below it, as on the new-call screen.

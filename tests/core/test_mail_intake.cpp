@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "CallDatabases.h"
+#include "ServerCluster.h"
 #include "TestEnv.h"
 #include "attachments/Attachments.h"
 #include "base/DateText.h"
@@ -324,6 +326,24 @@ private slots:
         QCOMPARE(env.take(plainMail(id, QStringLiteral("s"))).outcome, IntakeOutcome::NewCall);
         QCOMPARE(env.take(plainMail(id, QStringLiteral("s"))).outcome, IntakeOutcome::AlreadyTaken);
         QVERIFY(intakeKey(id).size() < 100);
+    }
+
+    // The server engine: the intake's table, its key and the lock row.
+    void theServerEngineKeepsOneCallPerMessage() {
+        QString uri;
+        HV_SERVER_URI(uri, QStringLiteral("intake"));
+        Env env;
+        env.ctx->db.calls = test::createLayoutDatabase(uri, false);
+        const QByteArray raw = plainMail(QStringLiteral("s1@x"), QStringLiteral("Server"));
+        const IntakeResult r = env.take(raw);
+        QCOMPARE(r.outcome, IntakeOutcome::NewCall);
+        QCOMPARE(env.take(raw).outcome, IntakeOutcome::AlreadyTaken);
+        QCOMPARE(env.callCount(), 1);
+        QCOMPARE(callHistory(env.calls(), r.callNumber).size(), 1);
+        QVERIFY(takeIntakeLock(env.calls(), QStringLiteral("A"), env.now));
+        QVERIFY(!takeIntakeLock(env.calls(), QStringLiteral("B"), env.now));
+        env.calls().close();
+        Database::dropServerDatabase(uri);
     }
 
     // One workstation at a time; a hold that ran out (its holder was killed)

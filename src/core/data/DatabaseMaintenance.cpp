@@ -99,7 +99,9 @@ QList<LayoutTable> salvageLayout(const QString& path, MaintenanceTarget target) 
     layout << callHistoryTable();
     layout << attachmentTable();
     bool shared = true;
-    bool intake = true;
+    // Taken messages are flagged in the mailbox too: an unreadable list
+    // leaves the table out rather than add it to a file that never had it.
+    bool intake = false;
     try {
         const Database db = Database::open(path);
         shared = db.hasTable(QString::fromLatin1(table::SharedSettings));

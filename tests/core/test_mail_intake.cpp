@@ -155,6 +155,28 @@ private slots:
             QCOMPARE(m.files[0].contents, QByteArray("\x00\x01\x02\xff", 4));
     }
 
+    void htmlBecomesText_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unclosed script hides the rest") << "before<script>x = 1; after"
+                                                        << "before";
+        QTest::newRow("unclosed comment") << "a<!-- b <p>c"
+                                          << "a";
+        QTest::newRow("unclosed tag") << "a <b c"
+                                      << "a";
+        QTest::newRow("closing tag names no script") << "a</script>b"
+                                                     << "ab";
+        QTest::newRow("entities") << "&lt;x&gt; &amp &#65;&#x42; &#0; &#x110000; &nosuch;"
+                                  << "<x> &amp AB &#0; &#x110000; &nosuch;";
+        QTest::newRow("white space and blocks") << "  one\n  two<div>three</div><li>four"
+                                                << "one two\nthree\n\nfour";
+    }
+    void htmlBecomesText() {
+        QFETCH(QString, html);
+        QFETCH(QString, text);
+        QCOMPARE(htmlToText(html), text);
+    }
+
     void missingHeadersHaveStandIns() {
         const QByteArray raw = rawMail({"From: a@b.c", "Subject: No date", "", "x"});
         const IntakeMessage m = parseIntakeMessage(raw);

@@ -170,19 +170,19 @@ QString entityText(const QString& name) {
 
 }  // namespace
 
+// One pass, every search going forward from where the last ended: a body
+// from outside (thousands of unclosed tags, comments or entities) costs its
+// length, never its length squared.
 QString htmlToText(const QString& html) {
-    static const QRegularExpression hidden(
-        QStringLiteral("<(script|style|head|title)\\b[^>]*>.*?</\\1\\s*>"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression comment(QStringLiteral("<!--.*?-->"),
-                                            QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression breaking(
-        QStringLiteral("^/?(br|p|div|tr|li|h[1-6]|table|blockquote|pre|hr)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString source = html;
-    source.remove(comment);
-    source.remove(hidden);
-
+    static const QStringList hidden{QStringLiteral("script"), QStringLiteral("style"),
+                                    QStringLiteral("head"), QStringLiteral("title")};
+    static const QStringList breaking{
+        QStringLiteral("br"), QStringLiteral("p"),   QStringLiteral("div"),
+        QStringLiteral("tr"), QStringLiteral("li"),  QStringLiteral("table"),
+        QStringLiteral("h1"), QStringLiteral("h2"),  QStringLiteral("h3"),
+        QStringLiteral("h4"), QStringLiteral("h5"),  QStringLiteral("h6"),
+        QStringLiteral("hr"), QStringLiteral("pre"), QStringLiteral("blockquote")};
+    const QString& source = html;
     QString out;
     out.reserve(source.size());
     bool space = false;  // white space seen and not yet written
@@ -195,11 +195,34 @@ QString htmlToText(const QString& html) {
     for (qsizetype i = 0; i < source.size(); ++i) {
         const QChar c = source[i];
         if (c == QLatin1Char('<')) {
+            if (QStringView(source).mid(i, 4) == QLatin1String("<!--")) {
+                const qsizetype end = source.indexOf(QLatin1String("-->"), i + 4);
+                if (end < 0)
+                    break;
+                i = end + 2;
+                continue;
+            }
             const qsizetype end = source.indexOf(QLatin1Char('>'), i + 1);
             if (end < 0)
                 break;  // an unclosed tag hides the rest, as in a browser
-            const QString tag = source.mid(i + 1, end - i - 1).trimmed();
-            if (breaking.match(tag).hasMatch()) {
+            qsizetype n = i + 1;
+            const bool closing = n < end && source[n] == QLatin1Char('/');
+            if (closing)
+                ++n;
+            qsizetype nameEnd = n;
+            while (nameEnd < end && nameEnd - n < 12 && source[nameEnd].isLetterOrNumber())
+                ++nameEnd;
+            const QString name = source.mid(n, nameEnd - n).toLower();
+            if (!closing && hidden.contains(name)) {
+                const qsizetype close =
+                    source.indexOf(QStringLiteral("</") + name, end + 1, Qt::CaseInsensitive);
+                const qsizetype closeEnd = close < 0 ? -1 : source.indexOf(QLatin1Char('>'), close);
+                if (closeEnd < 0)
+                    break;
+                i = closeEnd;
+                continue;
+            }
+            if (breaking.contains(name)) {
                 while (out.endsWith(QLatin1Char(' ')))
                     out.chop(1);
                 if (!out.endsWith(QLatin1String("\n\n")))
@@ -208,9 +231,12 @@ QString htmlToText(const QString& html) {
             }
             i = end;
         } else if (c == QLatin1Char('&')) {
-            const qsizetype end = source.indexOf(QLatin1Char(';'), i + 1);
-            const QString text =
-                end > i && end - i <= 10 ? entityText(source.mid(i + 1, end - i - 1)) : QString();
+            qsizetype end = i + 1;
+            while (end < source.size() && end - i <= 10 && source[end] != QLatin1Char(';'))
+                ++end;
+            const QString text = end < source.size() && source[end] == QLatin1Char(';')
+                                     ? entityText(source.mid(i + 1, end - i - 1))
+                                     : QString();
             if (text.isEmpty()) {
                 put(QStringLiteral("&"));
             } else {

@@ -139,6 +139,26 @@ private slots:
         QCOMPARE(env.server.seenCount(), 7);
     }
 
+    // A message too large to take waits in the mailbox, unseen; the others
+    // go on.
+    void aMessageTooLargeIsLeft() {
+        Env env;
+        if (!env.server.start(true))
+            QSKIP(qPrintable(env.server.whyNot()));
+        env.server.deliver(plainMail(QStringLiteral("big@x"), QStringLiteral("Big"),
+                                     QString(5000, QLatin1Char('x'))));
+        env.server.deliver(plainMail(QStringLiteral("small@x"), QStringLiteral("Small")));
+        ImapAccount a = env.account();
+        a.maxMessageBytes = 2000;
+        for (int i = 0; i < 2; ++i) {
+            const IntakeRun r = env.run(a);
+            QCOMPARE(r.left, 1);
+        }
+        QCOMPARE(env.callers(), QStringList{"Dana Dole"});
+        QCOMPARE(env.server.seenCount(), 1);
+        QCOMPARE(env.errlog().count(QStringLiteral("(%1)").arg(kMessageTooLarge)), 1);
+    }
+
     void takenMessagesMayBeMoved() {
         Env env;
         if (!env.server.start(true))

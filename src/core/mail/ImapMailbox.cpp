@@ -16,8 +16,19 @@ void initOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+struct Sink {
+    QByteArray bytes;
+    qint64 limit = 0;
+    bool overflow = false;
+};
+
 size_t collect(char* data, size_t size, size_t count, void* user) {
-    static_cast<QByteArray*>(user)->append(data, qsizetype(size * count));
+    auto* sink = static_cast<Sink*>(user);
+    if (sink->bytes.size() + qint64(size * count) > sink->limit) {
+        sink->overflow = true;
+        return 0;  // ends the transfer
+    }
+    sink->bytes.append(data, qsizetype(size * count));
     return size * count;
 }
 
@@ -95,7 +106,8 @@ QByteArray ImapMailbox::run(const QByteArray& url, const QByteArray& command) {
     auto* curl = static_cast<CURL*>(curl_);
     if (!curl)
         throw Error(kMailboxUnreachable, QStringLiteral("The mail transfer could not start."));
-    QByteArray body;
+    Sink body;
+    body.limit = account_.maxMessageBytes;
     char errorText[CURL_ERROR_SIZE] = {};
     const QByteArray user = account_.user.toUtf8();
     const QByteArray password = account_.password.toUtf8();
@@ -123,7 +135,12 @@ QByteArray ImapMailbox::run(const QByteArray& url, const QByteArray& command) {
     curl_easy_setopt(curl, CURLOPT_PASSWORD, nullptr);
     curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
     if (code == CURLE_OK)
-        return body;
+        return body.bytes;
+    if (body.overflow)
+        throw Error(
+            kMessageTooLarge,
+            QStringLiteral("A message in the mailbox is larger than %1 MB and was left there.")
+                .arg(account_.maxMessageBytes / (1024 * 1024)));
 
     QString why = QString::fromUtf8(errorText).trimmed();
     if (why.isEmpty())

@@ -16,6 +16,8 @@ constexpr int kMailboxLoginRefused = 20111;
 constexpr int kMailboxNotSecure = 20112;
 // The server refused a command (folder missing, message gone, ...).
 constexpr int kMailboxRefused = 20113;
+// A message larger than the intake takes (ImapAccount::maxMessageBytes).
+constexpr int kMessageTooLarge = 20114;
 
 // The help desk's mailbox as the options name it.
 struct ImapAccount {
@@ -29,6 +31,8 @@ struct ImapAccount {
     bool tlsRequired = true;
     QString caFile;  // trusted certificates; empty: the system's store
     int timeoutSeconds = 30;
+    // A message beyond this is left in the mailbox rather than held in memory.
+    qint64 maxMessageBytes = 64 * 1024 * 1024;
 
     bool operator==(const ImapAccount&) const = default;
 };
@@ -52,7 +56,7 @@ public:
     // UIDs of the messages not taken yet: unseen, or fetched by a poll that
     // did not finish.
     QList<qint64> waiting();
-    // The message as the server holds it.
+    // The message as the server holds it; kMessageTooLarge beyond the limit.
     QByteArray fetch(qint64 uid);
     // The message is taken: flagged \Seen (or moved) and its keyword removed.
     void markTaken(qint64 uid);

@@ -87,14 +87,17 @@ IntakeRun IntakePoll::run(Database& calls, ImapMailbox& mailbox, const IntakeDef
                 ++result.left;
                 continue;
             }
-            const QByteArray raw = mailbox.fetch(uid);
             IntakeResult taken;
             try {
+                const QByteArray raw = mailbox.fetch(uid);
                 taken = takeMessage(calls, parseIntakeMessage(raw), defaults, now());
             } catch (const Error& e) {
-                // Left where it is; a message that is no mail is not fetched
-                // again, a refused one is tried again at the next poll.
-                if (e.number() == kUnreadableMessage)
+                if (e.number() != kUnreadableMessage && e.number() != kMessageTooLarge &&
+                    e.number() != kIntakeRefused)
+                    throw;  // the server or the call database: the run stops
+                // Left where it is; a message that is no mail (or too large)
+                // is not fetched again, a refused one is tried at the next poll.
+                if (e.number() != kIntakeRefused)
                     unreadable_.insert(uid);
                 reportOnce(log, QStringLiteral("message %1").arg(uid), e);
                 mailbox.leave(uid);

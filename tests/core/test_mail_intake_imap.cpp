@@ -197,7 +197,7 @@ private slots:
         if (failure == QLatin1String("clear"))
             a.tlsRequired = true;
         if (failure == QLatin1String("down"))
-            env.server.stop();
+            a.port = test::ImapServer::unusedPort();
         for (int i = 0; i < 2; ++i)
             QCOMPARE(env.run(a).newCalls, 0);
         QCOMPARE(env.callers(), QStringList());

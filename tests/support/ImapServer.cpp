@@ -72,6 +72,10 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 ImapServer::ImapServer() = default;
 
+int ImapServer::unusedPort() {
+    return freePort();
+}
+
 ImapServer::~ImapServer() {
     stop();
 }
@@ -171,6 +175,7 @@ protocols = imap
 listen = 127.0.0.1
 ssl = %2
 disable_plaintext_auth = no
+auth_failure_delay = 0
 auth_mechanisms = plain login
 default_internal_user = %3
 default_internal_group = %4

@@ -25,6 +25,8 @@ public:
     bool running() const { return process_.state() == QProcess::Running; }
 
     int port() const { return port_; }
+    // A loopback port nothing listens on (a server that is down).
+    static int unusedPort();
     int tlsPort() const { return tlsPort_; }
     QString caFile() const;
     QString user() const { return QStringLiteral("desk"); }

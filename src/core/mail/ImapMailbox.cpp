@@ -123,7 +123,9 @@ QByteArray ImapMailbox::run(const QByteArray& url, const QByteArray& command) {
                      account_.tlsRequired ? long(CURLUSESSL_ALL) : long(CURLUSESSL_TRY));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.isEmpty() ? nullptr : caFile.constData());
+    // The system's store unless the account names a file (libcurl keeps a copy).
+    if (!caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(account_.timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(account_.timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
@@ -133,7 +135,6 @@ QByteArray ImapMailbox::run(const QByteArray& url, const QByteArray& command) {
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(curl, CURLOPT_USERNAME, nullptr);
     curl_easy_setopt(curl, CURLOPT_PASSWORD, nullptr);
-    curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
     if (code == CURLE_OK)
         return body.bytes;
     if (body.overflow)

@@ -12,13 +12,13 @@
 
 using namespace hv;
 
-// The main window's minute timer takes the help desk's mail when the options
+// The main window's intake timer takes the help desk's mail when the options
 // say so, and leaves the mailbox alone when they do not.
 class TestMailIntakeWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void theMinuteTimerOpensCallsFromMail() {
+    void theIntakeTimerOpensCallsFromMail() {
         test::TestEnv env;
         test::ImapServer server;
         if (!server.start(false))
@@ -32,7 +32,10 @@ private slots:
 
         Navigator nav;
         MainForm* form = MainForm::open(*env.ctx, nav);
-        form->mailCheck()->setInterval(1);
+        auto* timer = form->findChild<QTimer*>(QStringLiteral("MailIntakeCheck"));
+        QVERIFY(timer && timer->isActive());
+        QCOMPARE(timer->interval(), 60000);
+        timer->setInterval(1);
         // Off (the default): ticks take nothing.
         QTest::qWait(50);
         QCOMPARE(env.ctx->db.calls.count(kCallTable), 0);
@@ -51,7 +54,7 @@ private slots:
                       QStringLiteral("Floor 1"),    10};
         mail::writeIntakeOptions(*env.store, o);
         QTRY_COMPARE_WITH_TIMEOUT(env.ctx->db.calls.count(kCallTable), qint64(1), 20000);
-        form->mailCheck()->stop();
+        timer->stop();
         QCOMPARE(form->statusBar()->currentMessage(),
                  QStringLiteral("1 new call(s) from the help desk's mailbox."));
         QCOMPARE(server.seenCount(), 1);

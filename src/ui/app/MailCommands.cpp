@@ -52,8 +52,7 @@ void registerMailCommands(MainForm& form) {
 
     auto poll = std::make_shared<mail::MailPoll>();
     auto polling = std::make_shared<bool>(false);
-    auto intake = std::make_shared<mail::IntakePoll>();
-    form.setMailPoll([&form, poll, polling, intake] {
+    form.setMailPoll([&form, poll, polling] {
         // A tick while the new-mail box of the last one is up waits its turn.
         if (*polling)
             return;
@@ -63,15 +62,25 @@ void registerMailCommands(MainForm& form) {
             if (poll->tick(ctx))
                 form.mailIndicator()->show();
         });
-        // Off unless the options turn it on; its failures go to the log only.
+        *polling = false;
+    });
+
+    // The help desk's mailbox has a minute timer of its own: off unless the
+    // options turn the intake on, and its failures go to the log only.
+    auto intake = std::make_shared<mail::IntakePoll>();
+    auto* intakeCheck = new QTimer(&form);
+    intakeCheck->setObjectName(QStringLiteral("MailIntakeCheck"));
+    intakeCheck->setInterval(60000);
+    QObject::connect(intakeCheck, &QTimer::timeout, &form, [&form, intake] {
+        AppContext& ctx = form.context();
         guarded(ctx.errors, "MainForm.MailIntake_Timer", [&] {
             if (const int calls = intake->tick(ctx); calls > 0)
                 form.statusBar()->showMessage(
                     QStringLiteral("%1 new call(s) from the help desk's mailbox.").arg(calls),
                     60000);
         });
-        *polling = false;
     });
+    intakeCheck->start();
 }
 
 }  // namespace hv

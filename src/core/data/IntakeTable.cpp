@@ -18,7 +18,11 @@ LayoutTable mailIntakeTable() {
     at.name = QString::fromLatin1(intakecol::TakenAt);
     at.type = ColumnType::Date;
     at.required = true;
-    return {{QString::fromLatin1(table::MailIntake), {id, call, at}},
+    ColumnDef by;
+    by.name = QString::fromLatin1(intakecol::TakenBy);
+    by.type = ColumnType::Text;
+    by.size = 255;
+    return {{QString::fromLatin1(table::MailIntake), {id, call, at, by}},
             {{QStringLiteral("FindMessage"), id.name, true, true}}};
 }
 

@@ -14,11 +14,13 @@ namespace intakecol {
 inline const char* const MessageId = "MessageID";
 inline const char* const Call = "RecordID";
 inline const char* const TakenAt = "TakenAt";
+inline const char* const TakenBy = "TakenBy";
 }  // namespace intakecol
 
 // The messages the mail intake has taken from the help desk's mailbox: one row
 // per Message-ID (its primary index, so no message is taken twice, whichever
-// workstation tries), the call it became or was added to, and when. Not part
+// workstation tries), the call it became or was added to, when, and (for the
+// row that holds the intake for one workstation) by whom. Not part
 // of the call layout: the first intake makes it, so older files keep opening.
 LayoutTable mailIntakeTable();
 

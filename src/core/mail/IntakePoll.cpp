@@ -9,25 +9,35 @@
 #include "app/AppContext.h"
 #include "base/ErrorReporter.h"
 #include "data/Database.h"
-#include "data/SharedSettings.h"
+#include "data/IntakeTable.h"
 
 namespace hv::mail {
 
 namespace {
 
-const QString kLockName = QStringLiteral("Mail Intake Lock");
-
+// The hold is a row of the intake's own table, which every workstation that
+// takes mail may write (unlike the administrators' shared settings): its
+// key cannot be a message's (those are "<id>" or "sha256:..."), its TakenBy
 // "holder|expiry", the expiry in UTC so workstations in other zones agree.
+const QString kLockKey = QStringLiteral("(intake lock)");
+
 struct Hold {
     QString holder;
     QDateTime until;
 };
 
+Where lockRow() {
+    return {QStringLiteral("MessageID = ?"), {kLockKey}};
+}
+
 std::optional<Hold> readHold(const Database& calls) {
-    const auto value = shared::readSetting(calls, kLockName);
-    if (!value || value->isNull())
+    Select q;
+    q.table = QString::fromLatin1(table::MailIntake);
+    q.where = lockRow();
+    const auto row = calls.findFirst(q);
+    if (!row)
         return std::nullopt;
-    const QString text = value->toString();
+    const QString text = row->text(QString::fromLatin1(intakecol::TakenBy));
     const qsizetype bar = text.lastIndexOf(QLatin1Char('|'));
     if (bar < 0)
         return std::nullopt;
@@ -37,6 +47,8 @@ std::optional<Hold> readHold(const Database& calls) {
 }  // namespace
 
 bool takeIntakeLock(Database& calls, const QString& holder, const QDateTime& now, int seconds) {
+    ensureMailIntakeTable(calls);
+    const QString name = QString::fromLatin1(table::MailIntake);
     bool taken = false;
     // Looked at and written under one write lock: two workstations never both
     // see it free.
@@ -44,19 +56,28 @@ bool takeIntakeLock(Database& calls, const QString& holder, const QDateTime& now
         const auto hold = readHold(calls);
         if (hold && hold->holder != holder && hold->until.isValid() && hold->until > now.toUTC())
             return;
-        shared::writeSetting(
-            calls, kLockName,
-            holder + QLatin1Char('|') + now.toUTC().addSecs(seconds).toString(Qt::ISODate));
+        const Record row{{QString::fromLatin1(intakecol::MessageId), kLockKey},
+                         {QString::fromLatin1(intakecol::Call), 0},
+                         {QString::fromLatin1(intakecol::TakenAt), now},
+                         {QString::fromLatin1(intakecol::TakenBy),
+                          holder.left(200) + QLatin1Char('|') +
+                              now.toUTC().addSecs(seconds).toString(Qt::ISODate)}};
+        if (calls.count(name, lockRow()) > 0)
+            calls.update(name, lockRow(), row);
+        else
+            calls.insert(name, row);
         taken = true;
     });
     return taken;
 }
 
 void releaseIntakeLock(Database& calls, const QString& holder) {
+    if (!calls.hasTable(QString::fromLatin1(table::MailIntake)))
+        return;
     calls.transaction([&] {
         const auto hold = readHold(calls);
-        if (hold && hold->holder == holder)
-            shared::writeSetting(calls, kLockName, QString());
+        if (hold && hold->holder == holder.left(200))
+            calls.remove(QString::fromLatin1(table::MailIntake), lockRow());
     });
 }
 

@@ -17,9 +17,9 @@ class ErrorReporter;
 
 namespace mail {
 
-// One workstation takes mail at a time: a row of the call database's shared
-// settings names the holder and when its hold ends, so a workstation killed
-// while it holds it blocks the others only until then.
+// One workstation takes mail at a time: a row of the intake's table names
+// the holder and when its hold ends, so a workstation killed while it holds it
+// blocks the others only until then.
 constexpr int kIntakeLockSeconds = 300;
 bool takeIntakeLock(Database& calls, const QString& holder, const QDateTime& now,
                     int seconds = kIntakeLockSeconds);

@@ -105,8 +105,12 @@ CallForm newCallForm(const IntakeMessage& m, const IntakeDefaults& d, const QDat
 }
 
 QString intakeKey(const QString& messageId) {
-    if (messageId.size() <= 255)
+    // A digest already (a message without an ID) stays as it is; an ID keeps
+    // its angle brackets, so no key is ever the intake lock's.
+    if (messageId.startsWith(QLatin1String("sha256:")) && messageId.size() == 71)
         return messageId;
+    if (messageId.size() <= 253)
+        return QLatin1Char('<') + messageId + QLatin1Char('>');
     return QStringLiteral("sha256:") +
            QString::fromLatin1(
                QCryptographicHash::hash(messageId.toUtf8(), QCryptographicHash::Sha256).toHex());
@@ -128,7 +132,7 @@ IntakeResult takeMessage(Database& calls, const IntakeMessage& m, const IntakeDe
     const QString body = clipped(m.text, kTextLength);
 
     calls.transaction([&] {
-        if (messageTaken(calls, key)) {
+        if (messageTaken(calls, m.messageId)) {
             result.outcome = IntakeOutcome::AlreadyTaken;
             return;
         }

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     hv::mail::calledNumberInSubject(m.subject);
     const QDateTime now(QDate(2026, 12, 16), QTime(14, 30));
-    const hv::mail::IntakeDefaults defaults{"Ann Archer", "Software", "Editor", "Head Office",
-                                            "Floor 1",   10};
+    const hv::mail::IntakeDefaults defaults{"Ann Archer",  "Software", "Editor",
+                                            "Head Office", "Floor 1",  10};
     hv::CallForm form = hv::mail::newCallForm(m, defaults, now);
     // Whatever the message says, the new call passes the screen's checks and
     // its row can be written.

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   libsqlite3-dev libssl-dev libcurl4-openssl-dev
   xvfb xauth xdg-utils
-  python3-aiosmtpd
+  python3-aiosmtpd dovecot-imapd libgmime-3.0-dev
   dpkg-dev file lintian desktop-file-utils sqlite3 python3
   poppler-utils
   clang lld libfuzzer-14-dev

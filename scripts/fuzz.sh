@@ -32,7 +32,7 @@ shift || true
 CXX=clang++ BUILD_DIR=build-fuzz BUILD_TYPE=RelWithDebInfo BUILD_TARGET=hv_fuzz \
   ./scripts/build.sh -DHV_FUZZ=ON -DBUILD_TESTING=OFF -DHV_PCH=OFF
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_date_text fuzz_numbers fuzz_settings fuzz_formula fuzz_profile fuzz_contact_date)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_date_text fuzz_numbers fuzz_settings fuzz_formula fuzz_profile fuzz_contact_date fuzz_mail_intake)
 export ASAN_OPTIONS=detect_leaks=${HV_FUZZ_LEAKS:-0} UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 cd build-fuzz
 for t in "${targets[@]}"; do

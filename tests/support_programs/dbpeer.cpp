@@ -31,21 +31,31 @@
 //                                        logs in at a workstation whose
 //                                        settings are in that folder; prints
 //                                        "administration" or "refused"
+//   dbpeer intake-killed <path> <port> <user> <password> <ca file>
+//                                        takes the mail of the IMAP server on
+//                                        127.0.0.1 into the calls and kills
+//                                        itself (SIGKILL) after storing the
+//                                        first message, before marking it
 //   dbpeer work ... / dbpeer soak ...    the crash and soak writers (workloads.cpp)
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
+#include <csignal>
 #include <iostream>
 #include <string>
 
 #include "SampleCall.h"
 #include "app/AppContext.h"
 #include "attachments/Attachments.h"
+#include "base/ErrorReporter.h"
 #include "base/ScriptedWindowSystem.h"
 #include "base/SettingsStore.h"
 #include "calls/CallWrite.h"
 #include "data/Database.h"
 #include "data/DatabaseFiles.h"
+#include "mail/ImapMailbox.h"
+#include "mail/IntakePoll.h"
 #include "users/Login.h"
 #include "workloads.h"
 
@@ -132,6 +142,23 @@ int run(const QStringList& args) {
         const NewAttachment file = readAttachmentFile(args.value(4), 10, QStringLiteral("Peer"),
                                                       QDateTime::currentDateTime());
         writeAttachmentChanges(db, args.value(3).toLongLong(), {{file}, {}}, 10);
+    } else if (command == u"intake-killed") {
+        mail::ImapAccount account;
+        account.server = QStringLiteral("127.0.0.1");
+        account.port = args.value(3).toInt();
+        account.user = args.value(4);
+        account.password = args.value(5);
+        account.caFile = args.value(6);
+        mail::ImapMailbox mailbox(account);
+        mail::IntakePoll poll(QStringLiteral("peer"));
+        poll.afterStored = [](qint64) { std::raise(SIGKILL); };
+        ScriptedWindowSystem ws;
+        ErrorReporter log(ws, QDir::tempPath());
+        poll.run(
+            db, mailbox,
+            {QStringLiteral("Peer"), QStringLiteral("Software"), QStringLiteral("Editor"),
+             QStringLiteral("Head Office"), QStringLiteral("Floor 1"), 10},
+            [] { return QDateTime::currentDateTime(); }, log);
     } else if (command == u"hold") {
         db.count(kTable);
         say("ready");

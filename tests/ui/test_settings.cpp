@@ -14,6 +14,7 @@
 #include "TestEnv.h"
 #include "calls/ServiceLevels.h"
 #include "data/Database.h"
+#include "mail/IntakeOptions.h"
 #include "options/Settings.h"
 
 using namespace hv;
@@ -65,6 +66,49 @@ class TestSettings : public QObject {
     Q_OBJECT
 
 private slots:
+    // Off and untouched, OK writes none of the intake's keys; filled in, the
+    // settings and the password (kept apart) come back as typed.
+    void mailIntakeTab() {
+        {
+            Dialog d;
+            QVERIFY(
+                !d.dialog->findChild<QLineEdit*>(QStringLiteral("txtIntakeServer"))->isEnabled());
+            QTest::mouseClick(d.ok, Qt::LeftButton);
+            QCOMPARE(d.written("Mail Intake"), QStringLiteral("<none>"));
+        }
+        Dialog d;
+        const auto edit = [&](const char* name) {
+            return d.dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
+        };
+        const auto combo = [&](const char* name) {
+            return d.dialog->findChild<QComboBox*>(QString::fromLatin1(name));
+        };
+        auto* on = d.dialog->findChild<QCheckBox*>(QStringLiteral("chkMailIntake"));
+        auto* tls = d.dialog->findChild<QCheckBox*>(QStringLiteral("chkIntakeTls"));
+        QVERIFY(tls->isChecked());
+        on->click();
+        QVERIFY(edit("txtIntakeServer")->isEnabled());
+        QTest::keyClicks(edit("txtIntakeServer"), QStringLiteral("imap.example.org"));
+        QTest::keyClicks(edit("txtIntakeUser"), QStringLiteral("desk"));
+        QTest::keyClicks(edit("txtIntakePassword"), QStringLiteral("pa55word"));
+        QCOMPARE(edit("txtIntakePassword")->echoMode(), QLineEdit::Password);
+        combo("cboIntakeOpenedBy")->setCurrentText(QStringLiteral("Ann Archer"));
+        combo("cboIntakeNature")->setCurrentText(QStringLiteral("Software"));
+        d.dialog->findChild<QSpinBox*>(QStringLiteral("txtIntakePoll"))->setValue(2);
+        QTest::mouseClick(d.ok, Qt::LeftButton);
+        const mail::IntakeOptions o = mail::readIntakeOptions(*d.store);
+        QVERIFY(o.enabled);
+        QCOMPARE(o.account.server, QStringLiteral("imap.example.org"));
+        QCOMPARE(o.account.port, mail::kImapsPort);
+        QCOMPARE(o.account.password, QStringLiteral("pa55word"));
+        QVERIFY(o.account.tlsRequired);
+        QCOMPARE(o.account.folder, QStringLiteral("INBOX"));
+        QCOMPARE(o.pollMinutes, 2);
+        QCOMPARE(o.defaults.openedBy, QStringLiteral("Ann Archer"));
+        QCOMPARE(o.defaults.nature, QStringLiteral("Software"));
+        QCOMPARE(d.written("Mail Intake Password"), QStringLiteral("<none>"));
+    }
+
     // The service levels are the desk's: read from and written to the call
     // database, never this workstation's settings; OK writes them only when
     // they were changed on the dialog.
@@ -133,8 +177,9 @@ private slots:
         Dialog d({{cell::KBPrompt, "2"}, {cell::CheckMailTime, "5"}});
         QCOMPARE(d.dialog->windowTitle(), QStringLiteral("Helvara 9.0 Options"));
         auto* tabs = d.dialog->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
-        QCOMPARE(tabs->count(), 5);
+        QCOMPARE(tabs->count(), 6);
         QCOMPARE(tabs->tabText(1), QStringLiteral("Screen Behaviour"));
+        QCOMPARE(tabs->tabText(5), QStringLiteral("Mail Intake"));
         QCOMPARE(tabs->currentIndex(), 0);
         QCOMPARE(d.ok->text(), QStringLiteral("OK"));
         QCOMPARE(d.cancel->text(), QStringLiteral("Cancel"));

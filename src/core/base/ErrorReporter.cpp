@@ -49,6 +49,10 @@ QString ErrorReporter::logPath() const {
 void ErrorReporter::report(int number, const QString& message) {
     ws_.messageBox(boxText(message, locator_, number), BoxKind::Warning,
                    QStringLiteral("Error Message"));
+    logOnly(number, message);
+}
+
+void ErrorReporter::logOnly(int number, const QString& message) {
     QFile log(logPath());
     if (log.open(QIODevice::Append))
         log.write(logLine(clock_.now(), message, locator_, number).toUtf8());

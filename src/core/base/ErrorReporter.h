@@ -22,6 +22,9 @@ public:
 
     void report(int number, const QString& message);
     void report(const Error& e) { report(e.number(), e.message()); }
+    // Only the line in errlog.log: for work in the background (the mail
+    // intake), where a box every minute would stop the user's work.
+    void logOnly(int number, const QString& message);
 
     // Where the last line went (the program folder, or the user data folder
     // when the program folder cannot be written).

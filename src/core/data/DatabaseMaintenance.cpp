@@ -7,6 +7,7 @@
 #include "DatabaseFiles.h"
 #include "FileMoves.h"
 #include "HistoryTable.h"
+#include "IntakeTable.h"
 #include "Salvage.h"
 #include "SharedSettings.h"
 
@@ -89,9 +90,10 @@ bool stillDamaged(const Database& db) {
 
 // The job's layout, with the call history and the files kept with calls
 // (which every call database gets when opened: an older file gets the empty
-// tables it would get when next opened) and the shared settings of a call
-// database that has them (the administration password among them); a file
-// whose table list cannot be read keeps whatever of them can still be found.
+// tables it would get when next opened), and the shared settings (the
+// administration password among them) and the messages taken in by mail of a
+// call database that has them; a file whose table list cannot be read keeps
+// whatever of them can still be found.
 QList<LayoutTable> salvageLayout(const QString& path, MaintenanceTarget target) {
     if (target != MaintenanceTarget::Calls)
         return knowledgeBaseLayout() << attachmentTable();
@@ -99,12 +101,19 @@ QList<LayoutTable> salvageLayout(const QString& path, MaintenanceTarget target) 
     layout << callHistoryTable();
     layout << attachmentTable();
     bool shared = true;
+    // Taken messages are flagged in the mailbox too: an unreadable list
+    // leaves the table out rather than add it to a file that never had it.
+    bool intake = false;
     try {
-        shared = Database::open(path).hasTable(QString::fromLatin1(table::SharedSettings));
+        const Database db = Database::open(path);
+        shared = db.hasTable(QString::fromLatin1(table::SharedSettings));
+        intake = db.hasTable(QString::fromLatin1(table::MailIntake));
     } catch (const Error&) {
     }
     if (shared)
         layout << sharedSettingsTable();
+    if (intake)
+        layout << mailIntakeTable();
     return layout;
 }
 

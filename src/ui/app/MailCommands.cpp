@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTimer>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "data/Schema.h"
 #include "mail/Escalate.h"
 #include "mail/IntEsc.h"
+#include "mail/IntakePoll.h"
 #include "mail/Mailbox.h"
 
 namespace hv {
@@ -71,6 +73,23 @@ void registerMailCommands(MainForm& form) {
         if (form.mailCheck()->isActive())
             run(true);
     });
+
+    // The help desk's mailbox has a minute timer of its own: off unless the
+    // options turn the intake on, and its failures go to the log only.
+    auto intake = std::make_shared<mail::IntakePoll>();
+    auto* intakeCheck = new QTimer(&form);
+    intakeCheck->setObjectName(QStringLiteral("MailIntakeCheck"));
+    intakeCheck->setInterval(60000);
+    QObject::connect(intakeCheck, &QTimer::timeout, &form, [&form, intake] {
+        AppContext& ctx = form.context();
+        guarded(ctx.errors, "MainForm.MailIntake_Timer", [&] {
+            if (const int calls = intake->tick(ctx); calls > 0)
+                form.statusBar()->showMessage(
+                    QStringLiteral("%1 new call(s) from the help desk's mailbox.").arg(calls),
+                    60000);
+        });
+    });
+    intakeCheck->start();
 }
 
 }  // namespace hv

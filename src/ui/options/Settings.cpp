@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "MailIntakePage.h"
 #include "app/AppContext.h"
 #include "app/SettingsProcedures.h"
 #include "attachments/AttachmentRules.h"
@@ -91,6 +92,8 @@ void Settings::buildControls() {
         SSTab1_->addTab(page, options::tabCaption(tab));
     }
     SSTab1_->addTab(serviceLevelsPage(), QStringLiteral("Service Levels"));
+    intakePage_ = new MailIntakePage(ctx_, SSTab1_);
+    SSTab1_->addTab(intakePage_, QStringLiteral("Mail Intake"));
     // Every tab's caption shows: the dialog grows to them rather than scroll.
     SSTab1_->setUsesScrollButtons(false);
 
@@ -291,7 +294,9 @@ void Settings::formLoad() {
         guarded(ctx_.errors, "Settings.Form_Load",
                 [&] { storedLevels_ = sla::readServiceLevels(ctx_.db.calls); });
     showServiceLevels(storedLevels_.value_or(sla::ServiceLevels{}));
-    SSTab1_->widget(SSTab1_->count() - 1)->setEnabled(storedLevels_.has_value());
+    SSTab1_->findChild<QWidget*>(QStringLiteral("pageServiceLevels"))
+        ->setEnabled(storedLevels_.has_value());
+    intakePage_->show(mail::readIntakeOptions(ctx_.store));
     txtAttachmentLimit_->setValue(attachments::limitMegabytes(ctx_.store));
 }
 
@@ -333,6 +338,7 @@ void Settings::btnSave_Click() {
         if (storedLevels_ && shownServiceLevels() != *storedLevels_)
             sla::writeServiceLevels(ctx_.db.calls, shownServiceLevels());
         attachments::setLimitMegabytes(ctx_.store, txtAttachmentLimit_->value());
+        mail::writeChangedIntakeOptions(ctx_.store, intakePage_->loaded(), intakePage_->shown());
         written = true;
     });
     if (!written)

@@ -18,9 +18,11 @@ class QTabWidget;
 namespace hv {
 
 class AppContext;
+class MailIntakePage;
 
 // The options dialog: the workstation's behaviour settings as option groups
-// on four tabs. The rules between the groups live in options::OptionsForm.
+// on four tabs, the service levels and the mail intake. The rules between the groups live in
+// options::OptionsForm.
 class Settings : public QWidget {
     Q_OBJECT
 public:
@@ -66,6 +68,7 @@ private:
     // As read from the call database; written back only when changed.
     std::optional<sla::ServiceLevels> storedLevels_;
     QSpinBox* txtAttachmentLimit_ = nullptr;
+    MailIntakePage* intakePage_ = nullptr;
     QPushButton* btnSave_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
 };

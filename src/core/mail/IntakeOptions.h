@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include "ImapMailbox.h"
+#include "MailIntake.h"
+
+namespace hv {
+
+class SettingsStore;
+
+namespace mail {
+
+// The mail intake's settings (Helvara/Settings, "Mail Intake ..." keys; off
+// when absent). The password is never among them: it is kept in a file of
+// its own, readable by the user alone (intakePasswordPath).
+struct IntakeOptions {
+    bool enabled = false;
+    ImapAccount account;
+    int pollMinutes = 5;
+    IntakeDefaults defaults;
+
+    bool operator==(const IntakeOptions&) const = default;
+};
+
+constexpr int kDefaultIntakePollMinutes = 5;
+
+IntakeOptions readIntakeOptions(const SettingsStore& store);
+// Writes the settings and the password file (removed when the password is
+// empty). Throws hv::Error 75 when the password cannot be kept.
+void writeIntakeOptions(SettingsStore& store, const IntakeOptions& options);
+// The same, only when they differ from those read before (an OK that changed
+// nothing here leaves the settings file as it was).
+void writeChangedIntakeOptions(SettingsStore& store, const IntakeOptions& before,
+                               const IntakeOptions& now);
+
+// "Helvara Mail Intake.secret" beside the settings, mode 0600.
+QString intakePasswordPath(const SettingsStore& store);
+
+}  // namespace mail
+}  // namespace hv

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+#include "ImapMailbox.h"
+#include "MailIntake.h"
+
+namespace hv {
+
+class AppContext;
+class Database;
+class Error;
+class ErrorReporter;
+
+namespace mail {
+
+// One workstation takes mail at a time: a row of the intake's table names
+// the holder and when its hold ends, so a workstation killed while it holds it
+// blocks the others only until then.
+constexpr int kIntakeLockSeconds = 300;
+bool takeIntakeLock(Database& calls, const QString& holder, const QDateTime& now,
+                    int seconds = kIntakeLockSeconds);
+void releaseIntakeLock(Database& calls, const QString& holder);
+
+struct IntakeRun {
+    bool locked = false;  // another workstation was taking mail
+    int newCalls = 0;
+    int addedToCalls = 0;
+    int left = 0;  // not understood or refused: left in the mailbox
+};
+
+// The intake of one workstation, kept for the program's run: a message that
+// cannot be understood, or a failure of the server, is written to the error
+// log once, never shown in a box and never stops the poll.
+class IntakePoll {
+public:
+    explicit IntakePoll(QString holder = {});
+
+    // One run over the mailbox: every waiting message is stored, then marked
+    // taken. `afterStored` runs between the two (tests stop there).
+    IntakeRun run(Database& calls, ImapMailbox& mailbox, const IntakeDefaults& defaults,
+                  const std::function<QDateTime()>& now, ErrorReporter& log);
+
+    // One tick of the main window's minute timer: every "Mail Intake Poll
+    // Minutes" minutes, a run when the intake is on and a call database is
+    // open. Returns the number of new calls.
+    int tick(AppContext& ctx);
+
+    std::function<void(qint64 uid)> afterStored;
+
+private:
+    void reportOnce(ErrorReporter& log, const QString& what, const Error& e);
+
+    QString holder_;
+    int minutes_ = 0;
+    QSet<QString> reported_;
+    QSet<qint64> unreadable_;  // UIDs not fetched again in this run of the program
+};
+
+}  // namespace mail
+}  // namespace hv

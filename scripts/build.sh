@@ -13,8 +13,8 @@ if command -v ccache >/dev/null; then
   # Precompiled headers: the cache must take the .gch instead of the text.
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   # A precompiled header takes a quarter of a gigabyte: room for those of the
-  # plain, sanitizer and fuzzing builds of a few clones.
-  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+  # plain, sanitizer and fuzzing builds (the default 5 GB evicts them).
+  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-12G}
 fi
 # HV_WERROR=ON (CI) turns warnings into errors.
 cmake -S . -B "$BUILD_DIR" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \

@@ -505,6 +505,7 @@ void Database::compactInPlace(const QString& workFolder) {
     if (s_)
         return detail::server::compact(*s_);
     Connection& c = conn();
+    detail::mergeTextIndexes(c);  // one segment per index: smaller and quicker to read
     c.vacuum(workFolder);
     c.forgetLayout();
 }

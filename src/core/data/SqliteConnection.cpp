@@ -14,6 +14,7 @@
 
 #include "ColumnSql.h"
 #include "EngineErrors.h"
+#include "SpeedIndexes.h"
 #include "SqliteExtensions.h"
 
 namespace hv::detail {
@@ -97,11 +98,14 @@ void SqliteConnection::setLockTimeout(int ms) {
 SqliteConnection::Outcome SqliteConnection::run(const QString& sql, const QVariantList& params,
                                                 const RowFn& onRow, const QString& table) {
     Outcome out;
+    QString text = sql;
+    QVariantList values = params;
+    preferScanForCommonTrigrams(handle_, text, values);
     QSqlQuery q(db_);
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
+    if (!q.prepare(text))
         throw toError(q.lastError(), table);
-    for (const QVariant& p : params)
+    for (const QVariant& p : values)
         q.addBindValue(p);
     if (!q.exec()) {
         const QSqlError e = q.lastError();
@@ -166,8 +170,11 @@ QList<qint64> inRowidOrder(std::vector<std::pair<qint64, qint64>>& rows) {
     return out;
 }
 
-QList<qint64> readIntegers(sqlite3* handle, const QString& sql, const QVariantList& params,
+QList<qint64> readIntegers(sqlite3* handle, const QString& query, const QVariantList& values,
                            const QString& table, IntegerOrder order) {
+    QString sql = query;
+    QVariantList params = values;
+    preferScanForCommonTrigrams(handle, sql, params);
     sqlite3_stmt* st = nullptr;
     const auto fail = [&] {
         const Error e = engineError(sqlite3_extended_errcode(handle),

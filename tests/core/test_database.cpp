@@ -300,6 +300,42 @@ private slots:
         QCOMPARE(db.integrityProblem(), QString());
     }
 
+    // The LIKE reads ASCII texts byte by byte and folds a text only from its
+    // first character beyond ASCII: answers decided before that character,
+    // and those after it, are both right.
+    void likeIsRightBeforeAndAfterAnyCharacterBeyondAscii() {
+        Database db = sample(QStringLiteral("like.mdb"));
+        for (const char* name : {"Kaffee GRÖSSE", "kaffee plain", "ÜBER kaffee", "Kaff"})
+            db.insert(QStringLiteral("Sample"), {{"Name", "n"}, {"Memo", QString::fromUtf8(name)}});
+        const struct {
+            const char* pattern;
+            int rows;
+        } cases[] = {
+            {"kaffee%", 2},    // decided in the ASCII start
+            {"kaffee g%", 1},  // likewise, the rest beyond ASCII
+            {"kaffee x%", 0},  // refused before the character beyond ASCII
+            {"%grösse", 1},    // needs the folded text
+            {"%e grö_se", 1},  // a wildcard over folded text
+            {"%kaffee", 1},    // after a character beyond ASCII
+            {"%kaff%", 4},     // a star at each end
+            {"%a%e%", 3},      // back-tracking
+            {"kaff", 1},       // whole text, no star
+            {"kaff_", 0},      // one more character than there is
+            {"%%", 4},
+        };
+        for (const auto& c : cases)
+            QVERIFY2(db.count(QStringLiteral("Sample"), {QStringLiteral("Memo LIKE ?"),
+                                                         {QString::fromUtf8(c.pattern)}}) == c.rows,
+                     c.pattern);
+        // An escape character beyond ASCII.
+        QCOMPARE(db.count(QStringLiteral("Sample"),
+                          {QStringLiteral("Memo LIKE ? ESCAPE 'Ö'"), {QStringLiteral("kaffö%")}}),
+                 0);
+        QCOMPARE(db.count(QStringLiteral("Sample"),
+                          {QStringLiteral("Memo LIKE ? ESCAPE 'Ö'"), {QStringLiteral("kaff%")}}),
+                 3);
+    }
+
     // Equal and LIKE fold exactly as hvfold() folds, on both engines: the
     // characters where folding, lower case and a collation's "same letter"
     // part ways (ß is no "ss", the Kelvin sign is a k, final sigma is sigma).

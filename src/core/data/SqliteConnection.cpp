@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ColumnSql.h"
@@ -72,6 +73,7 @@ SqliteConnection::SqliteConnection(const QString& path, int lockTimeoutMs)
         run(QStringLiteral("PRAGMA journal_mode=DELETE"));
         run(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const Error& e) {
+        kept_.clear();
         db_.close();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
@@ -82,6 +84,7 @@ SqliteConnection::SqliteConnection(const QString& path, int lockTimeoutMs)
 }
 
 SqliteConnection::~SqliteConnection() {
+    kept_.clear();
     if (depth_ > 0) {
         QSqlQuery q(db_);
         q.exec(QStringLiteral("ROLLBACK"));
@@ -95,18 +98,69 @@ void SqliteConnection::setLockTimeout(int ms) {
     sqlite3_busy_timeout(handle_, ms);
 }
 
+namespace {
+
+// Statements worth keeping prepared: the reads and writes a screen or a batch
+// repeats (an insert compiles its table's triggers, the text index's among
+// them, which costs more than the insert itself).
+bool worthKeeping(const QString& sql) {
+    for (const char* verb : {"SELECT", "INSERT", "UPDATE", "DELETE"})
+        if (sql.startsWith(QLatin1String(verb), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+constexpr qsizetype kKeptStatements = 64;
+
+}  // namespace
+
+struct SqliteConnection::Kept {
+    QSqlQuery query;
+    bool busy = false;  // a statement run again from inside its own rows gets a fresh one
+};
+
 SqliteConnection::Outcome SqliteConnection::run(const QString& sql, const QVariantList& params,
                                                 const RowFn& onRow, const QString& table) {
     Outcome out;
     QString text = sql;
     QVariantList values = params;
     preferScanForCommonTrigrams(handle_, text, values);
-    QSqlQuery q(db_);
-    q.setForwardOnly(true);
-    if (!q.prepare(text))
-        throw toError(q.lastError(), table);
-    for (const QVariant& p : values)
-        q.addBindValue(p);
+    std::optional<QSqlQuery> own;
+    Kept* kept = nullptr;
+    if (worthKeeping(text)) {
+        auto it = kept_.find(text);
+        if (it == kept_.end()) {
+            if (kept_.size() >= kKeptStatements)
+                kept_.clear();  // rare: a long run of different statements
+            QSqlQuery q(db_);
+            q.setForwardOnly(true);
+            if (!q.prepare(text))
+                throw toError(q.lastError(), table);
+            it = kept_.emplace(text, std::make_shared<Kept>(Kept{std::move(q), false}));
+        }
+        if (!it.value()->busy)
+            kept = it.value().get();
+    }
+    if (!kept) {
+        own.emplace(db_);
+        own->setForwardOnly(true);
+        if (!own->prepare(text))
+            throw toError(own->lastError(), table);
+    }
+    // Keeps the kept statement alive even if a nested run clears the cache.
+    const std::shared_ptr<Kept> hold = kept ? kept_.value(text) : nullptr;
+    QSqlQuery& q = kept ? kept->query : *own;
+    struct Busy {
+        Kept* k;
+        ~Busy() {
+            if (k)
+                k->busy = false;
+        }
+    } busy{kept};
+    if (kept)
+        kept->busy = true;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        q.bindValue(int(i), values[i]);
     if (!q.exec()) {
         const QSqlError e = q.lastError();
         q.finish();
@@ -133,6 +187,10 @@ SqliteConnection::Outcome SqliteConnection::run(const QString& sql, const QVaria
     out.lastInsertId = q.lastInsertId().toLongLong();
     q.finish();
     return out;
+}
+
+void SqliteConnection::forgetStatements() {
+    kept_.clear();
 }
 
 QList<qint64> inRowidOrder(std::vector<std::pair<qint64, qint64>>& rows) {
@@ -280,6 +338,7 @@ void SqliteConnection::write(const std::function<void()>& fn, bool exclusive) {
 }
 
 void SqliteConnection::vacuum(const QString& tempFolder) {
+    forgetStatements();
     if (tempFolder.isEmpty()) {
         run(QStringLiteral("VACUUM"));
         return;

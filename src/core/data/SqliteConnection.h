@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -75,7 +76,12 @@ public:
     void vacuum(const QString& tempFolder);
 
     const TableInfo& table(const QString& name);  // 3011 when missing
-    void forgetLayout() { layout_.clear(); }
+    void forgetLayout() {
+        layout_.clear();
+        forgetStatements();
+    }
+    // Lets go of the statements kept prepared (before the file is rebuilt).
+    void forgetStatements();
 
     const QString& path() const { return path_; }
     sqlite3* handle() const { return handle_; }
@@ -87,6 +93,9 @@ private:
     sqlite3* handle_ = nullptr;
     int depth_ = 0;
     QHash<QString, TableInfo> layout_;
+    // Reads and writes kept prepared between runs (reset, so they hold no lock).
+    struct Kept;
+    QHash<QString, std::shared_ptr<Kept>> kept_;
 };
 
 }  // namespace hv::detail

@@ -309,19 +309,24 @@ void Database::forEachRow(const Select& query, const std::function<void(const Re
         (query.orderBy.trimmed().isEmpty() ? QStringLiteral("rowid") : query.orderBy);
     if (query.limit >= 0)
         sql += QStringLiteral(" LIMIT ") + QString::number(query.limit);
+    // The names and types once, not for every row.
     QList<ColumnType> types;
-    c.run(
+    QStringList names;
+    c.each(
         sql, bound(query.where.params),
-        [&](const QSqlRecord& r) {
-            if (types.isEmpty()) {
+        [&](const QSqlQuery& q) {
+            if (names.isEmpty()) {
+                const QSqlRecord r = q.record();
                 for (int i = 0; i < r.count(); ++i) {
-                    const int col = info.indexOf(r.fieldName(i));
+                    names << r.fieldName(i);
+                    const int col = info.indexOf(names.last());
                     types << (col < 0 ? ColumnType::Memo : info.columns[col].type);
                 }
             }
             Record row;
-            for (int i = 0; i < r.count(); ++i)
-                row.set(r.fieldName(i), detail::fromStored(r.value(i), types[i]));
+            row.reserve(int(names.size()));
+            for (int i = 0; i < names.size(); ++i)
+                row.append(names[i], detail::fromStored(q.value(i), types[i]));
             fn(row);
         },
         info.name);

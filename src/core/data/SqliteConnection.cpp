@@ -121,6 +121,19 @@ struct SqliteConnection::Kept {
 
 SqliteConnection::Outcome SqliteConnection::run(const QString& sql, const QVariantList& params,
                                                 const RowFn& onRow, const QString& table) {
+    if (!onRow)
+        return runQuery(sql, params, {}, table);
+    return runQuery(
+        sql, params, [&](const QSqlQuery& q) { onRow(q.record()); }, table);
+}
+
+SqliteConnection::Outcome SqliteConnection::each(const QString& sql, const QVariantList& params,
+                                                 const QueryFn& onRow, const QString& table) {
+    return runQuery(sql, params, onRow, table);
+}
+
+SqliteConnection::Outcome SqliteConnection::runQuery(const QString& sql, const QVariantList& params,
+                                                     const QueryFn& onRow, const QString& table) {
     Outcome out;
     QString text = sql;
     QVariantList values = params;
@@ -170,7 +183,7 @@ SqliteConnection::Outcome SqliteConnection::run(const QString& sql, const QVaria
         while (q.next()) {
             if (onRow) {
                 try {
-                    onRow(q.record());
+                    onRow(q);
                 } catch (...) {
                     q.finish();
                     throw;

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
@@ -58,6 +59,12 @@ public:
     Outcome run(const QString& sql, const QVariantList& params = {}, const RowFn& onRow = {},
                 const QString& table = {});
 
+    // The same, with each row read from the query itself (value(i), the
+    // names from its record()): no record is built per row.
+    using QueryFn = std::function<void(const QSqlQuery&)>;
+    Outcome each(const QString& sql, const QVariantList& params, const QueryFn& onRow,
+                 const QString& table = {});
+
     // The first column of every row as a whole number, read straight from
     // the engine without a record per row: long lists of call numbers.
     QList<qint64> integers(const QString& sql, const QVariantList& params,
@@ -87,6 +94,9 @@ public:
     sqlite3* handle() const { return handle_; }
 
 private:
+    Outcome runQuery(const QString& sql, const QVariantList& params, const QueryFn& onRow,
+                     const QString& table);
+
     QString path_;
     QString name_;
     QSqlDatabase db_;

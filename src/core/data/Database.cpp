@@ -548,6 +548,12 @@ void Database::addSpeedIndexes() {
     detail::addSpeedIndexes(conn());
 }
 
+void Database::dropTextIndexes() {
+    if (s_)
+        return;  // the server's own text indexes keep up at any pace
+    detail::dropTextIndexes(conn());
+}
+
 void Database::dropSpeedIndexes() {
     if (s_)
         return detail::server::dropSpeedIndexes(*s_);

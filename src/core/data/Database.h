@@ -142,6 +142,10 @@ public:
     bool hasSpeedIndexes() const;
     void addSpeedIndexes();
     void dropSpeedIndexes();
+    // Only the trigram text indexes, for a long run of inserts that then
+    // builds them again in one go with addSpeedIndexes (the file engine's;
+    // the server's stay).
+    void dropTextIndexes();
 
     // Date value of a stored Date column (null when Null).
     static QDateTime toDateTime(const QVariant& stored);

@@ -235,6 +235,17 @@ void mergeTextIndexes(SqliteConnection& c) {
     });
 }
 
+void dropTextIndexes(SqliteConnection& c) {
+    c.write([&] {
+        for (const TextIndex& t : kTextIndexes) {
+            for (const char* suffix : kTriggerSuffixes)
+                c.run(QStringLiteral("DROP TRIGGER IF EXISTS ") +
+                      quoted(QString::fromLatin1(t.name) + QLatin1String(suffix)));
+            c.run(QStringLiteral("DROP TABLE IF EXISTS ") + quoted(QString::fromLatin1(t.name)));
+        }
+    });
+}
+
 void dropSpeedIndexes(SqliteConnection& c) {
     c.write([&] {
         for (const PlainIndex& i : kPlainIndexes)

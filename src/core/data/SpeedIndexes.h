@@ -30,6 +30,9 @@ void addSpeedIndexes(SqliteConnection& c);
 void refillTextIndexes(SqliteConnection& c);
 // Merges the text indexes' segments into one (compaction).
 void mergeTextIndexes(SqliteConnection& c);
+// Removes the text indexes and their triggers only (a long run of inserts
+// builds them again afterwards in one statement each: addSpeedIndexes).
+void dropTextIndexes(SqliteConnection& c);
 // Removes them all (tests compare results with and without them).
 void dropSpeedIndexes(SqliteConnection& c);
 

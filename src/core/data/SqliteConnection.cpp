@@ -212,6 +212,14 @@ QList<qint64> inRowidOrder(std::vector<std::pair<qint64, qint64>>& rows) {
     const auto byRowid = [](const auto& a, const auto& b) { return a.first < b.first; };
     if (rows.empty())
         return out;
+    // A walk of the table itself answers in rowid order already.
+    if (std::adjacent_find(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            return a.first >= b.first;
+        }) == rows.end()) {
+        for (const auto& row : rows)
+            out << row.second;
+        return out;
+    }
     const auto [low, high] = std::minmax_element(rows.begin(), rows.end(), byRowid);
     const quint64 span = quint64(high->first) - quint64(low->first) + 1;
     const size_t n = rows.size();

@@ -139,8 +139,10 @@ QString ResultsModel::orderBy() const {
         return {};  // table order
     const QString direction = descending_ ? QStringLiteral(" DESC") : QString();
     // Dates are stored in an order-preserving form, so the column orders by
-    // date; texts use their column's letter-case-blind collation.
-    return QStringLiteral("\"%1\"%2, \"%3\"").arg(column(sortColumn_), direction, kRecordId);
+    // date; texts use their column's letter-case-blind collation. Ties follow
+    // the same direction, so a descending list is the ascending one reversed
+    // and the engine walks the column's index backwards instead of sorting.
+    return QStringLiteral("\"%1\"%2, \"%3\"%2").arg(column(sortColumn_), direction, kRecordId);
 }
 
 QVector<qint32> ResultsModel::readNumbers(int limit) const {

@@ -314,19 +314,18 @@ void Database::forEachRow(const Select& query, const std::function<void(const Re
     QStringList names;
     c.each(
         sql, bound(query.where.params),
-        [&](const QSqlQuery& q) {
+        [&](const QStringList& columns, const QVector<QVariant>& cells) {
             if (names.isEmpty()) {
-                const QSqlRecord r = q.record();
-                for (int i = 0; i < r.count(); ++i) {
-                    names << r.fieldName(i);
-                    const int col = info.indexOf(names.last());
+                names = columns;
+                for (const QString& name : names) {
+                    const int col = info.indexOf(name);
                     types << (col < 0 ? ColumnType::Memo : info.columns[col].type);
                 }
             }
             Record row;
             row.reserve(int(names.size()));
             for (int i = 0; i < names.size(); ++i)
-                row.append(names[i], detail::fromStored(q.value(i), types[i]));
+                row.append(names[i], detail::fromStored(cells[i], types[i]));
             fn(row);
         },
         info.name);

@@ -73,7 +73,7 @@ SqliteConnection::SqliteConnection(const QString& path, int lockTimeoutMs)
         run(QStringLiteral("PRAGMA journal_mode=DELETE"));
         run(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const Error& e) {
-        kept_.clear();
+        forgetStatements();
         db_.close();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
@@ -84,7 +84,7 @@ SqliteConnection::SqliteConnection(const QString& path, int lockTimeoutMs)
 }
 
 SqliteConnection::~SqliteConnection() {
-    kept_.clear();
+    forgetStatements();
     if (depth_ > 0) {
         QSqlQuery q(db_);
         q.exec(QStringLiteral("ROLLBACK"));
@@ -127,9 +127,115 @@ SqliteConnection::Outcome SqliteConnection::run(const QString& sql, const QVaria
         sql, params, [&](const QSqlQuery& q) { onRow(q.record()); }, table);
 }
 
-SqliteConnection::Outcome SqliteConnection::each(const QString& sql, const QVariantList& params,
-                                                 const QueryFn& onRow, const QString& table) {
-    return runQuery(sql, params, onRow, table);
+void SqliteConnection::each(const QString& query, const QVariantList& values, const CellsFn& onRow,
+                            const QString& table) {
+    QString sql = query;
+    QVariantList params = values;
+    preferScanForCommonTrigrams(handle_, sql, params);
+    // A kept statement is taken out while it runs, so a read started from
+    // inside its rows prepares one of its own.
+    sqlite3_stmt* st = nullptr;
+    if (auto it = cells_.find(sql); it != cells_.end()) {
+        st = it.value();
+        cells_.erase(it);
+    }
+    const auto fail = [&] {
+        const Error e = engineError(sqlite3_extended_errcode(handle_),
+                                    QString::fromUtf8(sqlite3_errmsg(handle_)), table);
+        sqlite3_finalize(st);
+        throw e;
+    };
+    if (!st) {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v3(handle_, text.constData(), int(text.size()),
+                               SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+            fail();
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        int rc;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(st, i + 1);
+        } else {
+            switch (v.typeId()) {
+                case QMetaType::Bool:
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong:
+                    rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+                    break;
+                case QMetaType::Double:
+                    rc = sqlite3_bind_double(st, i + 1, v.toDouble());
+                    break;
+                case QMetaType::QByteArray: {
+                    const QByteArray bytes = v.toByteArray();
+                    rc = sqlite3_bind_blob(st, i + 1, bytes.constData(), int(bytes.size()),
+                                           SQLITE_TRANSIENT);
+                    break;
+                }
+                default: {
+                    const QByteArray text = v.toString().toUtf8();
+                    rc = sqlite3_bind_text(st, i + 1, text.constData(), int(text.size()),
+                                           SQLITE_TRANSIENT);
+                }
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail();
+    }
+    const int n = sqlite3_column_count(st);
+    QStringList names;
+    for (int i = 0; i < n; ++i)
+        names << QString::fromUtf8(sqlite3_column_name(st, i));
+    QVector<QVariant> cells(n);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        // The values as Qt's driver gives them: whole numbers, reals, texts,
+        // bytes, and Null as a null text.
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+                case SQLITE_INTEGER:
+                    cells[i] = QVariant(qlonglong(sqlite3_column_int64(st, i)));
+                    break;
+                case SQLITE_FLOAT:
+                    cells[i] = QVariant(sqlite3_column_double(st, i));
+                    break;
+                case SQLITE_BLOB: {
+                    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, i));
+                    cells[i] = QVariant(bytes ? QByteArray(bytes, sqlite3_column_bytes(st, i))
+                                              : QByteArray("", 0));
+                    break;
+                }
+                case SQLITE_NULL:
+                    cells[i] = QVariant(QMetaType::fromType<QString>());
+                    break;
+                default: {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                    cells[i] = QVariant(QString::fromUtf8(text, sqlite3_column_bytes(st, i)));
+                }
+            }
+        }
+        try {
+            onRow(names, cells);
+        } catch (...) {
+            sqlite3_finalize(st);
+            throw;
+        }
+    }
+    if (rc != SQLITE_DONE)
+        fail();
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (cells_.size() >= kKeptStatements)
+        forgetCells();
+    cells_.insert(sql, st);
+}
+
+void SqliteConnection::forgetCells() {
+    for (sqlite3_stmt* st : std::as_const(cells_))
+        sqlite3_finalize(st);
+    cells_.clear();
 }
 
 SqliteConnection::Outcome SqliteConnection::runQuery(const QString& sql, const QVariantList& params,
@@ -204,6 +310,7 @@ SqliteConnection::Outcome SqliteConnection::runQuery(const QString& sql, const Q
 
 void SqliteConnection::forgetStatements() {
     kept_.clear();
+    forgetCells();
 }
 
 QList<qint64> inRowidOrder(std::vector<std::pair<qint64, qint64>>& rows) {

@@ -14,6 +14,7 @@
 #include "Schema.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace hv::detail {
 
@@ -59,11 +60,12 @@ public:
     Outcome run(const QString& sql, const QVariantList& params = {}, const RowFn& onRow = {},
                 const QString& table = {});
 
-    // The same, with each row read from the query itself (value(i), the
-    // names from its record()): no record is built per row.
-    using QueryFn = std::function<void(const QSqlQuery&)>;
-    Outcome each(const QString& sql, const QVariantList& params, const QueryFn& onRow,
-                 const QString& table = {});
+    // A read straight from the engine, without Qt SQL's record per row: the
+    // column names and each row's values as Qt's driver gives them (whole
+    // numbers as qlonglong, reals, texts, bytes, Null as a null text).
+    using CellsFn = std::function<void(const QStringList& names, const QVector<QVariant>& cells)>;
+    void each(const QString& sql, const QVariantList& params, const CellsFn& onRow,
+              const QString& table = {});
 
     // The first column of every row as a whole number, read straight from
     // the engine without a record per row: long lists of call numbers.
@@ -94,6 +96,8 @@ public:
     sqlite3* handle() const { return handle_; }
 
 private:
+    using QueryFn = std::function<void(const QSqlQuery&)>;
+    void forgetCells();
     Outcome runQuery(const QString& sql, const QVariantList& params, const QueryFn& onRow,
                      const QString& table);
 
@@ -106,6 +110,7 @@ private:
     // Reads and writes kept prepared between runs (reset, so they hold no lock).
     struct Kept;
     QHash<QString, std::shared_ptr<Kept>> kept_;
+    QHash<QString, sqlite3_stmt*> cells_;  // each()'s, likewise
 };
 
 }  // namespace hv::detail

@@ -300,6 +300,24 @@ private slots:
         QCOMPARE(db.integrityProblem(), QString());
     }
 
+    // Statements stay prepared between reads: the same read started from
+    // inside its own rows, and run again afterwards, answers whole each time.
+    void aReadFromInsideTheSameReadIsWhole() {
+        FILES_ONLY();  // the file engine's kept statements
+        Database db = sample(QStringLiteral("nested.mdb"));
+        for (const char* name : {"a", "b", "c"})
+            db.insert(QStringLiteral("Sample"), {{"Name", name}, {"Memo", "m"}});
+        const Select all{QStringLiteral("Sample"), {}, QStringLiteral("Name")};
+        QStringList seen;
+        db.forEachRow(all, [&](const Record& r) {
+            seen << r.text(QStringLiteral("Name")) + QString::number(db.select(all).size());
+        });
+        QCOMPARE(seen, (QStringList{"a3", "b3", "c3"}));
+        QCOMPARE(db.select(all).size(), 3);
+        db.insert(QStringLiteral("Sample"), {{"Name", "d"}, {"Memo", "m"}});
+        QCOMPARE(db.select(all).size(), 4);
+    }
+
     // The LIKE reads ASCII texts byte by byte and folds a text only from its
     // first character beyond ASCII: answers decided before that character,
     // and those after it, are both right.

@@ -229,6 +229,10 @@ void SqliteConnection::each(const QString& query, const QVariantList& values, co
     sqlite3_clear_bindings(st);
     if (cells_.size() >= kKeptStatements)
         forgetCells();
+    if (auto it = cells_.find(sql); it != cells_.end()) {
+        sqlite3_finalize(st);  // one run from inside another kept its own
+        return;
+    }
     cells_.insert(sql, st);
 }
 

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -202,9 +203,12 @@ struct Bench {
     Raw* rawKb = nullptr;
     QList<Row> table;
     int reps = 3;
+    QRegularExpression only;  // --only: the rows whose operation it finds
 
     void add(const QString& name, const std::function<qint64()>& hv,
              const std::function<qint64()>& rawFn, int n = -1, int per = 1) {
+        if (!only.pattern().isEmpty() && !only.match(name).hasMatch())
+            return;
         Row r{name, 0, 0, 0, {}};
         qint64 rawRows = 0;
         r.hvMs = best(n < 0 ? reps : n, hv, &r.rows) / per;
@@ -457,9 +461,15 @@ void runAll(Bench& b, bool maintenance) {
                 return qint64(ids.size());
             },
             1);
-        b.table.last().note =
-            QStringLiteral("list holds %1 MB").arg((after - before) / 1024.0, 0, 'f', 1);
-        b.print(b.table.last());
+        if (kept) {
+            b.table.last().note =
+                QStringLiteral("list holds %1 MB").arg((after - before) / 1024.0, 0, 'f', 1);
+            b.print(b.table.last());
+        } else {  // --only left that row out
+            kept = new ResultsModel;
+            kept->fill(b.calls, QStringLiteral("Helvara"), many);
+            kept->waitForFill();
+        }
         for (const auto& [name, column, order] :
              {std::tuple{"results list: sort by caller", int(resultcol::Caller), "Caller"},
               std::tuple{"results list: sort by open date", int(resultcol::OpenDate),
@@ -663,6 +673,9 @@ int main(int argc, char** argv) {
         {QStringLiteral("smoke"), QStringLiteral("A few hundred calls, one run each.")});
     parser.addOption(
         {QStringLiteral("no-maintenance"), QStringLiteral("Skip compaction and repair.")});
+    parser.addOption({QStringLiteral("only"),
+                      QStringLiteral("Only the operations this pattern finds (profiling)."),
+                      QStringLiteral("REGEX")});
     parser.process(app);
 
     const bool smoke = parser.isSet(QStringLiteral("smoke"));
@@ -674,6 +687,7 @@ int main(int argc, char** argv) {
     Bench b;
     b.folder = folder;
     b.reps = smoke ? 1 : 3;
+    b.only.setPattern(parser.value(QStringLiteral("only")));
     b.callsPath = QDir(folder).filePath(QStringLiteral("CALLS.mdb"));
     b.kbPath = QDir(folder).filePath(QStringLiteral("KB.mdb"));
     try {

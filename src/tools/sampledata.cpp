@@ -83,9 +83,10 @@ int main(int argc, char** argv) {
                 err << '\r' << line << "\x1b[K" << Qt::flush;
             else if (done == total || done % 100000 == 0)
                 err << line << '\n' << Qt::flush;
+            if (done == total)  // what follows the last call written
+                err << (terminal ? "\n" : "") << "Building the text indexes..." << '\n'
+                    << Qt::flush;
         });
-        if (terminal)
-            err << '\n' << Qt::flush;  // the totals start on a line of their own
         QTextStream(stdout) << counts.calls << " calls (" << counts.open << " open, "
                             << counts.escalated << " escalated), " << counts.knowledgeBase
                             << " knowledge-base entries, " << counts.mail << " mail, "

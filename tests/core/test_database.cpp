@@ -302,6 +302,60 @@ private slots:
         QCOMPARE(db.integrityProblem(), QString());
     }
 
+    // Statements stay prepared between reads: the same read started from
+    // inside its own rows, and run again afterwards, answers whole each time.
+    void aReadFromInsideTheSameReadIsWhole() {
+        FILES_ONLY();  // the file engine's kept statements
+        Database db = sample(QStringLiteral("nested.mdb"));
+        for (const char* name : {"a", "b", "c"})
+            db.insert(QStringLiteral("Sample"), {{"Name", name}, {"Memo", "m"}});
+        const Select all{QStringLiteral("Sample"), {}, QStringLiteral("Name")};
+        QStringList seen;
+        db.forEachRow(all, [&](const Record& r) {
+            seen << r.text(QStringLiteral("Name")) + QString::number(db.select(all).size());
+        });
+        QCOMPARE(seen, (QStringList{"a3", "b3", "c3"}));
+        QCOMPARE(db.select(all).size(), 3);
+        db.insert(QStringLiteral("Sample"), {{"Name", "d"}, {"Memo", "m"}});
+        QCOMPARE(db.select(all).size(), 4);
+    }
+
+    // The LIKE reads ASCII texts byte by byte and folds a text only from its
+    // first character beyond ASCII: answers decided before that character,
+    // and those after it, are both right.
+    void likeIsRightBeforeAndAfterAnyCharacterBeyondAscii() {
+        Database db = sample(QStringLiteral("like.mdb"));
+        for (const char* name : {"Kaffee GRÖSSE", "kaffee plain", "ÜBER kaffee", "Kaff"})
+            db.insert(QStringLiteral("Sample"), {{"Name", "n"}, {"Memo", QString::fromUtf8(name)}});
+        const struct {
+            const char* pattern;
+            int rows;
+        } cases[] = {
+            {"kaffee%", 2},    // decided in the ASCII start
+            {"kaffee g%", 1},  // likewise, the rest beyond ASCII
+            {"kaffee x%", 0},  // refused before the character beyond ASCII
+            {"%grösse", 1},    // needs the folded text
+            {"%e grö_se", 1},  // a wildcard over folded text
+            {"%kaffee", 1},    // after a character beyond ASCII
+            {"%kaff%", 4},     // a star at each end
+            {"%a%e%", 3},      // back-tracking
+            {"kaff", 1},       // whole text, no star
+            {"kaff_", 0},      // one more character than there is
+            {"%%", 4},
+        };
+        for (const auto& c : cases)
+            QVERIFY2(db.count(QStringLiteral("Sample"), {QStringLiteral("Memo LIKE ?"),
+                                                         {QString::fromUtf8(c.pattern)}}) == c.rows,
+                     c.pattern);
+        // An escape character beyond ASCII.
+        QCOMPARE(db.count(QStringLiteral("Sample"),
+                          {QStringLiteral("Memo LIKE ? ESCAPE 'Ö'"), {QStringLiteral("kaffö%")}}),
+                 0);
+        QCOMPARE(db.count(QStringLiteral("Sample"),
+                          {QStringLiteral("Memo LIKE ? ESCAPE 'Ö'"), {QStringLiteral("kaff%")}}),
+                 3);
+    }
+
     // Equal and LIKE fold exactly as hvfold() folds, on both engines: the
     // characters where folding, lower case and a collation's "same letter"
     // part ways (ß is no "ss", the Kelvin sign is a k, final sigma is sigma).

@@ -164,6 +164,8 @@ private slots:
             {resultcol::OpenDate, Qt::AscendingOrder, {100, 9, 10}},
             {resultcol::Caller, Qt::DescendingOrder, {100, 9, 10}},  // letter case ignored
             {resultcol::Closed, Qt::AscendingOrder, {9, 100, 10}},   // False first, ties by number
+            {resultcol::Closed, Qt::DescendingOrder, {10, 100, 9}},  // the same reversed
+            {resultcol::Closed, Qt::AscendingOrder, {9, 100, 10}},
         };
         for (const Click& c : clicks) {
             m.sortByHeading(c.column);

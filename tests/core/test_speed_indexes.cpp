@@ -2,6 +2,7 @@
 // never which: every search and list answers the same rows with and without
 // them, refused writes leave them as they were, an older file gets them at its
 // first open while another workstation works on, and maintenance keeps them.
+#include <sqlite3.h>
 #include <QtTest>
 
 #include "CallDatabases.h"
@@ -13,6 +14,7 @@
 #include "base/Error.h"
 #include "data/Conditions.h"
 #include "data/Salvage.h"
+#include "data/SpeedIndexes.h"
 #include "search/CallCondition.h"
 #include "search/CallListRules.h"
 #include "search/KbQuery.h"
@@ -64,7 +66,7 @@ Where callPattern(const QString& column, const QString& pattern) {
 qint64 textIndexHits(const Database& db, const QString& word) {
     return db.count(QStringLiteral("hvx_Helvara_text"),
                     {QStringLiteral("hvx_Helvara_text MATCH ?"),
-                     {QStringLiteral("Problem : \"%1\"").arg(word)}});
+                     {*detail::textIndexQuery(u'%' + word + u'%', u'\\')}});
 }
 
 }  // namespace
@@ -81,6 +83,8 @@ class TestSpeedIndexes : public QObject {
             Record row =
                 test::callRow(kCallers[i % kCallers.size()], problem, QDate(2026, 12, 10 + i % 5));
             row.set(QStringLiteral("Solution"), kProblems[(i + 3) % kProblems.size()]);
+            // A word in every row: the text index is no use for it.
+            row.set(QStringLiteral("Comments"), QStringLiteral("Seen at the desk %1").arg(i));
             row.set(QStringLiteral("Resolved"), i % 3 == 0);
             row.set(QStringLiteral("FollowUp"), i % 4 == 0);
             row.set(QStringLiteral("ReceivedBy"),
@@ -164,6 +168,9 @@ private slots:
         row("star", "Problem", QStringLiteral("*"), int(kProblems.size()));
         row("no match", "Problem", QStringLiteral("*nothing like it*"), 0);
         row("solution", "Solution", QStringLiteral("*printer*"), 2);
+        row("common word", "Comments", QStringLiteral("*at the desk*"), int(kProblems.size()));
+        row("common word, one row", "Comments", QStringLiteral("*the desk 7*"), 1);
+        row("common word, other column", "Problem", QStringLiteral("*the desk*"), 0);
         row("caller exact", "Caller", QStringLiteral("smith"), 2);
         row("caller start", "Caller", QStringLiteral("Sm*"), 6);
         row("caller start other case", "Caller", QStringLiteral("sMY*"), 2);
@@ -185,6 +192,55 @@ private slots:
         const KbQuery q{{{column, pattern}}};
         QCOMPARE(numbers(kb, kKb, q.where()),
                  numbers(kb, kKb, plainLike(column, containsPattern(pattern), kLikeEscape)));
+    }
+
+    void aCommonWordWalksTheTableARareOneNarrows() {
+        if (test::onServerEngine())
+            QSKIP("the file engine's own indexes");
+        sqlite3* handle = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(env->path("calls.hv9")).constData(), &handle,
+                                 SQLITE_OPEN_READONLY, nullptr),
+                 SQLITE_OK);
+        const auto narrowed = [&](const QString& pattern) {
+            Where w = callPattern(QStringLiteral("Comments"), pattern);
+            const qsizetype before = w.params.size();
+            detail::preferScanForCommonTrigrams(handle, w.sql, w.params);
+            const bool kept = w.sql.contains(QLatin1String("MATCH"));
+            // The narrowing and its value go together, or neither does.
+            return kept == (w.params.size() == before) ? std::optional(kept) : std::nullopt;
+        };
+        QCOMPARE(narrowed(QStringLiteral("*at the desk*")), std::optional(false));
+        // One rare trigram is enough to narrow by.
+        QCOMPARE(narrowed(QStringLiteral("*the desk 7*")), std::optional(true));
+        QCOMPARE(narrowed(QStringLiteral("*printer*")), std::optional(true));
+        sqlite3_close_v2(handle);
+    }
+
+    void anOlderFormOfTheTextIndexIsBuiltAgainAtOpen() {
+        if (test::onServerEngine())
+            QSKIP("the file engine's own indexes");
+        // The form an earlier release made, with positions (and empty here,
+        // so only a rebuilt index finds the rows); its triggers stay.
+        calls.close();
+        const QString path = env->path("calls.hv9");
+        sqlite3* handle = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &handle,
+                                 SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(handle,
+                              "DROP TABLE hvx_Helvara_text; CREATE VIRTUAL TABLE hvx_Helvara_text "
+                              "USING fts5(Problem, Solution, Comments, content='', columnsize=0, "
+                              "tokenize='trigram case_sensitive 1')",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close_v2(handle);
+        calls = Database::open(path);
+        QVERIFY(!calls.hasSpeedIndexes());
+        calls.addSpeedIndexes();
+        QVERIFY(calls.hasSpeedIndexes());
+        // Rows with the word in any of their texts: two problems, two solutions.
+        QCOMPARE(textIndexHits(calls, QStringLiteral("printer")), 4);
+        QCOMPARE(numbers(calls, kCalls, callPattern("Problem", "*printer*")).size(), 2);
     }
 
     void searchesAndListsAnswerTheSameWithoutThem() {

@@ -158,7 +158,7 @@ Where likeCondition(const QString& table, const QString& column, const QString& 
     }
     const QString index = detail::textIndexOf(table, column);
     if (!index.isEmpty()) {
-        if (const auto match = detail::textIndexQuery(column, like, escape)) {
+        if (const auto match = detail::textIndexQuery(like, escape)) {
             parts << QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?)")
                          .arg(detail::quoted(index));
             w.params << *match;

@@ -318,19 +318,23 @@ void Database::forEachRow(const Select& query, const std::function<void(const Re
         (query.orderBy.trimmed().isEmpty() ? QStringLiteral("rowid") : query.orderBy);
     if (query.limit >= 0)
         sql += QStringLiteral(" LIMIT ") + QString::number(query.limit);
+    // The names and types once, not for every row.
     QList<ColumnType> types;
-    c.run(
+    QStringList names;
+    c.each(
         sql, bound(query.where.params),
-        [&](const QSqlRecord& r) {
-            if (types.isEmpty()) {
-                for (int i = 0; i < r.count(); ++i) {
-                    const int col = info.indexOf(r.fieldName(i));
+        [&](const QStringList& columns, const QVector<QVariant>& cells) {
+            if (names.isEmpty()) {
+                names = columns;
+                for (const QString& name : names) {
+                    const int col = info.indexOf(name);
                     types << (col < 0 ? ColumnType::Memo : info.columns[col].type);
                 }
             }
             Record row;
-            for (int i = 0; i < r.count(); ++i)
-                row.set(r.fieldName(i), detail::fromStored(r.value(i), types[i]));
+            row.reserve(int(names.size()));
+            for (int i = 0; i < names.size(); ++i)
+                row.append(names[i], detail::fromStored(cells[i], types[i]));
             fn(row);
         },
         info.name);
@@ -515,6 +519,7 @@ void Database::compactInPlace(const QString& workFolder) {
     if (s_)
         return detail::server::compact(*s_);
     Connection& c = conn();
+    detail::mergeTextIndexes(c);  // one segment per index: smaller and quicker to read
     c.vacuum(workFolder);
     c.forgetLayout();
 }
@@ -557,6 +562,12 @@ void Database::addSpeedIndexes() {
     if (s_)
         return detail::server::addSpeedIndexes(*s_);
     detail::addSpeedIndexes(conn());
+}
+
+void Database::dropTextIndexes() {
+    if (s_)
+        return;  // the server's own text indexes keep up at any pace
+    detail::dropTextIndexes(conn());
 }
 
 void Database::dropSpeedIndexes() {

@@ -154,6 +154,10 @@ public:
     bool hasSpeedIndexes() const;
     void addSpeedIndexes();
     void dropSpeedIndexes();
+    // Only the trigram text indexes, for a long run of inserts that then
+    // builds them again in one go with addSpeedIndexes (the file engine's;
+    // the server's stay).
+    void dropTextIndexes();
 
     // Calls fn from this thread's event loop each time another workstation
     // (or this one) commits new rows to the table, while receiver lives,

@@ -72,6 +72,8 @@ bool likeFolded(const std::u32string& p, const std::u32string& t, char32_t escap
                     continue;
                 }
             } else if (c == U'%') {
+                if (pi + 1 == p.size())
+                    return true;  // the rest of the text is whatever it is
                 starP = pi++;
                 starT = ti;
                 continue;
@@ -89,6 +91,49 @@ bool likeFolded(const std::u32string& p, const std::u32string& t, char32_t escap
     while (pi < p.size() && p[pi] == U'%')
         ++pi;
     return pi == p.size();
+}
+
+// The same matching straight on the bytes of a text while they are ASCII,
+// folded as they are read, so a scan neither copies nor folds a row. Answers
+// 1 or 0, or -1 when a character beyond ASCII is reached before the answer
+// is known (positions before it are the same in both forms).
+int likeAscii(const std::u32string& p, const unsigned char* t, char32_t escape) {
+    size_t pi = 0, ti = 0, starP = std::u32string::npos, starT = 0;
+    for (;;) {
+        const unsigned char b = t[ti];
+        if (!b)
+            break;
+        if (b >= 0x80)
+            return -1;
+        const char32_t tc = asciiLower(b);
+        if (pi < p.size()) {
+            const char32_t c = p[pi];
+            if (escape && c == escape && pi + 1 < p.size()) {
+                if (p[pi + 1] == tc) {
+                    pi += 2;
+                    ++ti;
+                    continue;
+                }
+            } else if (c == U'%') {
+                if (pi + 1 == p.size())
+                    return 1;
+                starP = pi++;
+                starT = ti;
+                continue;
+            } else if (c == U'_' || c == tc) {
+                ++pi;
+                ++ti;
+                continue;
+            }
+        }
+        if (starP == std::u32string::npos)
+            return 0;
+        pi = starP + 1;
+        ti = ++starT;
+    }
+    while (pi < p.size() && p[pi] == U'%')
+        ++pi;
+    return pi == p.size() ? 1 : 0;
 }
 
 // hvfold(x): the text with its letter case folded as LIKE folds it, which is
@@ -115,13 +160,18 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
     char32_t escape = 0;
     if (argc == 3) {
-        const auto* esc = reinterpret_cast<const char*>(sqlite3_value_text(argv[2]));
-        const std::u32string e = esc ? folded(esc) : std::u32string();
-        if (e.size() != 1) {
-            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-            return;
+        const auto* esc = reinterpret_cast<const unsigned char*>(sqlite3_value_text(argv[2]));
+        if (esc && esc[0] && esc[0] < 0x80 && !esc[1]) {
+            escape = asciiLower(esc[0]);  // the usual one, without a fold per row
+        } else {
+            const std::u32string e =
+                esc ? folded(reinterpret_cast<const char*>(esc)) : std::u32string();
+            if (e.size() != 1) {
+                sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+                return;
+            }
+            escape = e[0];
         }
-        escape = e[0];
     }
     if (!pattern || !text)
         return;  // Null in, Null out
@@ -131,9 +181,13 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     std::u32string* fresh = nullptr;
     if (!p)
         p = fresh = new std::u32string(folded(pattern));
-    thread_local std::u32string t;
-    foldInto(text, t);
-    sqlite3_result_int(ctx, likeFolded(*p, t, escape) ? 1 : 0);
+    int match = likeAscii(*p, reinterpret_cast<const unsigned char*>(text), escape);
+    if (match < 0) {
+        thread_local std::u32string t;
+        foldInto(text, t);
+        match = likeFolded(*p, t, escape) ? 1 : 0;
+    }
+    sqlite3_result_int(ctx, match);
     if (fresh)  // the engine may free it at once, so it is handed over last
         sqlite3_set_auxdata(ctx, 0, fresh, [](void* v) { delete static_cast<std::u32string*>(v); });
 }

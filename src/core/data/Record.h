@@ -12,7 +12,8 @@ class Record {
 public:
     Record() = default;
     Record(std::initializer_list<std::pair<QString, QVariant>> values) {
-        for (const auto& [k, v] : values) set(k, v);
+        for (const auto& [k, v] : values)
+            set(k, v);
     }
 
     void set(const QString& column, const QVariant& value) {
@@ -23,6 +24,16 @@ public:
         } else {
             values_[i] = value;
         }
+    }
+    // A column known not to be there yet (a row read from the engine, whose
+    // columns are distinct): no look-up.
+    void append(const QString& column, const QVariant& value) {
+        columns_.append(column);
+        values_.append(value);
+    }
+    void reserve(int n) {
+        columns_.reserve(n);
+        values_.reserve(n);
     }
     // Null (invalid QVariant) when the column is absent.
     QVariant value(const QString& column) const {
@@ -41,7 +52,8 @@ public:
 
     int indexOf(const QString& column) const {
         for (int i = 0; i < columns_.size(); ++i)
-            if (columns_[i].compare(column, Qt::CaseInsensitive) == 0) return i;
+            if (columns_[i].compare(column, Qt::CaseInsensitive) == 0)
+                return i;
         return -1;
     }
 

@@ -1,5 +1,7 @@
 #include "SpeedIndexes.h"
 
+#include <sqlite3.h>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 #include "ColumnSql.h"
@@ -57,6 +59,10 @@ constexpr TextIndex kTextIndexes[] = {{"hvx_Helvara_text", "Helvara"},
                                       {"hvx_KnowledgeBase_text", "KnowledgeBase"}};
 
 const char* const kTriggerSuffixes[] = {"_ai", "_ad", "_au"};
+
+// The form of the text indexes; one built otherwise (an earlier release kept
+// positions) is built again at the next open.
+constexpr const char* kTextIndexDetail = "detail=none";
 
 QStringList names(SqliteConnection& c, const char* type) {
     QStringList out;
@@ -116,10 +122,12 @@ void buildTextIndex(SqliteConnection& c, const TextIndex& t) {
               quoted(QString::fromLatin1(t.name) + QLatin1String(suffix)));
     // Contentless: the index holds the folded texts' trigrams, the rows stay
     // in their table. The triggers give it the exact values it was given, as
-    // a contentless index needs to forget a row.
+    // a contentless index needs to forget a row. Without positions
+    // (detail=none): the LIKE beside it decides the rows, so the index only
+    // has to say which rows hold every trigram, at a fraction of the size.
     c.run(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='', columnsize=0, "
-                         "tokenize='trigram case_sensitive 1')")
-              .arg(fts, cols));
+                         "%3, tokenize='trigram case_sensitive 1')")
+              .arg(fts, cols, QLatin1String(kTextIndexDetail)));
     c.run(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %3 FROM %4")
               .arg(fts, cols, foldedValues(t.table), table));
     const QString insertNew = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (new.rowid, %3);")
@@ -140,8 +148,16 @@ void buildTextIndex(SqliteConnection& c, const TextIndex& t) {
                    insertNew));
 }
 
-bool textIndexWhole(const QStringList& tables, const QStringList& triggers, const TextIndex& t) {
-    if (!contains(tables, QString::fromLatin1(t.name)))
+bool currentForm(SqliteConnection& c, const TextIndex& t) {
+    QString sql;
+    c.run(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"),
+          {QString::fromLatin1(t.name)}, [&](const QSqlRecord& r) { sql = r.value(0).toString(); });
+    return sql.contains(QLatin1String(kTextIndexDetail), Qt::CaseInsensitive);
+}
+
+bool textIndexWhole(SqliteConnection& c, const QStringList& tables, const QStringList& triggers,
+                    const TextIndex& t) {
+    if (!contains(tables, QString::fromLatin1(t.name)) || !currentForm(c, t))
         return false;
     for (const char* suffix : kTriggerSuffixes)
         if (!contains(triggers, QString::fromLatin1(t.name) + QLatin1String(suffix)))
@@ -161,7 +177,7 @@ bool complete(SqliteConnection& c) {
         if (isSpeedObject(name) && !isPlainIndex(name))
             return false;  // one an earlier release had
     for (const TextIndex& t : kTextIndexes)
-        if (applies(c, tables, t.table, kTextColumns) && !textIndexWhole(tables, triggers, t))
+        if (applies(c, tables, t.table, kTextColumns) && !textIndexWhole(c, tables, triggers, t))
             return false;
     return true;
 }
@@ -194,7 +210,8 @@ void addSpeedIndexes(SqliteConnection& c) {
                                i.where ? QStringLiteral(" WHERE ") + QLatin1String(i.where)
                                        : QString()));
         for (const TextIndex& t : kTextIndexes)
-            if (applies(c, tables, t.table, kTextColumns) && !textIndexWhole(tables, triggers, t))
+            if (applies(c, tables, t.table, kTextColumns) &&
+                !textIndexWhole(c, tables, triggers, t))
                 buildTextIndex(c, t);
     });
 }
@@ -205,6 +222,27 @@ void refillTextIndexes(SqliteConnection& c) {
         for (const TextIndex& t : kTextIndexes)
             if (applies(c, tables, t.table, kTextColumns))
                 buildTextIndex(c, t);
+    });
+}
+
+void mergeTextIndexes(SqliteConnection& c) {
+    c.write([&] {
+        const QStringList tables = names(c, "table");
+        for (const TextIndex& t : kTextIndexes)
+            if (contains(tables, QString::fromLatin1(t.name)))
+                c.run(QStringLiteral("INSERT INTO %1 (%1) VALUES ('optimize')")
+                          .arg(quoted(QString::fromLatin1(t.name))));
+    });
+}
+
+void dropTextIndexes(SqliteConnection& c) {
+    c.write([&] {
+        for (const TextIndex& t : kTextIndexes) {
+            for (const char* suffix : kTriggerSuffixes)
+                c.run(QStringLiteral("DROP TRIGGER IF EXISTS ") +
+                      quoted(QString::fromLatin1(t.name) + QLatin1String(suffix)));
+            c.run(QStringLiteral("DROP TABLE IF EXISTS ") + quoted(QString::fromLatin1(t.name)));
+        }
     });
 }
 
@@ -230,8 +268,7 @@ QString textIndexOf(const QString& table, const QString& column) {
     return {};
 }
 
-std::optional<QString> textIndexQuery(const QString& column, const QString& likePattern,
-                                      QChar escape) {
+std::optional<QString> textIndexQuery(const QString& likePattern, QChar escape) {
     // Literal runs between the wildcards, in code points as the index counts.
     QList<std::u32string> runs{{}};
     const QList<uint> p = likePattern.toUcs4();
@@ -245,17 +282,126 @@ std::optional<QString> textIndexQuery(const QString& column, const QString& like
             runs.last().push_back(char32_t(ch));
         }
     }
+    // Every distinct trigram of every run: an index without positions knows
+    // no phrases or columns, only which rows hold a trigram somewhere in their
+    // texts.
     QStringList phrases;
     for (const std::u32string& run : runs) {
         if (run.size() < 3)
             continue;
-        QString text = foldCase(QString::fromUcs4(run.data(), qsizetype(run.size())));
-        text.replace(u'"', QStringLiteral("\"\""));
-        phrases << QStringLiteral("%1 : \"%2\"").arg(column, text);
+        const QString text = foldCase(QString::fromUcs4(run.data(), qsizetype(run.size())));
+        const QList<uint> folded = text.toUcs4();
+        for (qsizetype i = 0; i + 3 <= folded.size(); ++i) {
+            QString trigram = QString::fromUcs4(reinterpret_cast<const char32_t*>(&folded[i]), 3);
+            trigram.replace(u'"', QStringLiteral("\"\""));
+            const QString phrase = u'"' + trigram + u'"';
+            if (!phrases.contains(phrase))
+                phrases << phrase;
+        }
     }
     if (phrases.isEmpty())
         return std::nullopt;
     return phrases.join(QStringLiteral(" AND "));
+}
+
+namespace {
+
+// One whole number from a statement's first row, nothing when it gives none
+// or fails (a file without the index: the narrowing then stays as it is).
+std::optional<qint64> firstInteger(sqlite3* handle, const QByteArray& sql,
+                                   const QByteArray& text = {}) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return std::nullopt;
+    }
+    if (!text.isNull())
+        sqlite3_bind_text(st, 1, text.constData(), int(text.size()), SQLITE_STATIC);
+    std::optional<qint64> out;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        out = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return out;
+}
+
+// The index's own count of the rows it holds: the first number of its
+// averages record, in the engine's variable-length form.
+std::optional<qint64> indexedRows(sqlite3* handle, const QString& index) {
+    const QByteArray sql = QStringLiteral("SELECT block FROM %1 WHERE id = 1")
+                               .arg(quoted(index + QStringLiteral("_data")))
+                               .toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return std::nullopt;
+    }
+    std::optional<qint64> out;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(st, 0));
+        const int n = sqlite3_column_bytes(st, 0);
+        quint64 v = 0;
+        for (int i = 0; i < n && i < 9; ++i) {
+            if (i == 8) {
+                v = (v << 8) | p[i];
+                break;
+            }
+            v = (v << 7) | (p[i] & 0x7f);
+            if (!(p[i] & 0x80))
+                break;
+        }
+        if (n > 0)
+            out = qint64(v);
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+// The rows that hold the pattern's rarest trigram, by the index's own term
+// counts; stops at the first trigram that is rare enough to narrow by.
+bool narrowingPays(sqlite3* handle, const QString& index, const QString& match, qint64 rows) {
+    const QString vocab = quoted(index + QStringLiteral("_vocab"));
+    const QByteArray ensure =
+        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.%1 USING fts5vocab(main, %2, row)")
+            .arg(vocab, quoted(index))
+            .toUtf8();
+    if (sqlite3_exec(handle, ensure.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return true;
+    const QByteArray count =
+        QStringLiteral("SELECT doc FROM temp.%1 WHERE term = ?").arg(vocab).toUtf8();
+    static const QRegularExpression phrase(QStringLiteral("\"((?:[^\"]|\"\")*)\""));
+    for (auto it = phrase.globalMatch(match); it.hasNext();) {
+        const QString term =
+            it.next().captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        const qint64 docs = firstInteger(handle, count, term.toUtf8()).value_or(0);
+        if (docs * 2 <= rows)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void preferScanForCommonTrigrams(sqlite3* handle, QString& sql, QVariantList& params) {
+    if (!sql.contains(QLatin1String(" MATCH ?")))
+        return;
+    static const QRegularExpression narrowing(
+        QStringLiteral("rowid IN \\(SELECT rowid FROM \"(hvx_\\w+_text)\" WHERE \"hvx_\\w+_text\" "
+                       "MATCH \\?\\)"));
+    qsizetype from = 0;
+    for (auto m = narrowing.match(sql, from); m.hasMatch(); m = narrowing.match(sql, from)) {
+        from = m.capturedEnd();
+        const qsizetype at = sql.left(m.capturedStart()).count(u'?');
+        if (at >= params.size())
+            return;
+        const QString index = m.captured(1);
+        const std::optional<qint64> rows = indexedRows(handle, index);
+        if (!rows || narrowingPays(handle, index, params[at].toString(), *rows))
+            continue;
+        // The LIKE beside it decides the rows either way.
+        sql.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("1"));
+        params.removeAt(at);
+        from = m.capturedStart() + 1;
+    }
 }
 
 }  // namespace hv::detail

@@ -10,10 +10,12 @@
 #include <QUrl>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ColumnSql.h"
 #include "EngineErrors.h"
+#include "SpeedIndexes.h"
 #include "SqliteExtensions.h"
 
 namespace hv::detail {
@@ -71,6 +73,7 @@ SqliteConnection::SqliteConnection(const QString& path, int lockTimeoutMs)
         run(QStringLiteral("PRAGMA journal_mode=DELETE"));
         run(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const Error& e) {
+        forgetStatements();
         db_.close();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
@@ -81,6 +84,7 @@ SqliteConnection::SqliteConnection(const QString& path, int lockTimeoutMs)
 }
 
 SqliteConnection::~SqliteConnection() {
+    forgetStatements();
     if (depth_ > 0) {
         QSqlQuery q(db_);
         q.exec(QStringLiteral("ROLLBACK"));
@@ -94,15 +98,192 @@ void SqliteConnection::setLockTimeout(int ms) {
     sqlite3_busy_timeout(handle_, ms);
 }
 
+namespace {
+
+// Statements worth keeping prepared: the reads and writes a screen or a batch
+// repeats (an insert compiles its table's triggers, the text index's among
+// them, which costs more than the insert itself).
+bool worthKeeping(const QString& sql) {
+    for (const char* verb : {"SELECT", "INSERT", "UPDATE", "DELETE"})
+        if (sql.startsWith(QLatin1String(verb), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+constexpr qsizetype kKeptStatements = 64;
+
+}  // namespace
+
+struct SqliteConnection::Kept {
+    QSqlQuery query;
+    bool busy = false;  // a statement run again from inside its own rows gets a fresh one
+};
+
 SqliteConnection::Outcome SqliteConnection::run(const QString& sql, const QVariantList& params,
                                                 const RowFn& onRow, const QString& table) {
+    if (!onRow)
+        return runQuery(sql, params, {}, table);
+    return runQuery(
+        sql, params, [&](const QSqlQuery& q) { onRow(q.record()); }, table);
+}
+
+void SqliteConnection::each(const QString& query, const QVariantList& values, const CellsFn& onRow,
+                            const QString& table) {
+    QString sql = query;
+    QVariantList params = values;
+    preferScanForCommonTrigrams(handle_, sql, params);
+    // A kept statement is taken out while it runs, so a read started from
+    // inside its rows prepares one of its own.
+    sqlite3_stmt* st = nullptr;
+    if (auto it = cells_.find(sql); it != cells_.end()) {
+        st = it.value();
+        cells_.erase(it);
+    }
+    const auto fail = [&] {
+        const Error e = engineError(sqlite3_extended_errcode(handle_),
+                                    QString::fromUtf8(sqlite3_errmsg(handle_)), table);
+        sqlite3_finalize(st);
+        throw e;
+    };
+    if (!st) {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v3(handle_, text.constData(), int(text.size()),
+                               SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+            fail();
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        int rc;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(st, i + 1);
+        } else {
+            switch (v.typeId()) {
+                case QMetaType::Bool:
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong:
+                    rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+                    break;
+                case QMetaType::Double:
+                    rc = sqlite3_bind_double(st, i + 1, v.toDouble());
+                    break;
+                case QMetaType::QByteArray: {
+                    const QByteArray bytes = v.toByteArray();
+                    rc = sqlite3_bind_blob(st, i + 1, bytes.constData(), int(bytes.size()),
+                                           SQLITE_TRANSIENT);
+                    break;
+                }
+                default: {
+                    const QByteArray text = v.toString().toUtf8();
+                    rc = sqlite3_bind_text(st, i + 1, text.constData(), int(text.size()),
+                                           SQLITE_TRANSIENT);
+                }
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail();
+    }
+    const int n = sqlite3_column_count(st);
+    QStringList names;
+    for (int i = 0; i < n; ++i)
+        names << QString::fromUtf8(sqlite3_column_name(st, i));
+    QVector<QVariant> cells(n);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        // The values as Qt's driver gives them: whole numbers, reals, texts,
+        // bytes, and Null as a null text.
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+                case SQLITE_INTEGER:
+                    cells[i] = QVariant(qlonglong(sqlite3_column_int64(st, i)));
+                    break;
+                case SQLITE_FLOAT:
+                    cells[i] = QVariant(sqlite3_column_double(st, i));
+                    break;
+                case SQLITE_BLOB: {
+                    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, i));
+                    cells[i] = QVariant(bytes ? QByteArray(bytes, sqlite3_column_bytes(st, i))
+                                              : QByteArray("", 0));
+                    break;
+                }
+                case SQLITE_NULL:
+                    cells[i] = QVariant(QMetaType::fromType<QString>());
+                    break;
+                default: {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                    cells[i] = QVariant(QString::fromUtf8(text, sqlite3_column_bytes(st, i)));
+                }
+            }
+        }
+        try {
+            onRow(names, cells);
+        } catch (...) {
+            sqlite3_finalize(st);
+            throw;
+        }
+    }
+    if (rc != SQLITE_DONE)
+        fail();
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (cells_.size() >= kKeptStatements)
+        forgetCells();
+    if (auto it = cells_.find(sql); it != cells_.end()) {
+        sqlite3_finalize(st);  // one run from inside another kept its own
+        return;
+    }
+    cells_.insert(sql, st);
+}
+
+void SqliteConnection::forgetCells() {
+    for (sqlite3_stmt* st : std::as_const(cells_))
+        sqlite3_finalize(st);
+    cells_.clear();
+}
+
+SqliteConnection::Outcome SqliteConnection::runQuery(const QString& sql, const QVariantList& params,
+                                                     const QueryFn& onRow, const QString& table) {
     Outcome out;
-    QSqlQuery q(db_);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw toError(q.lastError(), table);
-    for (const QVariant& p : params)
-        q.addBindValue(p);
+    QString text = sql;
+    QVariantList values = params;
+    preferScanForCommonTrigrams(handle_, text, values);
+    std::optional<QSqlQuery> own;
+    Kept* kept = nullptr;
+    if (worthKeeping(text)) {
+        auto it = kept_.find(text);
+        if (it == kept_.end()) {
+            if (kept_.size() >= kKeptStatements)
+                kept_.clear();  // rare: a long run of different statements
+            QSqlQuery q(db_);
+            q.setForwardOnly(true);
+            if (!q.prepare(text))
+                throw toError(q.lastError(), table);
+            it = kept_.emplace(text, std::make_shared<Kept>(Kept{std::move(q), false}));
+        }
+        if (!it.value()->busy)
+            kept = it.value().get();
+    }
+    if (!kept) {
+        own.emplace(db_);
+        own->setForwardOnly(true);
+        if (!own->prepare(text))
+            throw toError(own->lastError(), table);
+    }
+    // Keeps the kept statement alive even if a nested run clears the cache.
+    const std::shared_ptr<Kept> hold = kept ? kept_.value(text) : nullptr;
+    QSqlQuery& q = kept ? kept->query : *own;
+    struct Busy {
+        Kept* k;
+        ~Busy() {
+            if (k)
+                k->busy = false;
+        }
+    } busy{kept};
+    if (kept)
+        kept->busy = true;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        q.bindValue(int(i), values[i]);
     if (!q.exec()) {
         const QSqlError e = q.lastError();
         q.finish();
@@ -112,7 +293,7 @@ SqliteConnection::Outcome SqliteConnection::run(const QString& sql, const QVaria
         while (q.next()) {
             if (onRow) {
                 try {
-                    onRow(q.record());
+                    onRow(q);
                 } catch (...) {
                     q.finish();
                     throw;
@@ -131,12 +312,25 @@ SqliteConnection::Outcome SqliteConnection::run(const QString& sql, const QVaria
     return out;
 }
 
+void SqliteConnection::forgetStatements() {
+    kept_.clear();
+    forgetCells();
+}
+
 QList<qint64> inRowidOrder(std::vector<std::pair<qint64, qint64>>& rows) {
     QList<qint64> out;
     out.reserve(qsizetype(rows.size()));
     const auto byRowid = [](const auto& a, const auto& b) { return a.first < b.first; };
     if (rows.empty())
         return out;
+    // A walk of the table itself answers in rowid order already.
+    if (std::adjacent_find(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            return a.first >= b.first;
+        }) == rows.end()) {
+        for (const auto& row : rows)
+            out << row.second;
+        return out;
+    }
     const auto [low, high] = std::minmax_element(rows.begin(), rows.end(), byRowid);
     const quint64 span = quint64(high->first) - quint64(low->first) + 1;
     const size_t n = rows.size();
@@ -166,8 +360,11 @@ QList<qint64> inRowidOrder(std::vector<std::pair<qint64, qint64>>& rows) {
     return out;
 }
 
-QList<qint64> readIntegers(sqlite3* handle, const QString& sql, const QVariantList& params,
+QList<qint64> readIntegers(sqlite3* handle, const QString& query, const QVariantList& values,
                            const QString& table, IntegerOrder order) {
+    QString sql = query;
+    QVariantList params = values;
+    preferScanForCommonTrigrams(handle, sql, params);
     sqlite3_stmt* st = nullptr;
     const auto fail = [&] {
         const Error e = engineError(sqlite3_extended_errcode(handle),
@@ -273,6 +470,7 @@ void SqliteConnection::write(const std::function<void()>& fn, bool exclusive) {
 }
 
 void SqliteConnection::vacuum(const QString& tempFolder) {
+    forgetStatements();
     if (tempFolder.isEmpty()) {
         run(QStringLiteral("VACUUM"));
         return;

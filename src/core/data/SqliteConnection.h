@@ -2,16 +2,19 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "Schema.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace hv::detail {
 
@@ -57,6 +60,13 @@ public:
     Outcome run(const QString& sql, const QVariantList& params = {}, const RowFn& onRow = {},
                 const QString& table = {});
 
+    // A read straight from the engine, without Qt SQL's record per row: the
+    // column names and each row's values as Qt's driver gives them (whole
+    // numbers as qlonglong, reals, texts, bytes, Null as a null text).
+    using CellsFn = std::function<void(const QStringList& names, const QVector<QVariant>& cells)>;
+    void each(const QString& sql, const QVariantList& params, const CellsFn& onRow,
+              const QString& table = {});
+
     // The first column of every row as a whole number, read straight from
     // the engine without a record per row: long lists of call numbers.
     QList<qint64> integers(const QString& sql, const QVariantList& params,
@@ -75,18 +85,32 @@ public:
     void vacuum(const QString& tempFolder);
 
     const TableInfo& table(const QString& name);  // 3011 when missing
-    void forgetLayout() { layout_.clear(); }
+    void forgetLayout() {
+        layout_.clear();
+        forgetStatements();
+    }
+    // Lets go of the statements kept prepared (before the file is rebuilt).
+    void forgetStatements();
 
     const QString& path() const { return path_; }
     sqlite3* handle() const { return handle_; }
 
 private:
+    using QueryFn = std::function<void(const QSqlQuery&)>;
+    void forgetCells();
+    Outcome runQuery(const QString& sql, const QVariantList& params, const QueryFn& onRow,
+                     const QString& table);
+
     QString path_;
     QString name_;
     QSqlDatabase db_;
     sqlite3* handle_ = nullptr;
     int depth_ = 0;
     QHash<QString, TableInfo> layout_;
+    // Reads and writes kept prepared between runs (reset, so they hold no lock).
+    struct Kept;
+    QHash<QString, std::shared_ptr<Kept>> kept_;
+    QHash<QString, sqlite3_stmt*> cells_;  // each()'s, likewise
 };
 
 }  // namespace hv::detail

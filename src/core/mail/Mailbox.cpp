@@ -17,9 +17,10 @@ const QString kToName = QStringLiteral("ToName");
 
 // The engine compares names without regard to letter case; a message belongs
 // to the exact name only.
-QList<Record> rowsOf(const Database& calls, const QString& fullName, const QString& extra = {}) {
+QList<Record> rowsOf(const Database& calls, const QString& fullName, const QString& extra,
+                     const QStringList& columns) {
     QList<Record> rows = calls.select(
-        Select{kMail, Where{QStringLiteral("ToName = ?") + extra, {fullName}}, QString(), {}});
+        Select{kMail, Where{QStringLiteral("ToName = ?") + extra, {fullName}}, QString(), columns});
     rows.removeIf([&](const Record& r) { return r.text(kToName) != fullName; });
     return rows;
 }
@@ -28,8 +29,15 @@ QList<Record> rowsOf(const Database& calls, const QString& fullName, const QStri
 
 QList<MailboxEntry> mailboxOf(const Database& calls, const QString& fullName,
                               const QLocale& locale) {
+    // Only what the list shows: a message's other columns are not read.
+    static const QStringList columns{kMailId,
+                                     kToName,
+                                     QStringLiteral("FromName"),
+                                     QStringLiteral("RecordID"),
+                                     QStringLiteral("SentDate"),
+                                     QStringLiteral("EscalationNotes")};
     QList<MailboxEntry> list;
-    for (const Record& r : rowsOf(calls, fullName)) {
+    for (const Record& r : rowsOf(calls, fullName, {}, columns)) {
         MailboxEntry e;
         e.mailId = r.value(kMailId).toLongLong();
         e.from = r.text(QStringLiteral("FromName"));
@@ -53,7 +61,8 @@ void deleteMessages(Database& calls, QList<qint64>& mailIds) {
 
 int announceNewMail(Database& calls, const QString& fullName) {
     int announced = 0;
-    for (const Record& r : rowsOf(calls, fullName, QStringLiteral(" AND NewMail <> 0")))
+    for (const Record& r :
+         rowsOf(calls, fullName, QStringLiteral(" AND NewMail <> 0"), {kMailId, kToName}))
         // Only the workstation whose write turned the flag announces it.
         announced += calls.update(
             kMail, Where{QStringLiteral("MailID = ? AND NewMail <> 0"), {r.value(kMailId)}},

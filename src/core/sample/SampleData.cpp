@@ -433,6 +433,10 @@ SampleCounts fillSampleData(Database& calls, Database& kb, const SampleOptions& 
     });
     ensureAttachmentTable(calls);
     ensureAttachmentTable(kb);
+    // The text indexes are built once at the end: kept up row by row, each
+    // insert would write and merge index segments of its own.
+    calls.dropTextIndexes();
+    kb.dropTextIndexes();
     const QString mail = QString::fromLatin1(table::Mail);
     const int batch = std::max(1, options.batchSize);
     for (qint64 start = 0; start < options.calls; start += batch) {
@@ -473,6 +477,8 @@ SampleCounts fillSampleData(Database& calls, Database& kb, const SampleOptions& 
         if (progress)
             progress(end, options.calls);
     }
+    calls.addSpeedIndexes();
+    kb.addSpeedIndexes();
     return counts;
 }
 

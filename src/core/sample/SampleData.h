@@ -30,6 +30,8 @@ struct SampleCounts {
 // call in ten gets a small log file, kept in both files when closed.
 // Lists and users are added only to empty tables / missing names, so an
 // existing file gets more calls and no duplicate list entries.
+// The trigram text indexes are left out while the calls go in and built at
+// the end (after the last progress call).
 // Every user gets the password "SAMPLE"; it is hashed once and that stored form
 // reused, because each hash costs 600,000 iterations.
 SampleCounts fillSampleData(Database& calls, Database& kb, const SampleOptions& options,

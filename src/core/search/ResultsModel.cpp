@@ -1,5 +1,6 @@
 #include "ResultsModel.h"
 
+#include <QHash>
 #include <QSet>
 #include <QThreadPool>
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "base/DateText.h"
 
@@ -137,8 +139,10 @@ QString ResultsModel::orderBy() const {
         return {};  // table order
     const QString direction = descending_ ? QStringLiteral(" DESC") : QString();
     // Dates are stored in an order-preserving form, so the column orders by
-    // date; texts use their column's letter-case-blind collation.
-    return QStringLiteral("\"%1\"%2, \"%3\"").arg(column(sortColumn_), direction, kRecordId);
+    // date; texts use their column's letter-case-blind collation. Ties follow
+    // the same direction, so a descending list is the ascending one reversed
+    // and the engine walks the column's index backwards instead of sorting.
+    return QStringLiteral("\"%1\"%2, \"%3\"%2").arg(column(sortColumn_), direction, kRecordId);
 }
 
 QVector<qint32> ResultsModel::readNumbers(int limit) const {
@@ -253,6 +257,56 @@ void ResultsModel::finishFill() {
     emit filled();
 }
 
+namespace {
+
+// How often each call number is listed. Call numbers are nearly always dense
+// (a counter), so a table by number does it without hashing; sparse numbers
+// fall back to a hash.
+class ListedCounts {
+public:
+    explicit ListedCounts(const QVector<qint32>& numbers) {
+        qint64 low = 0, high = -1;
+        if (!numbers.isEmpty()) {
+            const auto [lo, hi] = std::minmax_element(numbers.begin(), numbers.end());
+            low = *lo;
+            high = *hi;
+        }
+        dense_ = high - low < 4 * qint64(numbers.size()) + 4096;
+        if (dense_) {
+            low_ = low;
+            table_.assign(size_t(std::max<qint64>(0, high - low + 1)), 0);
+            for (qint32 n : numbers)
+                ++table_[size_t(n - low_)];
+        } else {
+            for (qint32 n : numbers)
+                ++hash_[n];
+        }
+    }
+    // True (and one fewer left) when n is listed and not yet taken.
+    bool take(qint32 n) {
+        if (dense_) {
+            const qint64 i = qint64(n) - low_;
+            if (i < 0 || i >= qint64(table_.size()) || table_[size_t(i)] == 0)
+                return false;
+            --table_[size_t(i)];
+            return true;
+        }
+        auto it = hash_.find(n);
+        if (it == hash_.end() || it.value() == 0)
+            return false;
+        --it.value();
+        return true;
+    }
+
+private:
+    bool dense_ = true;
+    qint64 low_ = 0;
+    std::vector<int> table_;
+    QHash<qint32, int> hash_;
+};
+
+}  // namespace
+
 void ResultsModel::sortByHeading(int sortColumn) {
     if (sortColumn < 0 || sortColumn >= resultcol::Count)
         return;
@@ -270,25 +324,15 @@ void ResultsModel::sortByHeading(int sortColumn) {
         // The same condition in the new order, kept to the calls listed now:
         // a sort never adds calls. Calls gone since (deleted, or no longer
         // matching) keep their relative order at the end.
-        QHash<qint32, int> listed;
-        for (qint32 n : std::as_const(numbers_))
-            ++listed[n];
+        ListedCounts listed(numbers_);
         ordered.clear();
         ordered.reserve(numbers_.size());
-        for (qint32 n : readNumbers()) {
-            auto it = listed.find(n);
-            if (it == listed.end() || it.value() == 0)
-                continue;
-            --it.value();
-            ordered << n;
-        }
-        for (qint32 n : std::as_const(numbers_)) {
-            auto it = listed.find(n);
-            if (it != listed.end() && it.value() > 0) {
-                --it.value();
+        for (qint32 n : readNumbers())
+            if (listed.take(n))
                 ordered << n;
-            }
-        }
+        for (qint32 n : std::as_const(numbers_))
+            if (listed.take(n))
+                ordered << n;
     }
     showFirstPage(std::move(ordered));
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QUrl>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 
 #include "TestPrograms.h"
+#include "data/Database.h"
 
 namespace hv::test {
 
@@ -29,6 +31,20 @@ void stopOwnCluster() {
 
 bool onServerEngine() {
     return qgetenv("HV_TEST_ENGINE") == "server";
+}
+
+QString databaseLocation(const QString& path) {
+    if (!onServerEngine() || Database::isServerLocation(path))
+        return path;
+    static QHash<QString, QString> uris;
+    QString& uri = uris[path];
+    if (uri.isEmpty()) {
+        QString whyNot;
+        uri = ServerCluster::freshUri(QFileInfo(path).completeBaseName(), &whyNot);
+        if (uri.isEmpty())
+            qFatal("no test server: %s", qPrintable(whyNot));
+    }
+    return uri;
 }
 
 bool ServerCluster::required() {

@@ -22,6 +22,11 @@ struct ServerCluster {
 // HV_TEST_ENGINE=server: the data-layer tests run on the server engine.
 bool onServerEngine();
 
+// Where a test's database named by this file path lives: the path itself on
+// the file engine; on the server engine a fresh database of the test
+// cluster, the same one each time the same path is asked for.
+QString databaseLocation(const QString& path);
+
 }  // namespace hv::test
 
 // Skips the test, with the reason, where there is no server to test on (or
@@ -35,4 +40,22 @@ bool onServerEngine();
                 QFAIL(qPrintable(QStringLiteral("no test server: ") + whyNot_)); \
             QSKIP(qPrintable(QStringLiteral("no test server: ") + whyNot_));     \
         }                                                                        \
+    } while (false)
+
+// In initTestCase of a test program that also runs on the server engine:
+// skips the whole program, with the reason, where there is no server (fails
+// in CI, where there must be one).
+#define HV_SERVER_PASS_CHECK()                                 \
+    do {                                                       \
+        if (hv::test::onServerEngine()) {                      \
+            QString probeUri_;                                 \
+            HV_SERVER_URI(probeUri_, QStringLiteral("probe")); \
+        }                                                      \
+    } while (false)
+
+// A case that needs what only a file has, skipped on the server engine.
+#define HV_FILES_ONLY(why)              \
+    do {                                \
+        if (hv::test::onServerEngine()) \
+            QSKIP(why);                 \
     } while (false)

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "ResultsFixture.h"
+#include "ServerCluster.h"
 #include "TestEnv.h"
 #include "app/MainForm.h"
 #include "base/CommandIds.h"
@@ -113,7 +114,10 @@ class TestResults : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void initTestCase() {
+        HV_SERVER_PASS_CHECK();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
 
     void emptyListTellsThereIsNothingToOpen() {
         World w;

@@ -14,6 +14,14 @@ struct ServerCluster {
     // A connection URI for a database of this name that does not exist yet
     // (unique to this process and call); empty as above.
     static QString freshUri(const QString& name, QString* whyNot = nullptr);
+    // A cluster of this test's own, whose commits outlive a crash of the
+    // server, stopped and removed when the process ends; empty as above.
+    static QString startPrivate(QString* whyNot = nullptr);
+    // A fresh database's URI in the cluster at that socket folder.
+    static QString freshUriIn(const QString& folder, const QString& name);
+    // Stops a private cluster at once, as a crash would, and starts it again
+    // after the pause; false when it did not come back.
+    static bool crashAndRestart(const QString& folder, int pauseSeconds);
     // Whether the server engine's tests must run here rather than skip: in
     // CI, where the dependency script installs PostgreSQL.
     static bool required();

@@ -295,13 +295,13 @@ void ServerConnection::setLockTimeout(int ms) {
 
 ServerConnection::Outcome ServerConnection::run(const QString& sql, const QVariantList& params,
                                                 const RowFn& onRow, const QString& table) {
-    // Inside a transaction a failed statement would spoil the rest of it;
-    // the file engine lets the caller go on, so each runs in a savepoint.
     if (lost_) {
         if (depth_ > 0)
             throw connectionLost(QStringLiteral("the transaction was cut off"));
         reconnect();
     }
+    // Inside a transaction a failed statement would spoil the rest of it;
+    // the file engine lets the caller go on, so each runs in a savepoint.
     const bool guarded = depth_ > 0 && !sql.startsWith(QLatin1String("COMMIT")) &&
                          !sql.startsWith(QLatin1String("ROLLBACK"));
     const auto fail = [&](const QSqlError& e) -> Error {

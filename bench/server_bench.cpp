@@ -86,14 +86,20 @@ public:
         PQclear(r);
         return out;
     }
-    // Reads every cell of the rows by number, as a results list reads the
-    // page it shows first.
+    // Reads every cell of the rows by number in one statement, as a
+    // results list reads the page it shows first.
     void readRows(const QString& table, const QString& key, const QList<qint64>& ids,
                   int upTo = ResultsModel::kPageSize) {
-        const QString sql =
-            QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" = $1").arg(table, key);
-        for (int i = 0; i < std::min<qsizetype>(upTo, ids.size()); ++i)
-            run(sql, {ids[i]}, true);
+        QStringList marks;
+        QVariantList values;
+        for (int i = 0; i < std::min<qsizetype>(upTo, ids.size()); ++i) {
+            marks << QStringLiteral("$%1").arg(i + 1);
+            values << ids[i];
+        }
+        if (!marks.isEmpty())
+            run(QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" IN (%3)")
+                    .arg(table, key, marks.join(u',')),
+                values, true);
     }
     void exec(const QString& sql) { run(sql); }
 

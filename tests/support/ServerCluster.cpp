@@ -112,7 +112,7 @@ QString ServerCluster::startPrivate(QString* whyNot) {
 
 bool ServerCluster::crashAndRestart(const QString& folder, int pauseSeconds) {
     return QProcess::execute(hv::test::pgClusterScript(), {QStringLiteral("restart"), folder,
-                                                             QString::number(pauseSeconds)}) == 0;
+                                                           QString::number(pauseSeconds)}) == 0;
 }
 
 QString ServerCluster::freshUri(const QString& name, QString* whyNot) {

@@ -27,7 +27,7 @@ struct ServerCluster {
     static bool required();
 };
 
-// HV_TEST_ENGINE=server: the data-layer tests run on the server engine.
+// HV_TEST_ENGINE=server: the tests run a second time on the server engine.
 bool onServerEngine();
 
 // Where a test's database named by this file path lives: the path itself on

@@ -376,11 +376,6 @@ private slots:
         QVERIFY(!r.message);
         QVERIFY(r.condition);
         QCOMPARE(r.condition->groups.size(), 1);
-        for (const AdvancedRow& row : rows)
-            if (row.field == u"Escalation Date")
-                HV_FILES_ONLY(
-                    "textdate(), which the escalation date needs, is not on the server "
-                    "engine yet");
         QCOMPARE(run(*r.condition), ids);
     }
 

@@ -137,6 +137,9 @@ private slots:
     // row, Home and End (with or without Ctrl) reach the first and the last,
     // and the window says how many there are; a sort says that it runs.
     void longListIsWholeAndCounted() {
+        // The count shows while the worker reads the rest: the server's plan
+        // sorts a table this small first, so its list is whole at once.
+        HV_FILES_ONLY("the server's plan sorts this small table before its first row");
         World w;
         w.ctx->db.calls.transaction([&] {
             for (int i = 0; i < 450; ++i)

@@ -263,10 +263,14 @@ void ServerConnection::openSession(bool create) {
 // anew by the next statement outside a transaction; one in flight has
 // failed and is never run again behind the caller's back.
 void ServerConnection::reconnect() {
+    // The mail notices listened to go with the old session.
+    const QStringList channels = db_.driver()->subscribedToNotifications();
     db_.close();
     if (!db_.open())
         throw connectError(db_.lastError(), uri_);
     lost_ = false;
+    for (const QString& channel : channels)
+        db_.driver()->subscribeToNotification(channel);
     layout_.clear();
     orderColumns_.clear();
     try {

@@ -2,6 +2,7 @@
 # Installs the Debian packages the build and the tests need (idempotent).
 # postgresql (15 on Debian 12) and Qt's QPSQL driver: the server engine's
 # tests start a throw-away cluster of their own; no cluster is set up here.
+# libpq-dev: the raw side of the server benchmark.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format ccache
@@ -12,7 +13,7 @@ packages=(
   dpkg-dev file lintian desktop-file-utils sqlite3 python3
   poppler-utils
   clang lld libfuzzer-14-dev
-  postgresql libqt6sql6-psql
+  postgresql libqt6sql6-psql libpq-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -6,9 +6,14 @@
 #                              PID, it is also stopped and removed once that
 #                              process has ended, however it ended
 #   pg-cluster.sh stop DIR     stops it and removes the folder
+#   pg-cluster.sh restart DIR [SECONDS]
+#                              stops it at once, as a crash would
+#                              (immediate mode), waits, starts it again
 #   pg-cluster.sh run CMD...   runs CMD with HV_TEST_PG_HOST set to a fresh
 #                              cluster's folder; stopped and removed at the
 #                              end, also when CMD fails or is interrupted
+# HV_PG_DURABLE=1 at start keeps commits synchronous, so that a commit the
+# server confirmed outlives an immediate stop (the restart tests).
 # Connect as user "helvara" (trusted on the socket, which only the folder's
 # owner and root can reach): postgresql:///DB?host=DIR&user=helvara; any
 # other role connects with its password (scram-sha-256).
@@ -38,9 +43,12 @@ start() {
   # The tests' own user is trusted; every other role (the staff and
   # administration roles of the role tests) proves its password.
   printf '%s\n' 'local all helvara trust' 'local all all scram-sha-256' >"$dir/data/pg_hba.conf"
-  # Throw-away data: no flushing to disk.
+  # Throw-away data: no flushing to disk (the system's cache outlives the
+  # server's processes, so a crash of the server alone loses nothing).
+  local sync=off
+  [ -z "${HV_PG_DURABLE:-}" ] || sync=on
   if ! as_owner "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+      -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off -c synchronous_commit=$sync -c full_page_writes=off -c max_connections=200" \
       start >/dev/null; then
     cat "$dir/server.log" >&2; rm -rf "$dir"; exit 1
   fi
@@ -60,9 +68,19 @@ stop() {
   rm -rf "$dir"
 }
 
+restart() {
+  local dir=$1
+  case "$dir" in */hvpg.*) ;; *) echo "not a test cluster: $dir" >&2; return 1 ;; esac
+  as_owner "$PGBIN/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null
+  sleep "${2:-0}"
+  # restart reuses the options it was started with (postmaster.opts).
+  as_owner "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 restart >/dev/null 2>&1
+}
+
 case "${1:-}" in
   start) start "${2:-}" ;;
   stop) stop "${2:-}" ;;
+  restart) restart "${2:-}" "${3:-0}" ;;
   run)
     shift
     dir=$(start)
@@ -70,5 +88,5 @@ case "${1:-}" in
     trap 'exit 130' INT TERM
     HV_TEST_PG_HOST="$dir" "$@"
     ;;
-  *) echo "usage: $0 start | stop DIR | run CMD..." >&2; exit 2 ;;
+  *) echo "usage: $0 start | stop DIR | restart DIR [SECONDS] | run CMD..." >&2; exit 2 ;;
 esac

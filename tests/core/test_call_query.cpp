@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "ServerCluster.h"
 #include "TestEnv.h"
 #include "data/Schema.h"
 #include "search/CallListRules.h"
@@ -161,8 +162,9 @@ class TestCallQuery : public QObject {
 private slots:
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        HV_SERVER_PASS_CHECK();
         env_ = std::make_unique<test::TestEnv>();
-        db_ = Database::create(env_->path(QStringLiteral("calls.db")));
+        db_ = Database::create(test::databaseLocation(env_->path(QStringLiteral("calls.db"))));
         for (const LayoutTable& t : callDatabaseLayout()) {
             db_.createTable(t.table);
             for (const IndexDef& i : t.indexes)

@@ -1,9 +1,12 @@
 // Writers killed at random moments: after every kill the files open, pass the
 // integrity check, hold every write the engine confirmed, and hold nothing
-// half-written. The writer is tests/support_programs/workloads.cpp.
+// half-written. The writer is tests/support_programs/workloads.cpp. With
+// HV_TEST_ENGINE=server the writers of calls, lists and mail are killed in
+// the middle of their transactions on a server database instead.
 //
 // HV_CRASH_ROUNDS sets the rounds of each write path (default 40); each path
-// also stops after HV_CRASH_SECONDS (default 8), so the run stays bounded.
+// also stops after HV_CRASH_SECONDS (default 8, 4 on the server), so the run
+// stays bounded.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -13,6 +16,7 @@
 
 #include "CallDatabases.h"
 #include "SampleCall.h"
+#include "ServerCluster.h"
 #include "TestEnv.h"
 #include "TestPrograms.h"
 #include "calls/CallForm.h"
@@ -277,6 +281,7 @@ class CrashTest : public QObject {
 
 private slots:
     void initTestCase() {
+        HV_SERVER_PASS_CHECK();
         calls = env.path(QStringLiteral("calls.mdb"));
         kb = env.path(QStringLiteral("kb.mdb"));
         contacts = env.path(QStringLiteral("contacts.mdb"));
@@ -291,6 +296,13 @@ private slots:
 
     void killedWritersLeaveSoundFiles() {
         QFETCH(QString, kind);
+        if (test::onServerEngine()) {
+            if (kind != u"newcall" && kind != u"update" && kind != u"list" && kind != u"mail")
+                QSKIP("maintenance, creation and the contact database are jobs on files here");
+            // A fresh pair of server databases for each writer.
+            calls = test::databaseLocation(env.path(kind + QStringLiteral("-calls.mdb")));
+            kb = test::databaseLocation(env.path(kind + QStringLiteral("-kb.mdb")));
+        }
         QFile::remove(calls);
         QFile::remove(kb);
         QFile::remove(contacts);
@@ -313,7 +325,7 @@ private slots:
         const QString target = kind == u"create" ? folder : kind == u"contact" ? contacts : calls;
 
         const int rounds = envNumber("HV_CRASH_ROUNDS", 40);
-        const int seconds = envNumber("HV_CRASH_SECONDS", 8);
+        const int seconds = envNumber("HV_CRASH_SECONDS", test::onServerEngine() ? 4 : 8);
         QElapsedTimer elapsed;
         elapsed.start();
         Confirmed confirmed;

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "CallDatabases.h"
+#include "ServerCluster.h"
 #include "TestEnv.h"
 #include "TestPrograms.h"
 #include "base/CaseBlindPath.h"
@@ -65,7 +66,7 @@ class TestReportEngine : public QObject {
         ReportRequest r;
         r.reportFile = file.contains(QLatin1Char('/')) ? file : hv::test::reportFile(file);
         r.formula = formula;
-        r.database = database;
+        r.database = test::databaseLocation(database);
         r.programFolder = env->ctx->info.programFolder;
         r.clock = env->ctx->clock;
         return r;
@@ -90,7 +91,7 @@ class TestReportEngine : public QObject {
                 call.set(it.key(), it.value());
             db.insert(QStringLiteral("Helvara"), call);
         }
-        return path;
+        return test::databaseLocation(path);
     }
     static QByteArray readAll(const QString& path) {
         QFile f(path);
@@ -105,6 +106,7 @@ class TestReportEngine : public QObject {
 
 private slots:
     void initTestCase() {
+        HV_SERVER_PASS_CHECK();
         env = std::make_unique<test::TestEnv>();
         database = env->path(QStringLiteral("calls.mdb"));
         Database db = test::createCallDatabase(*env->ctx, database, false);
@@ -697,8 +699,10 @@ Width = 5
         if (file.contains(QLatin1Char('\n')))
             file = writeFile(QStringLiteral("bad.rpt"), file);
         ReportRequest r = request(file, formula);
-        if (!databaseFile.isEmpty())
-            r.database = env->path(databaseFile);
+        if (!databaseFile.isEmpty()) {
+            r.database = test::databaseLocation(env->path(databaseFile));
+            message = r.database;  // a file's path, a server database's URI
+        }
         try {
             runReport(r);
             QFAIL("the report ran");

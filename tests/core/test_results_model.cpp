@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "ResultsFixture.h"
+#include "ServerCluster.h"
 #include "TestEnv.h"
 #include "data/Schema.h"
 #include "search/KbQuery.h"
@@ -47,7 +48,10 @@ class TestResultsModel : public QObject {
     }
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void initTestCase() {
+        HV_SERVER_PASS_CHECK();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
 
     void init() {
         env = std::make_unique<test::TestEnv>();
@@ -86,6 +90,9 @@ private slots:
     }
 
     void rowsArriveInPagesAndTableOrder() {
+        // The server plans a sort for a table this small, so it reads the
+        // list whole (listsTheEngineSortsAnywayAreReadWhole).
+        HV_FILES_ONLY("the server's plan sorts this small table before its first row");
         calls.transaction([&] {
             for (int i = 0; i < 450; ++i)
                 addCall(callRow(QStringLiteral("Caller %1").arg(i)));
@@ -214,6 +221,9 @@ private slots:
     // A list the engine must sort to find its first page (an index range in
     // the index's order) is read whole at once, in table order, no worker.
     void listsTheEngineSortsAnywayAreReadWhole() {
+        HV_FILES_ONLY(
+            "the file engine's plans: the server's planner sorts a small table "
+            "without statistics whatever its order");
         calls.transaction([&] {
             for (int i = 0; i < 3000; ++i)
                 addCall(callRow(QStringLiteral("Caller %1").arg(i)));

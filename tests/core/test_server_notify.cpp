@@ -7,6 +7,7 @@
 #include "CallDatabases.h"
 #include "Peer.h"
 #include "ServerCluster.h"
+#include "base/Error.h"
 
 using namespace hv;
 
@@ -59,6 +60,36 @@ private slots:
         QVERIFY(add(QStringLiteral("Cid Cole")));
         QTest::qWait(200);
         QCOMPARE(heard, 2);
+    }
+
+    // The server crashes and comes back: the listener's next statement
+    // reconnects, and it hears new mail again on the new session.
+    void heardAgainAfterAServerRestart() {
+        QString whyNot;
+        const QString folder = test::ServerCluster::startPrivate(&whyNot);
+        if (folder.isEmpty()) {
+            if (test::ServerCluster::required())
+                QFAIL(qPrintable(QStringLiteral("no test server: ") + whyNot));
+            QSKIP(qPrintable(QStringLiteral("no test server: ") + whyNot));
+        }
+        const QString uri = test::ServerCluster::freshUriIn(folder, QStringLiteral("restart"));
+        Database db = test::createLayoutDatabase(uri, false);
+        QObject receiver;
+        int heard = 0;
+        QVERIFY(db.onTableChanged(QStringLiteral("Mail"), &receiver, [&] { ++heard; }));
+        QVERIFY(test::ServerCluster::crashAndRestart(folder, 0));
+        int lost = 0;
+        try {
+            db.count(QStringLiteral("Mail"));
+        } catch (const Error& e) {
+            lost = e.number();
+        }
+        QCOMPARE(lost, int(err::NetworkError));
+        QCOMPARE(db.count(QStringLiteral("Mail")), 0);  // a new session
+        QStringList args = mailRow(QStringLiteral("Ann Archer"));
+        args[1] = uri;
+        QVERIFY(test::Peer::runs(args));
+        QTRY_COMPARE(heard, 1);
     }
 
     void filesAnnounceNothing() {

@@ -1,11 +1,15 @@
 #include "CallDatabases.h"
 
+#include "ServerCluster.h"
 #include "TestEnv.h"
 #include "app/DatabaseJobs.h"
 
 namespace hv::test {
 
 Database createCallDatabase(AppContext& ctx, const QString& path, bool knowledgeBase) {
+    // The program's creation makes files; on the server the layout alone.
+    if (onServerEngine())
+        return createLayoutDatabase(databaseLocation(path), knowledgeBase);
     const CreationResult made = knowledgeBase ? createKnowledge9Table(ctx, path, {})
                                               : createHelvara9Table(ctx, path, {}, false);
     if (made != CreationResult::Created)

@@ -15,7 +15,9 @@ struct TestEnv;
 namespace hv::test {
 
 // A new, empty call database (knowledgeBase false) or knowledge-base database
-// made as the program makes them; the test stops when it cannot be made.
+// made as the program makes them; the test stops when it cannot be made. On
+// the server engine (HV_TEST_ENGINE=server) the path names a fresh server
+// database instead (test::databaseLocation gives its URI).
 Database createCallDatabase(AppContext& ctx, const QString& path, bool knowledgeBase);
 // The same layout made straight through the data layer, where the program's
 // file creation does not apply (a server database given by its URI).

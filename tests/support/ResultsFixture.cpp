@@ -1,5 +1,6 @@
 #include "ResultsFixture.h"
 
+#include "ServerCluster.h"
 #include "data/Schema.h"
 
 namespace hv::test {
@@ -7,7 +8,7 @@ namespace hv::test {
 namespace {
 
 Database makeFile(const QString& path, const QList<LayoutTable>& layout) {
-    Database db = Database::create(path);
+    Database db = Database::create(databaseLocation(path));
     for (const LayoutTable& t : layout) {
         db.createTable(t.table);
         for (const IndexDef& i : t.indexes)

@@ -22,7 +22,8 @@ inline Record callRow(const QString& caller, const QString& problem = QStringLit
 }
 
 // Empty call and knowledge-base files with their tables, made through the
-// engine layer only.
+// engine layer only (on the server engine, server databases: see
+// test::databaseLocation).
 Database makeCallDatabase(const QString& path);
 Database makeKnowledgeBase(const QString& path);
 

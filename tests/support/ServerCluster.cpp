@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QUrl>
@@ -9,26 +10,73 @@
 #include <cstdlib>
 
 #include "TestPrograms.h"
+#include "data/Database.h"
 
 namespace hv::test {
 
 namespace {
 
-QString g_ownCluster;  // started by this process, stopped at its end
+QStringList g_ownClusters;  // started by this process, stopped at its end
 
-void stopOwnCluster() {
-    // The folder is mktemp's: no character the shell would read.
-    if (!g_ownCluster.isEmpty())
+void stopOwnClusters() {
+    // The folders are mktemp's: no character the shell would read.
+    for (const QString& folder : g_ownClusters)
         std::system(QStringLiteral("'%1' stop '%2'")
-                        .arg(hv::test::pgClusterScript(), g_ownCluster)
+                        .arg(hv::test::pgClusterScript(), folder)
                         .toLocal8Bit()
                         .constData());
+}
+
+// Starts a cluster with pg-cluster.sh; its folder, or empty with the reason.
+QString startCluster(bool durable, QString* reason) {
+    QProcess p;
+    if (durable) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HV_PG_DURABLE"), QStringLiteral("1"));
+        p.setProcessEnvironment(env);
+    }
+    // Given our pid, the script also removes it should we crash.
+    p.start(hv::test::pgClusterScript(),
+            {QStringLiteral("start"), QString::number(QCoreApplication::applicationPid())});
+    p.waitForFinished(120000);
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && !out.isEmpty()) {
+        if (g_ownClusters.isEmpty())
+            std::atexit(stopOwnClusters);
+        g_ownClusters << out;
+        return out;
+    }
+    *reason = QStringLiteral("the test cluster did not start: ") +
+              QString::fromLocal8Bit(p.readAllStandardError());
+    return {};
+}
+
+QString unavailable() {
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        return QStringLiteral("Qt's PostgreSQL driver (libqt6sql6-psql) is not installed");
+    if (!QFileInfo(QStringLiteral("/usr/lib/postgresql/15/bin/initdb")).isExecutable())
+        return QStringLiteral("PostgreSQL 15 (postgresql) is not installed");
+    return {};
 }
 
 }  // namespace
 
 bool onServerEngine() {
     return qgetenv("HV_TEST_ENGINE") == "server";
+}
+
+QString databaseLocation(const QString& path) {
+    if (!onServerEngine() || Database::isServerLocation(path))
+        return path;
+    static QHash<QString, QString> uris;
+    QString& uri = uris[path];
+    if (uri.isEmpty()) {
+        QString whyNot;
+        uri = ServerCluster::freshUri(QFileInfo(path).completeBaseName(), &whyNot);
+        if (uri.isEmpty())
+            qFatal("no test server: %s", qPrintable(whyNot));
+    }
+    return uri;
 }
 
 bool ServerCluster::required() {
@@ -42,37 +90,39 @@ QString ServerCluster::socketFolder(QString* whyNot) {
     if (!tried) {
         tried = true;
         const QString shared = qEnvironmentVariable("HV_TEST_PG_HOST");
-        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
-            reason = QStringLiteral("Qt's PostgreSQL driver (libqt6sql6-psql) is not installed");
-        } else if (!shared.isEmpty()) {
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+            reason = unavailable();
+        else if (!shared.isEmpty())
             folder = shared;
-        } else if (!QFileInfo(QStringLiteral("/usr/lib/postgresql/15/bin/initdb")).isExecutable()) {
-            reason = QStringLiteral("PostgreSQL 15 (postgresql) is not installed");
-        } else {
-            QProcess p;
-            // Given our pid, the script also removes it should we crash.
-            p.start(hv::test::pgClusterScript(),
-                    {QStringLiteral("start"), QString::number(QCoreApplication::applicationPid())});
-            p.waitForFinished(120000);
-            const QString out = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-            if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && !out.isEmpty()) {
-                folder = g_ownCluster = out;
-                std::atexit(stopOwnCluster);
-            } else {
-                reason = QStringLiteral("the test cluster did not start: ") +
-                         QString::fromLocal8Bit(p.readAllStandardError());
-            }
-        }
+        else if (reason = unavailable(); reason.isEmpty())
+            folder = startCluster(false, &reason);
     }
     if (whyNot)
         *whyNot = reason;
     return folder;
 }
 
+QString ServerCluster::startPrivate(QString* whyNot) {
+    QString reason = unavailable();
+    const QString folder = reason.isEmpty() ? startCluster(true, &reason) : QString();
+    if (whyNot)
+        *whyNot = reason;
+    return folder;
+}
+
+bool ServerCluster::crashAndRestart(const QString& folder, int pauseSeconds) {
+    return QProcess::execute(hv::test::pgClusterScript(), {QStringLiteral("restart"), folder,
+                                                           QString::number(pauseSeconds)}) == 0;
+}
+
 QString ServerCluster::freshUri(const QString& name, QString* whyNot) {
     const QString folder = socketFolder(whyNot);
     if (folder.isEmpty())
         return {};
+    return freshUriIn(folder, name);
+}
+
+QString ServerCluster::freshUriIn(const QString& folder, const QString& name) {
     static int serial = 0;
     QString db = QStringLiteral("t%1_%2_").arg(QCoreApplication::applicationPid()).arg(++serial);
     for (const QChar c : name.toLower())

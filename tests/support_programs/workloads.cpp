@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThread>
 #include <iostream>
 
 #include "SampleCall.h"
@@ -265,13 +266,15 @@ int soak(const Paths& p, int ms, quint32 seed) {
                     kb.count(QString::fromLatin1(table::KnowledgeBase));
                     break;
             }
+            // A call whose commit was cut off may be there all the same.
+            if (auto n = calls.findFirst(
+                    {QString::fromLatin1(table::Helvara), {QStringLiteral("Caller = ?"), {me}}}))
+                mine.append(n->value(QStringLiteral("RecordID")).toLongLong());
         } catch (const Error& e) {
             confirm(QStringLiteral("error %1 %2").arg(e.number()).arg(e.message()));
+            QThread::msleep(20);  // as a person reads the message before going on
         }
         longest = qMax(longest, one.elapsed());
-        if (auto n = calls.findFirst(
-                {QString::fromLatin1(table::Helvara), {QStringLiteral("Caller = ?"), {me}}}))
-            mine.append(n->value(QStringLiteral("RecordID")).toLongLong());
     }
     confirm(QStringLiteral("longest %1").arg(longest));
     return 0;

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "CallDatabases.h"
+#include "ServerCluster.h"
 #include "TestEnv.h"
 #include "TestPrograms.h"
 #include "app/MainForm.h"
@@ -137,14 +138,18 @@ private:
     void deleteElsewhere(qint64 number) {
         QProcess peer;
         peer.start(hv::test::dbpeerProgram(),
-                   {QStringLiteral("delete-call"), env->path(QStringLiteral("calls.mdb")),
+                   {QStringLiteral("delete-call"),
+                    test::databaseLocation(env->path(QStringLiteral("calls.mdb"))),
                     QString::number(number)});
         QVERIFY(peer.waitForFinished(30000));
         QCOMPARE(peer.exitCode(), 0);
     }
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void initTestCase() {
+        HV_SERVER_PASS_CHECK();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
 
     void init() {
         env = std::make_unique<test::TestEnv>();

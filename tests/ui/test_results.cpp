@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "ResultsFixture.h"
+#include "ServerCluster.h"
 #include "TestEnv.h"
 #include "app/MainForm.h"
 #include "base/CommandIds.h"
@@ -113,7 +114,10 @@ class TestResults : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void initTestCase() {
+        HV_SERVER_PASS_CHECK();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
 
     void emptyListTellsThereIsNothingToOpen() {
         World w;
@@ -133,6 +137,9 @@ private slots:
     // row, Home and End (with or without Ctrl) reach the first and the last,
     // and the window says how many there are; a sort says that it runs.
     void longListIsWholeAndCounted() {
+        // The count shows while the worker reads the rest: the server's plan
+        // sorts a table this small first, so its list is whole at once.
+        HV_FILES_ONLY("the server's plan sorts this small table before its first row");
         World w;
         w.ctx->db.calls.transaction([&] {
             for (int i = 0; i < 450; ++i)

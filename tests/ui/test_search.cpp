@@ -9,6 +9,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "CallDatabases.h"
+#include "ServerCluster.h"
 #include "TestEnv.h"
 #include "app/DatabaseJobs.h"
 #include "app/MainForm.h"
@@ -66,17 +68,18 @@ class TestSearch : public QObject {
     }
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void initTestCase() {
+        HV_SERVER_PASS_CHECK();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
 
     void init() {
         env = std::make_unique<test::TestEnv>();
         ctx().settings.load(*env->store);
-        const QString calls = env->path(QStringLiteral("calls.db"));
-        const QString kb = env->path(QStringLiteral("kb.db"));
-        QCOMPARE(createHelvara9Table(ctx(), calls, {}, false), CreationResult::Created);
-        QCOMPARE(createKnowledge9Table(ctx(), kb, {}), CreationResult::Created);
-        ctx().db.calls = Database::open(calls);
-        ctx().db.knowledgeBase = Database::open(kb);
+        ctx().db.calls =
+            test::createCallDatabase(ctx(), env->path(QStringLiteral("calls.db")), false);
+        ctx().db.knowledgeBase =
+            test::createCallDatabase(ctx(), env->path(QStringLiteral("kb.db")), true);
         for (const char* name : {"Ann Archer", "Bob Baker"})
             ctx().db.calls.insert(QStringLiteral("Users"),
                                   {{QStringLiteral("UserName"), QString::fromLatin1(name).left(3)},

@@ -217,7 +217,7 @@ void checkServerAnswers(const QString& uri) {
 
 ServerConnection::ServerConnection(const QString& uri, int lockTimeoutMs, bool create,
                                    const Credentials& login)
-    : uri_(uri), login_(login), name_(nextConnectionName()) {
+    : uri_(uri), login_(login), name_(nextConnectionName()), lockTimeoutMs_(lockTimeoutMs) {
     const Target t = parse(uri);
     if (create)
         createDatabase(t, uri);
@@ -229,9 +229,13 @@ ServerConnection::ServerConnection(const QString& uri, int lockTimeoutMs, bool c
         QSqlDatabase::removeDatabase(name_);
         throw e;
     }
+    openSession(create);
+}
+
+void ServerConnection::openSession(bool create) {
     try {
         run(QStringLiteral("SET client_min_messages = warning"));
-        setLockTimeout(lockTimeoutMs);
+        setLockTimeout(lockTimeoutMs_);
         // A database made by other means (or before textdate) gets the fold
         // and date functions and the trigram operators at its first open.
         if (create || run(QStringLiteral("SELECT to_regprocedure('hvfold(text)') IS NULL OR "
@@ -255,6 +259,29 @@ ServerConnection::ServerConnection(const QString& uri, int lockTimeoutMs, bool c
     }
 }
 
+// A lost connection (the server restarted, the network dropped) is opened
+// anew by the next statement outside a transaction; one in flight has
+// failed and is never run again behind the caller's back.
+void ServerConnection::reconnect() {
+    // The mail notices listened to go with the old session.
+    const QStringList channels = db_.driver()->subscribedToNotifications();
+    db_.close();
+    if (!db_.open())
+        throw connectError(db_.lastError(), uri_);
+    lost_ = false;
+    for (const QString& channel : channels)
+        db_.driver()->subscribeToNotification(channel);
+    layout_.clear();
+    orderColumns_.clear();
+    try {
+        run(QStringLiteral("SET client_min_messages = warning"));
+        setLockTimeout(lockTimeoutMs_);
+    } catch (const Error&) {
+        lost_ = true;
+        throw;
+    }
+}
+
 ServerConnection::~ServerConnection() {
     if (depth_ > 0) {
         QSqlQuery q(db_);
@@ -266,26 +293,37 @@ ServerConnection::~ServerConnection() {
 }
 
 void ServerConnection::setLockTimeout(int ms) {
+    lockTimeoutMs_ = ms;
     run(QStringLiteral("SET lock_timeout = %1").arg(qMax(ms, 1)));
 }
 
 ServerConnection::Outcome ServerConnection::run(const QString& sql, const QVariantList& params,
                                                 const RowFn& onRow, const QString& table) {
+    if (lost_) {
+        if (depth_ > 0)
+            throw connectionLost(QStringLiteral("the transaction was cut off"));
+        reconnect();
+    }
     // Inside a transaction a failed statement would spoil the rest of it;
     // the file engine lets the caller go on, so each runs in a savepoint.
     const bool guarded = depth_ > 0 && !sql.startsWith(QLatin1String("COMMIT")) &&
                          !sql.startsWith(QLatin1String("ROLLBACK"));
     const auto fail = [&](const QSqlError& e) -> Error {
+        const auto lost = [&] {
+            lost_ = true;
+            return connectionLost(e.text());
+        };
+        if (!db_.isOpen() || e.type() == QSqlError::ConnectionError ||
+            e.nativeErrorCode().isEmpty())
+            return lost();
         if (guarded) {
             QSqlQuery undo(db_);
             undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT hv_statement"));
         }
-        if (!db_.isOpen() || e.type() == QSqlError::ConnectionError ||
-            (e.nativeErrorCode().isEmpty() && !db_.driver()->isOpen()))
-            return connectionLost(e.text());
-        if (e.nativeErrorCode().isEmpty())
-            return connectionLost(e.text());
-        return serverError(e.nativeErrorCode(), e.databaseText(), table);
+        Error out = serverError(e.nativeErrorCode(), e.databaseText(), table);
+        if (out.number() == err::NetworkError)
+            lost_ = true;
+        return out;
     };
     if (guarded) {
         QSqlQuery mark(db_);
@@ -355,9 +393,9 @@ void ServerConnection::write(const std::function<void()>& fn, bool exclusive) {
     } catch (...) {
         --depth_;
         try {
-            run(QStringLiteral("ROLLBACK"));
+            if (!lost_)  // else gone with the connection
+                run(QStringLiteral("ROLLBACK"));
         } catch (const Error&) {
-            // Gone with the connection.
         }
         layout_.clear();
         orderColumns_.clear();
@@ -466,6 +504,7 @@ QString ServerConnection::serverSql(const QString& sql, const QString& tableName
     QStringList out;  // tokens
     QStringList kinds;
     qsizetype i = 0;
+    qsizetype placeholder = 0;
     const qsizetype n = text.size();
     while (i < n) {
         const QChar c = text[i];
@@ -534,9 +573,18 @@ QString ServerConnection::serverSql(const QString& sql, const QString& tableName
                 out << word;
                 kinds << QStringLiteral("operand");
             }
+        } else if (c == u'?') {
+            // A fraction (or a number past bigint's range, as a search
+            // may give) compared as one, never cast to the column's type.
+            const bool fraction = params && placeholder < params->size() &&
+                                  params->at(placeholder).typeId() == QMetaType::Double;
+            ++placeholder;
+            out << (fraction ? QStringLiteral("CAST(? AS double precision)") : QStringLiteral("?"));
+            kinds << QStringLiteral("operand");
+            ++i;
         } else {
             out << QString(c);
-            kinds << (c == u'?' ? QStringLiteral("operand") : QStringLiteral("symbol"));
+            kinds << QStringLiteral("symbol");
             ++i;
         }
     }
@@ -564,8 +612,11 @@ QString ServerConnection::serverSql(const QString& sql, const QString& tableName
     // Texts compared with folded columns are folded alike.
     if (params)
         for (QVariant& p : *params)
-            if (p.typeId() == QMetaType::QString)
-                p = foldCase(p.toString());
+            if (p.typeId() == QMetaType::QString) {
+                const QString folded = foldCase(p.toString());
+                // An empty text stays a text: a null one would be bound as Null.
+                p = folded.isNull() && !p.toString().isNull() ? QStringLiteral("") : folded;
+            }
     return result;
 }
 

@@ -55,6 +55,9 @@ public:
     void write(const std::function<void()>& fn, bool exclusive = false);
     bool inTransaction() const { return depth_ > 0; }
     void setLockTimeout(int ms);
+    // Whether the last statement found the connection to the server gone;
+    // the next statement outside a transaction then opens a new one.
+    bool isLost() const { return lost_; }
 
     const TableInfo& table(const QString& name);  // 3011 when missing
     void forgetLayout() { layout_.clear(); }
@@ -74,11 +77,16 @@ public:
     QStringList tableNames();
 
 private:
+    void openSession(bool create);
+    void reconnect();
+
     QString uri_;
     Credentials login_;
     QString name_;
     QSqlDatabase db_;
     int depth_ = 0;
+    int lockTimeoutMs_ = 0;
+    bool lost_ = false;
     QHash<QString, TableInfo> layout_;
     QHash<QString, QString> orderColumns_;
 };

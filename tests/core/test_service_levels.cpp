@@ -492,6 +492,19 @@ private slots:
             QVERIFY2(byUser.contains(QLatin1String(seek)), qPrintable(byUser));
         QVERIFY2(!byUser.contains(QStringLiteral("SCAN Helvara")), qPrintable(byUser));
         QVERIFY2(!byUser.contains(QStringLiteral("hvx_Helvara_Open (")), qPrintable(byUser));
+        // Its first page alone would walk the table in call order (to spare a
+        // sort) however few calls are overdue, so the list is read whole.
+        for (const ListNarrowing how : {ListNarrowing::All, ListNarrowing::ByUser}) {
+            const CallQuery q = makeCallQuery(
+                *callListQuery(CallList::OverdueCalls, how, QStringLiteral("Ann"), {}, now, levels)
+                     .condition,
+                {});
+            QVERIFY(db.sortsBeforeFirstRow({QString::fromLatin1(table::Helvara),
+                                            {q.condition, q.params},
+                                            {},
+                                            {QStringLiteral("RecordID")},
+                                            ResultsModel::kPageSize}));
+        }
     }
 };
 

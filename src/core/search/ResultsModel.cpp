@@ -168,8 +168,9 @@ void ResultsModel::fill(const Database& db, const QString& table, const Where& w
     where_ = where;
     failed_ = false;
     showFirstPage({});
-    // When the engine sorts every match to find the first page, the whole
-    // list costs no more than that page: it is read at once.
+    // When the engine sorts every match to find the first page, or walks the
+    // table for it where the list takes seeks, the whole list costs no more
+    // than that page: it is read at once.
     if (orderBy().isEmpty() &&
         db_.sortsBeforeFirstRow({table_, where_, {}, {kRecordId}, kPageSize})) {
         showFirstPage(readNumbers());

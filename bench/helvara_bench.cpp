@@ -33,6 +33,7 @@
 #include "data/DatabaseFiles.h"
 #include "data/SqliteExtensions.h"
 #include "data/StoredValues.h"
+#include "history/HistoryModel.h"
 #include "mail/Mailbox.h"
 #include "sample/SampleData.h"
 #include "search/CallListRules.h"
@@ -323,6 +324,99 @@ void startToLogin(Bench& b) {
         [&] { return run({QStringLiteral("--version")}); });
 }
 
+// "Overdue Calls" as its window fills it: the due times of the cells read are
+// worked out too (markOverdue), under the file's service levels, at the start
+// of the last opening day, whole and narrowed to the user of the middle call.
+void overdueRows(Bench& b) {
+    Raw& raw = *b.raw;
+    const QString user = textAt(raw, QStringLiteral("SELECT ReceivedBy FROM Helvara LIMIT 1 "
+                                                    "OFFSET (SELECT count(*) / 2 FROM Helvara)"));
+    const QDateTime now(
+        QDate::fromString(
+            textAt(raw, QStringLiteral("SELECT max(ReceivedDate) FROM Helvara")).left(10),
+            Qt::ISODate),
+        QTime(0, 0));
+    const sla::ServiceLevels levels = sla::readServiceLevels(b.calls);
+    for (const ListNarrowing n : {ListNarrowing::All, ListNarrowing::ByUser}) {
+        const Where where =
+            toWhere(*callListQuery(CallList::OverdueCalls, n, user, {}, now, levels).condition);
+        b.add(
+            QStringLiteral("overdue list, due times marked%1")
+                .arg(n == ListNarrowing::ByUser ? QStringLiteral(" (user)") : QString()),
+            [&] {
+                ResultsModel m;
+                m.markOverdue(levels, now);
+                m.fill(b.calls, QStringLiteral("Helvara"), where);
+                readFirstRows(m);
+                for (int r = 0; r < std::min(30, m.rowCount()); ++r)
+                    (void)m.data(m.index(r, resultcol::CallNumber), ResultsModel::OverdueRole);
+                m.waitForFill();
+                return qint64(m.matchCount());
+            },
+            [&] {
+                const QList<qint64> ids = raw.run(
+                    QStringLiteral("SELECT rowid FROM Helvara WHERE ") + where.sql, where.params);
+                raw.readRows(QStringLiteral("Helvara"), ids);
+                return qint64(ids.size());
+            });
+    }
+}
+
+// The history window's load of one call (its model, every cell as the view
+// reads them to size its columns) against the same rows read raw: a call of
+// the sample data and the call with the longest history in the file. Then the
+// bytes the history takes per call, table and index.
+void historyRows(Bench& b) {
+    Raw& raw = *b.raw;
+    const qint64 typical = raw.run(QStringLiteral("SELECT RecordID FROM Helvara LIMIT 1 OFFSET "
+                                                  "(SELECT count(*) / 4 FROM Helvara)"))
+                               .value(0);
+    const qint64 longest =
+        raw.run(QStringLiteral("SELECT RecordID FROM CallHistory GROUP BY RecordID "
+                               "ORDER BY count(*) DESC LIMIT 1"))
+            .value(0);
+    for (const auto& [name, call] : {std::pair{"history window: a sample call", typical},
+                                     std::pair{"history window: the longest history", longest}}) {
+        b.add(
+            QString::fromLatin1(name),
+            [&] {
+                HistoryModel m;
+                m.load(b.calls, call);
+                for (int r = 0; r < m.rowCount(); ++r)
+                    for (int c = 0; c < m.columnCount(); ++c)
+                        (void)m.data(m.index(r, c));
+                return qint64(m.rowCount());
+            },
+            [&] {
+                raw.readAll(QStringLiteral("SELECT * FROM Helvara WHERE RecordID = ?"), {call});
+                return raw.readAll(QStringLiteral("SELECT * FROM CallHistory WHERE RecordID = ? "
+                                                  "ORDER BY HistoryID DESC"),
+                                   {call});
+            });
+    }
+    // dbstat: the pages each object takes in the file.
+    const auto bytes = [&](const char* object) {
+        return raw
+            .run(QStringLiteral("SELECT sum(pgsize) FROM dbstat WHERE name = ?"),
+                 {QString::fromLatin1(object)})
+            .value(0);
+    };
+    const qint64 calls = raw.run(QStringLiteral("SELECT count(*) FROM Helvara")).value(0);
+    const qint64 entries = raw.run(QStringLiteral("SELECT count(*) FROM CallHistory")).value(0);
+    const qint64 table = bytes("CallHistory"), index = bytes("hvx_CallHistory_RecordID");
+    const double perCall = calls > 0 ? double(table + index) / double(calls) : 0;
+    Row r{QStringLiteral("history: bytes per call (no time)"), entries, 0, 0,
+          QStringLiteral("%1 entries for %2 calls; table %3 B, index %4 B a call; "
+                         "%5 MB at 1,000,000 calls at this rate")
+              .arg(entries)
+              .arg(calls)
+              .arg(calls > 0 ? table / calls : 0)
+              .arg(calls > 0 ? index / calls : 0)
+              .arg(perCall, 0, 'f', 0)};
+    b.table << r;
+    b.print(r);
+}
+
 void runAll(Bench& b, bool maintenance) {
     Raw& raw = *b.raw;
     const qint64 calls = raw.run(QStringLiteral("SELECT count(*) FROM Helvara")).value(0);
@@ -369,6 +463,8 @@ void runAll(Bench& b, bool maintenance) {
     // The call lists (the overdue one at the start of the last day, by the
     // default service levels), whole and narrowed to a user.
     for (const CallListText& l : kCallLists) {
+        if (l.list == CallList::OverdueCalls)
+            continue;  // overdueRows, with its due times
         for (const ListNarrowing n : {ListNarrowing::All, ListNarrowing::ByUser}) {
             const auto q = callListQuery(l.list, n, user, {}, latest);
             b.callSearch(
@@ -378,6 +474,8 @@ void runAll(Bench& b, bool maintenance) {
                 *q.condition);
         }
     }
+    overdueRows(b);
+    historyRows(b);
     // "Contains" searches: through the trigram index against SQLite's LIKE scan.
     const QString code = textAt(
         raw, QStringLiteral("SELECT substr(Problem, instr(Problem, 'code 0x') + 5, 6) FROM Helvara "

@@ -312,6 +312,11 @@ private slots:
                     .data()
                     .toString()
                     .contains(QStringLiteral("Priority: (none) → Medium")));
+        // but not the completed date an open call is stamped with at each save.
+        QVERIFY(!model.index(1, HistoryModel::Changes)
+                     .data()
+                     .toString()
+                     .contains(QStringLiteral("Completed")));
         // A deleted call's opening comes from the values its deletion kept.
         QVERIFY(deleteCall(db, n, env.now.addDays(2)));
         model.load(db, n);

@@ -5,6 +5,7 @@
 #include "TestEnv.h"
 #include "TestPrograms.h"
 #include "calls/ServiceLevels.h"
+#include "data/NoCaseFunctions.h"
 #include "data/Schema.h"
 #include "data/SharedSettings.h"
 #include "reports/Formula.h"
@@ -47,6 +48,13 @@ struct RawDb {
     sqlite3* db = nullptr;
     explicit RawDb(const QString& path) {
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        // The text columns' order, without which no statement that compares
+        // one (a user's name) prepares.
+        sqlite3_create_collation(db, "HVNOCASE", SQLITE_UTF8, nullptr,
+                                 [](void*, int la, const void* a, int lb, const void* b) {
+                                     return detail::compareNoCase(static_cast<const char*>(a), la,
+                                                                  static_cast<const char*>(b), lb);
+                                 });
     }
     ~RawDb() { sqlite3_close(db); }
 
@@ -187,10 +195,14 @@ private slots:
             for (const QDateTime& now : nows)
                 for (int p = 0; p < 3; ++p) {
                     const auto latest = latestOverdueOpening(levels, p, now, kBerlin);
+                    // What a results list marks by (an odd code counts as Low).
+                    const OverdueOpenings marks = overdueOpenings(levels, now, kBerlin);
                     // Openings every 7 minutes over the three weeks before.
                     for (QDateTime o = now.addDays(-21); o <= now; o = o.addSecs(7 * 60 + 1)) {
                         const bool byRange = latest && o <= *latest;
-                        if (byRange != isOverdue(levels, p, o, now, kBerlin))
+                        const bool due = isOverdue(levels, p, o, now, kBerlin);
+                        if (byRange != due || marks.isOverdue(p, o) != due ||
+                            (p == 2 && marks.isOverdue(7, o) != due))
                             QFAIL(qPrintable(
                                 QStringLiteral("opened %1, now %2, priority %3")
                                     .arg(o.toString(Qt::ISODate), now.toString(Qt::ISODate))
@@ -455,18 +467,45 @@ private slots:
         model.fill(db, QString::fromLatin1(table::Helvara), {});
         QVERIFY(!model.data(model.index(all[0] - 1, 0), ResultsModel::OverdueRole).toBool());
 
-        // The engine seeks the open calls' index rather than walk the table.
-        const CallQuery q = makeCallQuery(
-            *callListQuery(CallList::OverdueCalls, ListNarrowing::All, {}, {}, now, levels)
-                 .condition,
-            {});
-        QString plan;
-        for (const QStringList& r :
-             raw.rows(QStringLiteral("EXPLAIN QUERY PLAN SELECT RecordID FROM Helvara WHERE ") +
-                      q.condition))
-            plan += r.last() + u'\n';
-        QVERIFY2(plan.contains(QStringLiteral("hvx_Helvara_Open")), qPrintable(plan));
-        QVERIFY2(!plan.contains(QStringLiteral("SCAN Helvara")), qPrintable(plan));
+        // The engine seeks the open calls' indexes up to the last overdue
+        // day rather than walk the table or every open call of a priority
+        // (which, per user, it did once for each of ten branches).
+        const auto planOf = [&](ListNarrowing how, const QString& choice) {
+            const CallQuery q = makeCallQuery(
+                *callListQuery(CallList::OverdueCalls, how, choice, choice, now, levels).condition,
+                {});
+            QString plan;
+            for (const QStringList& r :
+                 raw.rows(QStringLiteral("EXPLAIN QUERY PLAN SELECT RecordID FROM Helvara WHERE ") +
+                          q.condition))
+                plan += r.last() + u'\n';
+            return plan;
+        };
+        const QString whole = planOf(ListNarrowing::All, {});
+        QVERIFY2(whole.contains(QStringLiteral("hvx_Helvara_Open (Priority=? AND ReceivedDate<?)")),
+                 qPrintable(whole));
+        QVERIFY2(!whole.contains(QStringLiteral("SCAN Helvara")), qPrintable(whole));
+        const QString byUser = planOf(ListNarrowing::ByUser, QStringLiteral("Ann"));
+        for (const char* seek : {"hvx_Helvara_OpenReceivedBy (ReceivedBy=? AND Priority=? AND "
+                                 "ReceivedDate<?)",
+                                 "hvx_Helvara_OpenEscalationTo (EscalationTo=? AND Priority=? "
+                                 "AND ReceivedDate<?)"})
+            QVERIFY2(byUser.contains(QLatin1String(seek)), qPrintable(byUser));
+        QVERIFY2(!byUser.contains(QStringLiteral("SCAN Helvara")), qPrintable(byUser));
+        QVERIFY2(!byUser.contains(QStringLiteral("hvx_Helvara_Open (")), qPrintable(byUser));
+        // Its first page alone would walk the table in call order (to spare a
+        // sort) however few calls are overdue, so the list is read whole.
+        for (const ListNarrowing how : {ListNarrowing::All, ListNarrowing::ByUser}) {
+            const CallQuery q = makeCallQuery(
+                *callListQuery(CallList::OverdueCalls, how, QStringLiteral("Ann"), {}, now, levels)
+                     .condition,
+                {});
+            QVERIFY(db.sortsBeforeFirstRow({QString::fromLatin1(table::Helvara),
+                                            {q.condition, q.params},
+                                            {},
+                                            {QStringLiteral("RecordID")},
+                                            ResultsModel::kPageSize}));
+        }
     }
 };
 

@@ -120,6 +120,22 @@ std::optional<QDateTime> latestOverdueOpening(const ServiceLevels& levels, int p
     return std::nullopt;
 }
 
+bool OverdueOpenings::isOverdue(int priority, const QDateTime& opened) const {
+    const std::optional<QDateTime>& l =
+        latest[static_cast<size_t>(priority >= 0 && priority <= 2 ? priority : 2)];
+    // Compared as wall-clock times, the way the stored texts order.
+    return l && (opened.date() < l->date() ||
+                 (opened.date() == l->date() && opened.time() <= l->time()));
+}
+
+OverdueOpenings overdueOpenings(const ServiceLevels& levels, const QDateTime& now,
+                                const QTimeZone& zone) {
+    OverdueOpenings out;
+    for (int p = 0; p < 3; ++p)
+        out.latest[static_cast<size_t>(p)] = latestOverdueOpening(levels, p, now, zone);
+    return out;
+}
+
 QString dueTimeText(const ServiceLevels& levels, const QString& openDate, const QString& openTime,
                     std::optional<int> priority, bool closed, const QDateTime& now) {
     const auto date = parseDateTime(openDate);

@@ -75,6 +75,19 @@ std::optional<QDateTime> latestOverdueOpening(const ServiceLevels& levels, int p
                                               const QDateTime& now,
                                               const QTimeZone& zone = QTimeZone::systemTimeZone());
 
+// The latest overdue opening of each priority code at one moment, worked out
+// once for a whole list: a call is then overdue exactly when it was opened
+// (wall-clock, as stored, as the overdue list compares it) at or before its
+// priority's, with no walk through the working hours per row. A code outside
+// 0 to 2 counts as Low.
+struct OverdueOpenings {
+    std::array<std::optional<QDateTime>, 3> latest;
+
+    bool isOverdue(int priority, const QDateTime& opened) const;
+};
+OverdueOpenings overdueOpenings(const ServiceLevels& levels, const QDateTime& now,
+                                const QTimeZone& zone = QTimeZone::systemTimeZone());
+
 // The due time as the call screens show it ("Dec 17, 2026 10:00 AM"), from
 // the screen's opened date and time texts; " (overdue)" follows while the
 // call is open and past it. Empty when the texts read as no date and time;

@@ -81,10 +81,12 @@ Where openedBeforeCondition(const QString& dateColumn, const QString& timeColumn
                             const QDateTime& moment) {
     const QString d = detail::quoted(dateColumn);
     const QDate day = moment.date();
-    // "yyyy-MM-dd HH:mm:ss": the time of day is characters 12 to 19.
-    return {QStringLiteral("%1 < ? OR (%1 >= ? AND %1 < ? AND substr(%2, 12, 8) < ?)")
+    // "yyyy-MM-dd HH:mm:ss": the time of day is characters 12 to 19. The
+    // upper bound of the day stands alone, outside the OR, so an index of
+    // the day column seeks it; the time is looked at only on the last day.
+    return {QStringLiteral("%1 < ? AND (%1 < ? OR substr(%2, 12, 8) < ?)")
                 .arg(d, detail::quoted(timeColumn)),
-            {midnight(day), midnight(day), midnight(day.addDays(1)),
+            {midnight(day.addDays(1)), midnight(day),
              moment.time().toString(QStringLiteral("HH:mm:ss"))}};
 }
 

@@ -369,14 +369,32 @@ bool Database::sortsBeforeFirstRow(const Select& query) const {
     if (s_)
         return detail::server::sortsBeforeFirstRow(*s_, query);
     const NumbersQuery q = numbersQuery(query);
-    bool sorts = false;
+    bool sorts = false, walks = false;
     conn().run(
         QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.params,
         [&](const QSqlRecord& r) {
-            sorts = sorts || r.value(3).toString() == u"USE TEMP B-TREE FOR ORDER BY";
+            const QString step = r.value(3).toString();
+            sorts = sorts || step == u"USE TEMP B-TREE FOR ORDER BY";
+            walks = walks || step == QStringLiteral("SCAN ") + q.table;
         },
         q.table);
-    return sorts;
+    if (sorts || !walks)
+        return sorts;
+    // The page walks the table in rowid order until it has its rows, to spare
+    // the sort; where the whole list is found by seeks alone (the overdue
+    // list's ranges), a page of rare rows costs a walk of every call while
+    // the list costs a few seeks: the list is then the cheaper page.
+    Select whole = query;
+    whole.limit = -1;
+    const NumbersQuery all = numbersQuery(whole);
+    bool seeks = true;
+    conn().run(
+        QStringLiteral("EXPLAIN QUERY PLAN ") + all.sql, all.params,
+        [&](const QSqlRecord& r) {
+            seeks = seeks && !r.value(3).toString().startsWith(QLatin1String("SCAN "));
+        },
+        all.table);
+    return seeks;
 }
 
 namespace {

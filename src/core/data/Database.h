@@ -109,9 +109,10 @@ public:
         Credentials login{};        // the server role of the handle it came from
     };
     NumbersQuery numbersQuery(const Select& query) const;
-    // Whether the engine gathers and sorts every row the query selects before
-    // it gives the first (no index gives the order): its first page then costs
-    // as much as the whole list.
+    // Whether the query's first page costs as much as the whole list: the
+    // engine gathers and sorts every row it selects before it gives the first
+    // (no index gives the order), or it walks the table for the page where
+    // the whole list takes index seeks only.
     bool sortsBeforeFirstRow(const Select& query) const;
     static QList<qint64> numbers(const NumbersQuery& query);
     // First row of the query; 3021 when there is none.

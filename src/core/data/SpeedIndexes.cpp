@@ -38,6 +38,15 @@ constexpr PlainIndex kPlainIndexes[] = {
     // the other lists' plans stay as they were.
     {"hvx_Helvara_Open", "Helvara", "\"Priority\", \"ReceivedDate\", \"ReceivedTime\"",
      "\"Resolved\" = 0"},
+    // The same per user, for the list narrowed to a user: the calls the user
+    // took (with the escalation, so the test of "nobody escalated it" needs
+    // no row) and those escalated to the user. Led by the user, so each
+    // branch seeks one user's open calls of one priority up to a day.
+    {"hvx_Helvara_OpenReceivedBy", "Helvara",
+     "\"ReceivedBy\", \"Priority\", \"ReceivedDate\", \"ReceivedTime\", \"EscalationTo\"",
+     "\"Resolved\" = 0"},
+    {"hvx_Helvara_OpenEscalationTo", "Helvara",
+     "\"EscalationTo\", \"Priority\", \"ReceivedDate\", \"ReceivedTime\"", "\"Resolved\" = 0"},
 };
 
 bool isPlainIndex(const QString& name) {

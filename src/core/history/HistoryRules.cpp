@@ -153,6 +153,11 @@ QList<HistoryEntry> withOpeningValues(QList<HistoryEntry> entries,
             for (const QString& c : columns)
                 opening.set(c, state.value(c));
             e.changes = changedColumns({}, opening);
+            // An open call's completed date is the save's own moment, no value
+            // the call was opened with.
+            e.changes.removeIf([&](const HistoryChange& c) {
+                return isPlaceholderStamp(c.column, opening, opening);
+            });
             continue;
         }
         for (const HistoryChange& change : e.changes) {

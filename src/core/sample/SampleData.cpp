@@ -411,9 +411,25 @@ void addHistory(Database& calls, qint64 number, const OneCall& call, const Recor
     if (call.form.closed) {
         const QDateTime date = row.value(QStringLiteral("CompletedDate")).toDateTime();
         const QTime time = row.value(QStringLiteral("CompletedTime")).toDateTime().time();
-        step(QDateTime(date.date(), time), call.form.closedBy, HistoryAction::Closed,
-             {{QStringLiteral("Resolved"), false, true},
-              {QStringLiteral("CompletedBy"), QString(), call.form.closedBy}});
+        // What the close changed, as a save records it: the flag and who,
+        // and the solution, the time spent and the completed stamp, which
+        // held the opening's values (an open call's stamp is its opening).
+        QList<HistoryChange> changes{
+            {QStringLiteral("Resolved"), false, true},
+            {QStringLiteral("CompletedBy"), QString(), call.form.closedBy}};
+        const std::pair<const char*, QVariant> opening[] = {
+            {"Solution", QString()},
+            {"Days", 0},
+            {"Hours", 0},
+            {"Minutes", 0},
+            {"CompletedDate", QDateTime(call.received.date(), QTime(0, 0))},
+            {"CompletedTime", QDateTime(Database::zeroDate(), call.received.time())}};
+        for (const auto& [column, before] : opening) {
+            const QVariant after = row.value(QString::fromLatin1(column));
+            if (after != before)
+                changes << HistoryChange{QString::fromLatin1(column), before, after};
+        }
+        step(QDateTime(date.date(), time), call.form.closedBy, HistoryAction::Closed, changes);
     }
 }
 

@@ -103,8 +103,10 @@ QStringList ResultsModel::columnsRead() {
 }
 
 void ResultsModel::markOverdue(std::optional<sla::ServiceLevels> levels, const QDateTime& now) {
-    levels_ = std::move(levels);
-    now_ = now;
+    // Worked out once here: each row read then costs a comparison.
+    overdueOpenings_.reset();
+    if (levels)
+        overdueOpenings_ = sla::overdueOpenings(*levels, now);
 }
 
 QString ResultsModel::callNumberText(qint32 number) {
@@ -170,8 +172,9 @@ void ResultsModel::fill(const Database& db, const QString& table, const Where& w
     where_ = where;
     failed_ = false;
     showFirstPage({});
-    // When the engine sorts every match to find the first page, the whole
-    // list costs no more than that page: it is read at once.
+    // When the engine sorts every match to find the first page, or walks the
+    // table for it where the list takes seeks, the whole list costs no more
+    // than that page: it is read at once.
     if (orderBy().isEmpty() &&
         db_.sortsBeforeFirstRow({table_, where_, {}, {kRecordId}, kPageSize})) {
         showFirstPage(readNumbers());
@@ -361,9 +364,11 @@ void ResultsModel::loadPageOf(int row) const {
     const int first = page * kPageSize;
     const int last = std::min<int>(first + kPageSize, int(numbers_.size()));
     QVariantList wanted;
+    QSet<qint32> asked;
     QStringList marks;
     for (int i = first; i < last; ++i)
-        if (!cells_.contains(numbers_[i]) && !wanted.contains(numbers_[i])) {
+        if (!cells_.contains(numbers_[i]) && !asked.contains(numbers_[i])) {
+            asked.insert(numbers_[i]);
             wanted << numbers_[i];
             marks << QStringLiteral("?");
         }
@@ -375,13 +380,13 @@ void ResultsModel::loadPageOf(int row) const {
         for (const Record& r : db_.select({table_, byNumber, {}, columnsRead()})) {
             const qint32 number = r.value(kRecordId).toInt();
             cells_.insert(number, rowTexts(r));
-            if (levels_ && !r.value(QStringLiteral("Resolved")).toBool()) {
+            if (overdueOpenings_ && !r.value(QStringLiteral("Resolved")).toBool()) {
                 const QDateTime day = Database::toDateTime(r.value(QStringLiteral("ReceivedDate")));
                 const QDateTime time =
                     Database::toDateTime(r.value(QStringLiteral("ReceivedTime")));
                 if (day.isValid() && time.isValid() &&
-                    sla::isOverdue(*levels_, r.value(QStringLiteral("Priority")).toInt(),
-                                   QDateTime(day.date(), time.time()), now_))
+                    overdueOpenings_->isOverdue(r.value(QStringLiteral("Priority")).toInt(),
+                                                QDateTime(day.date(), time.time())))
                     overdue_.insert(number);
                 else
                     overdue_.remove(number);

@@ -134,8 +134,7 @@ private:
     bool descending_ = false;
     mutable QHash<qint32, QStringList> cells_;
     mutable QSet<qint32> overdue_;  // of the calls whose cells were read
-    std::optional<sla::ServiceLevels> levels_;
-    QDateTime now_;
+    std::optional<sla::OverdueOpenings> overdueOpenings_;
     mutable QList<int> cachedPages_;  // oldest first
     mutable bool failed_ = false;
     std::shared_ptr<FillJob> job_;

@@ -152,6 +152,20 @@ private slots:
         // inside before the login: a server that answers is taken.
         QVERIFY(checkCallDatabase(s.uri(s.callsDb)).accepted);
         QVERIFY(checkKnowledgeBaseDatabase(s.uri(s.kbDb)).accepted);
+        // Its new-database page on a server set up so keeps the databases,
+        // which the login opens, rather than failing before anyone logged in.
+        int last = 0;
+        const CreationProgress progress = [&](int value) { last = value; };
+        QCOMPARE(createHelvara9Table(*env.ctx, s.callsUri(), progress, false),
+                 CreationResult::Created);
+        QCOMPARE(last, kCallDatabaseSteps);
+        QCOMPARE(createKnowledge9Table(*env.ctx, s.kbUri(), progress), CreationResult::Created);
+        QCOMPARE(last, kKnowledgeBaseSteps);
+        QVERIFY(env.ws.boxes.isEmpty());
+        QCOMPARE(login(*env.ctx, kAdmin, kAdminPassword), LoginOutcome::Administration);
+        QVERIFY(env.ctx->db.calls.hasTable(QStringLiteral("Helvara")));
+        env.ctx->db.calls.close();
+        env.ctx->db.knowledgeBase.close();
 
         TestEnv gone;
         test::RoleServer nowhere{gone.path(QStringLiteral("nosocket")), s.callsDb, s.kbDb};

@@ -260,6 +260,29 @@ private slots:
 
     // A staff role may do the desk's work but not change the users list or
     // anyone else's role, even with a statement of its own.
+    // A staff role may not compact the tables it does not own: the server
+    // would only warn and skip them, which must not pass for done.
+    void staffRoleCannotCompact() {
+        test::RoleServer s;
+        HV_ROLE_SERVER(s, kAdmin.toLower(), kAdminPassword);
+        TestEnv env;
+        pointAt(env, s);
+        const QString name = uniqueName(QStringLiteral("fred")).toUpper();
+        addStaff(env, name, QStringLiteral("PW1"));
+        env.ctx->db.calls.close();
+        env.ctx->db.knowledgeBase.close();
+        env.ws.clear();
+        // The maintenance switches have no login: libpq's own user.
+        qputenv("PGUSER", name.toUtf8());
+        qputenv("PGPASSWORD", "PW1");
+        const bool done = compactDatabase(*env.ctx, MaintenanceTarget::Calls);
+        qunsetenv("PGUSER");
+        qunsetenv("PGPASSWORD");
+        QVERIFY(!done);
+        QCOMPARE(env.ws.boxes.size(), 1);
+        QVERIFY(env.ws.boxes[0].prompt.endsWith(QStringLiteral("Proc.CompactHV9Db (3033)")));
+    }
+
     void staffRoleCannotTouchUsers() {
         test::RoleServer s;
         HV_ROLE_SERVER(s, kAdmin.toLower(), kAdminPassword);

@@ -432,6 +432,12 @@ private slots:
         QCOMPARE(changePassword(*env.ctx, QStringLiteral("OLD"), QStringLiteral("new"),
                                 QStringLiteral("NEW")),
                  PasswordChange::Changed);
+        // The work that connects again for the same login (a report, a long
+        // list on its own thread) does so with the new password.
+        for (const Database* db : {&env.ctx->db.calls, &env.ctx->db.knowledgeBase})
+            QVERIFY(Database::open(db->path(), db->credentials()).isOpen());
+        Database::numbers(env.ctx->db.calls.numbersQuery(
+            Select{QStringLiteral("Helvara"), {}, {}, {QStringLiteral("RecordID")}}));
 
         env.ws.clear();
         QCOMPARE(login(*env.ctx, name, QStringLiteral("old")), LoginOutcome::IncorrectPassword);

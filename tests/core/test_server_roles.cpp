@@ -152,6 +152,20 @@ private slots:
         // inside before the login: a server that answers is taken.
         QVERIFY(checkCallDatabase(s.uri(s.callsDb)).accepted);
         QVERIFY(checkKnowledgeBaseDatabase(s.uri(s.kbDb)).accepted);
+        // Its new-database page on a server set up so keeps the databases,
+        // which the login opens, rather than failing before anyone logged in.
+        int last = 0;
+        const CreationProgress progress = [&](int value) { last = value; };
+        QCOMPARE(createHelvara9Table(*env.ctx, s.callsUri(), progress, false),
+                 CreationResult::Created);
+        QCOMPARE(last, kCallDatabaseSteps);
+        QCOMPARE(createKnowledge9Table(*env.ctx, s.kbUri(), progress), CreationResult::Created);
+        QCOMPARE(last, kKnowledgeBaseSteps);
+        QVERIFY(env.ws.boxes.isEmpty());
+        QCOMPARE(login(*env.ctx, kAdmin, kAdminPassword), LoginOutcome::Administration);
+        QVERIFY(env.ctx->db.calls.hasTable(QStringLiteral("Helvara")));
+        env.ctx->db.calls.close();
+        env.ctx->db.knowledgeBase.close();
 
         TestEnv gone;
         test::RoleServer nowhere{gone.path(QStringLiteral("nosocket")), s.callsDb, s.kbDb};
@@ -246,6 +260,29 @@ private slots:
 
     // A staff role may do the desk's work but not change the users list or
     // anyone else's role, even with a statement of its own.
+    // A staff role may not compact the tables it does not own: the server
+    // would only warn and skip them, which must not pass for done.
+    void staffRoleCannotCompact() {
+        test::RoleServer s;
+        HV_ROLE_SERVER(s, kAdmin.toLower(), kAdminPassword);
+        TestEnv env;
+        pointAt(env, s);
+        const QString name = uniqueName(QStringLiteral("fred")).toUpper();
+        addStaff(env, name, QStringLiteral("PW1"));
+        env.ctx->db.calls.close();
+        env.ctx->db.knowledgeBase.close();
+        env.ws.clear();
+        // The maintenance switches have no login: libpq's own user.
+        qputenv("PGUSER", name.toUtf8());
+        qputenv("PGPASSWORD", "PW1");
+        const bool done = compactDatabase(*env.ctx, MaintenanceTarget::Calls);
+        qunsetenv("PGUSER");
+        qunsetenv("PGPASSWORD");
+        QVERIFY(!done);
+        QCOMPARE(env.ws.boxes.size(), 1);
+        QVERIFY(env.ws.boxes[0].prompt.endsWith(QStringLiteral("Proc.CompactHV9Db (3033)")));
+    }
+
     void staffRoleCannotTouchUsers() {
         test::RoleServer s;
         HV_ROLE_SERVER(s, kAdmin.toLower(), kAdminPassword);
@@ -395,6 +432,12 @@ private slots:
         QCOMPARE(changePassword(*env.ctx, QStringLiteral("OLD"), QStringLiteral("new"),
                                 QStringLiteral("NEW")),
                  PasswordChange::Changed);
+        // The work that connects again for the same login (a report, a long
+        // list on its own thread) does so with the new password.
+        for (const Database* db : {&env.ctx->db.calls, &env.ctx->db.knowledgeBase})
+            QVERIFY(Database::open(db->path(), db->credentials()).isOpen());
+        Database::numbers(env.ctx->db.calls.numbersQuery(
+            Select{QStringLiteral("Helvara"), {}, {}, {QStringLiteral("RecordID")}}));
 
         env.ws.clear();
         QCOMPARE(login(*env.ctx, name, QStringLiteral("old")), LoginOutcome::IncorrectPassword);

@@ -10,12 +10,15 @@
 #include <QtTest>
 
 #include "CallDatabases.h"
+#include "RoleServer.h"
 #include "TestEnv.h"
 #include "TestPrograms.h"
 #include "app/MainForm.h"
 #include "reports/DisplayReport.h"
 #include "reports/ReportDocument.h"
 #include "reports/ReportPreview.h"
+#include "users/Login.h"
+#include "users/UserAdministration.h"
 
 using namespace hv;
 
@@ -78,6 +81,45 @@ private slots:
         QVERIFY(desk.ws.boxes.isEmpty());
         // Logging off closes the preview with the other windows.
         QVERIFY(form.closeChildren());
+    }
+
+    // On a server the run reads the calls as the person logged in: the server
+    // lets no one in without a role.
+    void serverRunReadsAsTheLogin() {
+        test::RoleServer server;
+        HV_ROLE_SERVER(server, QStringLiteral("REPORTADMIN"), QStringLiteral("Admin Pass"));
+        Desk desk;
+        desk.ctx->settings[cell::HelvaraDatabase] = server.callsUri();
+        desk.ctx->settings[cell::KnowledgeBaseDatabase] = server.kbUri();
+        QCOMPARE(login(*desk.ctx, QStringLiteral("REPORTADMIN"), QStringLiteral("Admin Pass")),
+                 LoginOutcome::Administration);
+        const QString name = QStringLiteral("REPORTS%1").arg(QCoreApplication::applicationPid());
+        NewAccount a;
+        a.name = name;
+        a.password = QStringLiteral("pw");
+        a.fullName = QStringLiteral("Report Reader");
+        desk.ws.answer(Answer::Yes);  // no mail settings
+        QVERIFY(admin::addUser(*desk.ctx, a).added);
+        desk.ws.clear();
+        QCOMPARE(login(*desk.ctx, name, QStringLiteral("pw")), LoginOutcome::User);
+        desk.ctx->db.calls.remove(QStringLiteral("Helvara"), {});
+        desk.ctx->db.calls.insert(QStringLiteral("Helvara"), {{"Priority", 0},
+                                                              {"Caller", "Caller"},
+                                                              {"ReceivedBy", "Report Reader"},
+                                                              {"NatureCall", "Server"},
+                                                              {"TopLevel", "Office"},
+                                                              {"ReceivedTime", QTime(10, 0)},
+                                                              {"ReceivedDate", QDate(2026, 12, 1)},
+                                                              {"Resolved", false},
+                                                              {"Problem", "x"}});
+
+        QScopedPointer<ReportPreview> preview(
+            DisplayReport(*desk.ctx, nullptr, desk.report("S0001.rpt"),
+                          QStringLiteral("All Open Calls Summary Report"),
+                          QStringLiteral("{Helvara.Resolved} = False")));
+        QVERIFY(desk.ws.boxes.isEmpty());
+        QVERIFY(preview);
+        QCOMPARE(preview->document().data().total, 1);
     }
 
     void exports() {

@@ -102,6 +102,21 @@ CreationResult createHelvara9Table(AppContext& ctx, const QString& path,
                                    const CreationProgress& progress, bool knowledgeBase) {
     ctx.errors.setLocator(QStringLiteral("Proc.CreateHelvara9Table"));
     try {
+        if (roles::checksLogins(path)) {
+            try {
+                buildDatabaseFile(path, knowledgeBase, progress);
+            } catch (const Error& e) {
+                if (e.number() != err::LoginRefused)
+                    throw;
+                // A server set up for its staff's roles (scripts/pg-setup.sh)
+                // made the database already and lets nobody in before the
+                // login: when it answers, the login opens it.
+                roles::checkServerAnswers(path);
+                if (progress)
+                    progress(knowledgeBase ? kKnowledgeBaseSteps : kCallDatabaseSteps);
+            }
+            return CreationResult::Created;
+        }
         if (QFileInfo::exists(path)) {
             const QString which =
                 knowledgeBase ? QStringLiteral("Knowledge Base") : QStringLiteral("Helvara");

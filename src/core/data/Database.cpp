@@ -128,6 +128,9 @@ bool Database::isOpen() const {
 QString Database::path() const {
     return s_ ? s_->uri() : c_ ? c_->path() : QString();
 }
+Credentials Database::credentials() const {
+    return s_ ? s_->credentials() : Credentials{};
+}
 void Database::close() {
     c_.reset();
     s_.reset();

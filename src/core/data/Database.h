@@ -68,6 +68,9 @@ public:
 
     bool isOpen() const;
     QString path() const;
+    // The role a server handle connected as (empty for a file), for another
+    // handle on the same database that must be the same person's.
+    Credentials credentials() const;
     // Releases this handle; the file closes when the last copy lets go.
     void close();
 

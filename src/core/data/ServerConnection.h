@@ -74,6 +74,8 @@ public:
     // The driver, for the server's notifications (ServerNotify).
     QSqlDriver* driver() const { return db_.driver(); }
     const Credentials& credentials() const { return login_; }
+    // After the role's password changed: later connections give the new one.
+    void setPassword(const QString& password) { login_.password = password; }
     QStringList tableNames();
 
 private:

@@ -464,6 +464,17 @@ qint64 count(ServerConnection& c, const QString& table, const Where& where) {
 }
 
 void compact(ServerConnection& c) {
+    // VACUUM passes over every table the role does not own with a warning
+    // only, which would pass for a compaction done.
+    const qint64 notOwned =
+        c.run(QStringLiteral("SELECT count(*) FROM pg_class WHERE relnamespace = "
+                             "current_schema()::regnamespace AND relkind IN ('r', 'p') AND "
+                             "NOT pg_has_role(current_user, relowner, 'USAGE')"))
+            .returned.toLongLong();
+    if (notOwned > 0)
+        throw Error(err::PermissionDenied,
+                    QStringLiteral("You do not have the necessary permissions on the database "
+                                   "server: only the owner of the tables may compact them."));
     c.run(QStringLiteral("VACUUM (ANALYZE)"));
 }
 

@@ -178,6 +178,13 @@ void setOwnPassword(Database& db, const QString& password) {
         return;
     c->run(QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD %1")
                .arg(verifierLiteral(password.toUpper())));
+    keepOwnPassword(db, password);
+}
+
+void keepOwnPassword(Database& db, const QString& password) {
+    detail::ServerConnection* c = server(db);
+    if (c && !c->credentials().isEmpty())
+        c->setPassword(password.toUpper());
 }
 
 QString scramVerifier(const QString& password, const QByteArray& givenSalt) {

@@ -61,8 +61,11 @@ void dropStaffRole(Database& db, const QString& userName);
 // A staff role's new password; makes the role when it is missing (users
 // copied from files have none yet).
 void setStaffPassword(Database& db, const QString& userName, const QString& password);
-// The connected role's own password.
+// The connected role's own password; the handle's later connections (its
+// threads, a reconnection) give the new one.
 void setOwnPassword(Database& db, const QString& password);
+// The same role's other handle (the knowledge base) learns the new password.
+void keepOwnPassword(Database& db, const QString& password);
 
 // The server's stored form of a password (SCRAM-SHA-256, 4096 rounds), made
 // here so that the clear password never travels in a statement the server

@@ -25,7 +25,7 @@ ReportDocument runReport(const ReportRequest& request, Progress* progress) {
     functions.loadFrom(request.programFolder);
     const Formula formula = Formula::parse(request.formula, &functions);
 
-    Database db = Database::open(request.database);
+    Database db = Database::open(request.database, request.login);
 
     FormulaContext context;
     context.clock = request.clock;

@@ -2,6 +2,7 @@
 
 #include "ReportDocument.h"
 #include "base/Clock.h"
+#include "data/Credentials.h"
 
 #include <QString>
 
@@ -14,6 +15,7 @@ struct ReportRequest {
     QString reportFile;  // full path; letter case ignored
     QString formula;
     QString database;
+    Credentials login;  // the logged-in person's role on a server
     QString programFolder;
     Clock clock;
 };

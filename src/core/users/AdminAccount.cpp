@@ -101,9 +101,10 @@ AdminPasswordChange changeAdminPassword(AppContext& ctx, const QString& oldPassw
         showError(ctx, QStringLiteral("Your new passwords don't match. Please Try Again"));
         return AdminPasswordChange::NewPasswordsDiffer;
     }
-    if (server)
+    if (server) {
         roles::setOwnPassword(ctx.db.calls, newPassword);
-    else
+        roles::keepOwnPassword(ctx.db.knowledgeBase, newPassword);
+    } else
         shared::writeSetting(ctx.db.calls, kSharedAdminPassword, HashPassword(newPassword));
     ctx.ws.messageBox(QStringLiteral("The Administration Password was Changed Successfully."),
                       BoxKind::Plain, QStringLiteral("Password Changed"));

@@ -61,9 +61,10 @@ PasswordChange changePassword(AppContext& ctx, const QString& oldPassword,
     // Another workstation may delete the account while the check runs.
     const qint64 id = row->value(users::col::ID).toLongLong();
     try {
-        if (server)
+        if (server) {
             roles::setOwnPassword(db, newPassword);
-        else
+            roles::keepOwnPassword(ctx.db.knowledgeBase, newPassword);
+        } else
             users::setPassword(db, id, HashPassword(newPassword));
     } catch (const Error& e) {
         if (e.number() != err::NoCurrentRecord)

@@ -15,6 +15,8 @@ ReportPreview* DisplayReport(AppContext& ctx, QWidget* owner, const QString& rep
         request.reportFile = reportFile;
         request.formula = formula;
         request.database = ctx.settings[cell::HelvaraDatabase];
+        // A server lets the run in only as the person logged in.
+        request.login = ctx.db.calls.credentials();
         request.programFolder = ctx.info.programFolder;
         request.clock = ctx.clock;
         // The run reads every call: on a worker, with its own database

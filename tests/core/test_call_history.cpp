@@ -41,7 +41,7 @@ QStringList road(const Database& db, qint64 call) {
     return out;
 }
 
-// The changes of the newest entry, one "Column: old → new" line each.
+// The changes of the newest entry, one "Caption: old → new" line each.
 QString newestChanges(const Database& db, qint64 call) {
     const QList<HistoryEntry> h = readCallHistory(db, call);
     return h.isEmpty() ? QString() : shownChanges(h.first().changes);
@@ -81,25 +81,26 @@ private slots:
         QTest::addColumn<QStringList>("road");
         QTest::addColumn<QString>("changes");
         const QString opened = QStringLiteral("opened by ") + kAnn;
-        QTest::newRow("new call") << "new" << QStringList{opened} << "Caller: (none) → Bob";
+        QTest::newRow("new call") << "new" << QStringList{opened}
+                                  << "Caller/Resource: (none) → Bob";
         QTest::newRow("modify") << "modify" << QStringList{"modified by " + kBob, opened}
-                                << "Caller: Bob → Dora";
+                                << "Caller/Resource: Bob → Dora";
         QTest::newRow("update that closes")
-            << "close" << QStringList{"closed by " + kBob, opened} << "Resolved: No → Yes";
+            << "close" << QStringList{"closed by " + kBob, opened} << "Call Closed: No → Yes";
         QTest::newRow("update that reopens")
             << "reopen" << QStringList{"reopened by " + kBob, "closed by " + kBob, opened}
-            << "Resolved: Yes → No";
+            << "Call Closed: Yes → No";
         QTest::newRow("update before escalation")
             << "before escalation" << QStringList{"updated by " + kBob, opened}
             << "Problem: Printer jams → Printer still jams";
         QTest::newRow("escalation by mail")
             << "escalate" << QStringList{"escalated by " + kBob, opened}
-            << "EscalationTo: (none) → Carl Clark";
+            << "Escalated To: (none) → Carl Clark";
         QTest::newRow("internal escalation")
             << "escalate internally" << QStringList{"escalated by " + kBob, opened}
-            << "EscalationType: (none) → Internal Escalation";
+            << "Escalated Type: (none) → Internal Escalation";
         QTest::newRow("delete") << "delete" << QStringList{"deleted by " + kBob, opened}
-                                << "Caller: Bob → (none)";
+                                << "Caller/Resource: Bob → (none)";
     }
     void everyWritePathRecordsItsChange() {
         QFETCH(QString, path);
@@ -301,17 +302,17 @@ private slots:
         QVERIFY(model.index(0, HistoryModel::Changes)
                     .data()
                     .toString()
-                    .contains(QStringLiteral("Priority: Medium → High")));
+                    .contains(QStringLiteral("Call Priority: Medium → High")));
         QCOMPARE(model.index(1, HistoryModel::What).data().toString(), QStringLiteral("opened"));
         QVERIFY(model.index(1, HistoryModel::Changes)
                     .data()
                     .toString()
-                    .contains(QStringLiteral("ReceivedDate: (none) → Dec 16, 2026")));
+                    .contains(QStringLiteral("Opened Date: (none) → Dec 16, 2026")));
         // The opening shows what the call was opened with, before the change.
         QVERIFY(model.index(1, HistoryModel::Changes)
                     .data()
                     .toString()
-                    .contains(QStringLiteral("Priority: (none) → Medium")));
+                    .contains(QStringLiteral("Call Priority: (none) → Medium")));
         // but not the completed date an open call is stamped with at each save.
         QVERIFY(!model.index(1, HistoryModel::Changes)
                      .data()
@@ -324,7 +325,7 @@ private slots:
         QVERIFY(model.index(2, HistoryModel::Changes)
                     .data()
                     .toString()
-                    .contains(QStringLiteral("Caller: (none) → Bob")));
+                    .contains(QStringLiteral("Caller/Resource: (none) → Bob")));
         QVERIFY(!model.index(0, HistoryModel::Changes).data().toString().contains("RecordID"));
     }
 };

@@ -94,8 +94,8 @@ private slots:
         };
         QVERIFY(changes(0).contains(QStringLiteral("Solution: (empty) → Reinstalled the driver")));
         QVERIFY(changes(1).contains(QStringLiteral("Comments: (empty) → Called back")));
-        QVERIFY(changes(2).contains(QStringLiteral("EscalationTo: (none) → Carl Clark")));
-        QVERIFY(changes(3).contains(QStringLiteral("Caller: (none) → Zoë Road")));
+        QVERIFY(changes(2).contains(QStringLiteral("Escalated To: (none) → Carl Clark")));
+        QVERIFY(changes(3).contains(QStringLiteral("Caller/Resource: (none) → Zoë Road")));
 
         // The keyword search finds the entry; the "%" typed is a plain character.
         for (const QString& keyword : {QStringLiteral("50%"), QStringLiteral("SCANNER")}) {

@@ -726,7 +726,7 @@ private slots:
         QVERIFY(m->index(0, HistoryModel::Changes)
                     .data()
                     .toString()
-                    .contains(QStringLiteral("Caller: Carl Caller \u2192 Dana Doe")));
+                    .contains(QStringLiteral("Caller/Resource: Carl Caller \u2192 Dana Doe")));
         QCOMPARE(m->index(1, HistoryModel::What).data().toString(), QStringLiteral("opened"));
         QVERIFY(w->frameGeometry().width() <= 1366 && w->frameGeometry().height() <= 768);
 

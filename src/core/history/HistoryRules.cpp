@@ -1,5 +1,6 @@
 #include "HistoryRules.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -221,11 +222,46 @@ QString shownHistoryValue(const QString& column, const QVariant& value) {
     return text.isEmpty() ? QStringLiteral("(empty)") : text;
 }
 
+QString historyColumnCaption(const QString& column) {
+    static const QHash<QString, QString> captions = [] {
+        const std::pair<const char*, const char*> table[] = {
+            {"ContactID", "Contact"},
+            {"ReceivedDate", "Opened Date"},
+            {"ReceivedTime", "Opened Time"},
+            {"ReceivedBy", "Opened By"},
+            {"Caller", "Caller/Resource"},
+            {"NatureCall", "Nature of Call"},
+            {"NatureSubCall", "Sub-Nature of Call"},
+            {"TopLevel", "Primary Location"},
+            {"MiddleLevel", "Secondary Location"},
+            {"Priority", "Call Priority"},
+            {"EscalationNote", "Notes"},
+            {"EscalationBy", "Escalated By"},
+            {"EscalationTo", "Escalated To"},
+            {"EscalationType", "Escalated Type"},
+            {"EscalationDate", "Escalation Date"},
+            {"EscalationTime", "Escalation Time"},
+            {"Resolved", "Call Closed"},
+            {"CompletedBy", "Closed By"},
+            {"CompletedDate", "Closed Date"},
+            {"CompletedTime", "Closed Time"},
+            {"FollowUp", "Follow-up"},
+            {"FollowUpBy", "Follow-up By"},
+            {"FollowUpDate", "Follow-up Date"},
+        };
+        QHash<QString, QString> h;
+        for (const auto& [column, caption] : table)
+            h.insert(QString::fromLatin1(column).toLower(), QString::fromLatin1(caption));
+        return h;
+    }();
+    return captions.value(column.toLower(), column);
+}
+
 QString shownChanges(const QList<HistoryChange>& changes) {
     QStringList lines;
     for (const HistoryChange& c : changes)
         lines << QStringLiteral("%1: %2 \u2192 %3")
-                     .arg(c.column, shownHistoryValue(c.column, c.before),
+                     .arg(historyColumnCaption(c.column), shownHistoryValue(c.column, c.before),
                           shownHistoryValue(c.column, c.after));
     return lines.join(u'\n');
 }

@@ -73,8 +73,14 @@ QList<HistoryChange> decodeChanges(const QString& stored);
 // and an empty text as "(empty)", so a change from nothing reads as one.
 QString shownHistoryValue(const QString& column, const QVariant& value);
 
-// One line per change: "Caller: Ann → Bob". Long texts are shown whole: the
-// window wraps them.
+// The name a changed column goes by in the window: the caption its field has
+// on the call screens ("TopLevel" is "Primary Location"), since that is what
+// the staff know; a column no screen shows keeps its own name. The stored
+// entries keep the column names, for other tools.
+QString historyColumnCaption(const QString& column);
+
+// One line per change: "Caller/Resource: Ann → Bob". Long texts are shown
+// whole: the window wraps them.
 QString shownChanges(const QList<HistoryChange>& changes);
 
 }  // namespace hv

@@ -100,6 +100,10 @@ Database Database::open(const QString& path, const Credentials& login) {
     return open(path);
 }
 
+Credentials Database::credentials() const {
+    return s_ ? s_->credentials() : Credentials{};
+}
+
 Database Database::create(const QString& path) {
     if (detail::isServerUri(path))
         return Database(std::make_shared<detail::ServerConnection>(path, g_lockTimeoutMs, true));

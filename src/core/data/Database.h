@@ -68,6 +68,9 @@ public:
 
     bool isOpen() const;
     QString path() const;
+    // The server role this handle connected as (empty for a file, or the
+    // connection's own): a worker opens its own handle with the same.
+    Credentials credentials() const;
     // Releases this handle; the file closes when the last copy lets go.
     void close();
 

@@ -169,7 +169,7 @@ IntakeRun IntakePoll::run(Database& calls, ImapMailbox& mailbox, const IntakeDef
 }
 
 std::optional<IntakeJob> IntakePoll::tick(AppContext& ctx) {
-    IntakeOptions options = readIntakeOptions(ctx.store);
+    IntakeOptions options = readIntakeOptions(ctx.store, ctx.keyring);
     if (!options.enabled || !ctx.db.calls.isOpen())
         return std::nullopt;
     if (++minutes_ < options.pollMinutes)

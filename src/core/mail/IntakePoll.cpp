@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QUuid>
 
@@ -88,7 +89,11 @@ IntakePoll::IntakePoll(QString holder) : holder_(std::move(holder)) {
 }
 
 void IntakePoll::reportOnce(IntakeRun& run, const QString& what, const Error& e) {
-    const QString key = what + QLatin1Char('\n') + QString::number(e.number()) + e.message();
+    // Without its numbers: libcurl's words hold the milliseconds a connect
+    // took, which would make every poll's failure a new one.
+    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+    const QString key = what + QLatin1Char('\n') + QString::number(e.number()) +
+                        QString(e.message()).replace(digits, QStringLiteral("#"));
     if (reported_.contains(key))
         return;
     reported_.insert(key);

@@ -174,12 +174,15 @@ IntakeRun IntakePoll::run(Database& calls, ImapMailbox& mailbox, const IntakeDef
 }
 
 std::optional<IntakeJob> IntakePoll::tick(AppContext& ctx) {
-    IntakeOptions options = readIntakeOptions(ctx.store, ctx.keyring);
+    // The settings alone each minute; the keyring is asked only for a run.
+    IntakeOptions options = readIntakeOptions(ctx.store);
     if (!options.enabled || !ctx.db.calls.isOpen())
         return std::nullopt;
     if (++minutes_ < options.pollMinutes)
         return std::nullopt;
     minutes_ = 0;
+    if (ctx.keyring)
+        options = readIntakeOptions(ctx.store, ctx.keyring);
     return IntakeJob{ctx.db.calls.path(), ctx.db.calls.credentials(), std::move(options),
                      ctx.clock};
 }

@@ -100,10 +100,6 @@ Database Database::open(const QString& path, const Credentials& login) {
     return open(path);
 }
 
-Credentials Database::credentials() const {
-    return s_ ? s_->credentials() : Credentials{};
-}
-
 Database Database::create(const QString& path) {
     if (detail::isServerUri(path))
         return Database(std::make_shared<detail::ServerConnection>(path, g_lockTimeoutMs, true));
@@ -131,6 +127,9 @@ bool Database::isOpen() const {
 }
 QString Database::path() const {
     return s_ ? s_->uri() : c_ ? c_->path() : QString();
+}
+Credentials Database::credentials() const {
+    return s_ ? s_->credentials() : Credentials{};
 }
 void Database::close() {
     c_.reset();

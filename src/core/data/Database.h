@@ -68,8 +68,8 @@ public:
 
     bool isOpen() const;
     QString path() const;
-    // The server role this handle connected as (empty for a file, or the
-    // connection's own): a worker opens its own handle with the same.
+    // The role a server handle connected as (empty for a file), for another
+    // handle on the same database that must be the same person's.
     Credentials credentials() const;
     // Releases this handle; the file closes when the last copy lets go.
     void close();

@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev libssl-dev libcurl4-openssl-dev
   xvfb xauth xdg-utils
   python3-aiosmtpd dovecot-imapd libgmime-3.0-dev
+  libsecret-1-dev gnome-keyring dbus-daemon libglib2.0-bin
   dpkg-dev file lintian desktop-file-utils sqlite3 python3
   poppler-utils
   clang lld libfuzzer-14-dev

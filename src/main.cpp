@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/Program.h"
 #include "base/ConsoleWindowSystem.h"
+#include "base/Keyring.h"
 #include "base/LocalTimeZone.h"
 #include "widgets/QtWindowSystem.h"
 
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
     const hv::AppInfo info = appInfo();
     hv::QtWindowSystem ws(info.title());
     hv::AppContext ctx(ws, store, info);
+    const std::unique_ptr<hv::Keyring> keyring = hv::desktopKeyring();
+    ctx.keyring = keyring.get();
 
     // The command line as Qt leaves it once it has taken its own options.
     const QString commandLine = hv::commandLineOf(app.arguments().mid(1));

@@ -7,6 +7,7 @@
 #include "TestEnv.h"
 #include "attachments/Attachments.h"
 #include "base/DateText.h"
+#include "base/Keyring.h"
 #include "calls/CallWrite.h"
 #include "data/Database.h"
 #include "data/IntakeTable.h"
@@ -21,6 +22,29 @@ using namespace hv;
 using namespace hv::mail;
 
 namespace {
+
+// A keyring in memory that answers, or not, as the test says.
+struct MemoryKeyring : Keyring {
+    bool answers = true;
+    bool refuses = false;
+    QMap<QString, QString> kept;
+    bool available() override { return answers; }
+    std::optional<QString> find(const QString& folder, const QString& item) override {
+        const auto it = kept.constFind(folder + QLatin1Char('/') + item);
+        return it == kept.cend() ? std::nullopt : std::optional<QString>(*it);
+    }
+    bool store(const QString& folder, const QString& item, const QString&,
+               const QString& secret) override {
+        if (refuses)
+            return false;
+        kept[folder + QLatin1Char('/') + item] = secret;
+        return true;
+    }
+    bool remove(const QString& folder, const QString& item) override {
+        kept.remove(folder + QLatin1Char('/') + item);
+        return true;
+    }
+};
 
 QByteArray rawMail(const QStringList& lines) {
     return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
@@ -420,6 +444,54 @@ private slots:
         o.account.password.clear();
         writeIntakeOptions(*env.store, o);
         QVERIFY(!QFile::exists(intakePasswordPath(*env.store)));
+    }
+
+    // The password goes to the keyring when one answers and takes it, else
+    // to the file; one left in the file moves to the keyring once it runs.
+    void thePasswordGoesToTheKeyringWhenOneAnswers_data() {
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<bool>("refuses");
+        QTest::newRow("keyring") << true << false;
+        QTest::newRow("no keyring") << false << false;
+        QTest::newRow("keyring refuses") << true << true;
+    }
+    void thePasswordGoesToTheKeyringWhenOneAnswers() {
+        QFETCH(bool, answers);
+        QFETCH(bool, refuses);
+        test::TestEnv env;
+        MemoryKeyring keyring;
+        keyring.answers = answers;
+        keyring.refuses = refuses;
+        IntakeOptions o;
+        o.account.password = QStringLiteral("s3cret-Pass");
+        writeIntakeOptions(*env.store, o, &keyring);
+        const bool inKeyring = answers && !refuses;
+        QCOMPARE(QFile::exists(intakePasswordPath(*env.store)), !inKeyring);
+        QCOMPARE(keyring.kept.size(), inKeyring ? 1 : 0);
+        QCOMPARE(readIntakeOptions(*env.store, &keyring).account.password, o.account.password);
+
+        o.account.password.clear();
+        writeIntakeOptions(*env.store, o, &keyring);
+        QVERIFY(!QFile::exists(intakePasswordPath(*env.store)));
+        QVERIFY(keyring.kept.isEmpty());
+        QCOMPARE(readIntakeOptions(*env.store, &keyring).account.password, QString());
+    }
+
+    void aPasswordInTheFileMovesToTheKeyring() {
+        test::TestEnv env;
+        MemoryKeyring keyring;
+        IntakeOptions o;
+        o.account.password = QStringLiteral("from-the-file");
+        writeIntakeOptions(*env.store, o);  // no keyring ran then
+        QVERIFY(QFile::exists(intakePasswordPath(*env.store)));
+        keyring.answers = false;
+        QCOMPARE(readIntakeOptions(*env.store, &keyring).account.password, o.account.password);
+        QVERIFY(QFile::exists(intakePasswordPath(*env.store)));
+        keyring.answers = true;
+        QCOMPARE(readIntakeOptions(*env.store, &keyring).account.password, o.account.password);
+        QVERIFY(!QFile::exists(intakePasswordPath(*env.store)));
+        QCOMPARE(keyring.kept.values(), QStringList{o.account.password});
+        QCOMPARE(readIntakeOptions(*env.store, &keyring).account.password, o.account.password);
     }
 };
 

@@ -216,6 +216,37 @@ private slots:
         QCOMPARE(env.run(env.account(false)).newCalls, 1);
     }
 
+    // A run stopped from outside after storing a call and before marking its
+    // message (log off, exit) logs nothing; the next run knows the message.
+    void aCancelledRunMakesOneCall() {
+        Env env;
+        if (!env.server.start(true))
+            QSKIP(qPrintable(env.server.whyNot()));
+        env.server.deliver(plainMail(QStringLiteral("c1@x"), QStringLiteral("First")));
+        env.server.deliver(plainMail(QStringLiteral("c2@x"), QStringLiteral("Second")));
+        IntakeJob job;
+        job.database = env.calls().path();
+        job.options.account = env.account();
+        job.options.defaults = env.defaults;
+        job.clock.now = [&env] { return env.now; };
+        std::atomic<bool> cancel{false};
+        env.poll.afterStored = [&cancel](qint64) { cancel = true; };
+        IntakeRun r = env.poll.run(job, &cancel);
+        QVERIFY(r.cancelled);
+        QCOMPARE(r.newCalls, 0);
+        QVERIFY(r.log.isEmpty());
+        QCOMPARE(env.callers(), QStringList{"Dana Dole"});
+        env.poll.afterStored = nullptr;
+        cancel = false;
+        r = env.poll.run(job, &cancel);
+        QVERIFY(!r.cancelled);
+        QCOMPARE(r.newCalls, 1);  // the second; the first was known
+        QCOMPARE(env.callers().size(), 2);
+        QCOMPARE(env.server.seenCount(), 2);
+        ImapMailbox box(env.account());
+        QCOMPARE(box.waiting(), QList<qint64>());
+    }
+
     // A workstation killed after storing a call and before marking its
     // message: the next run finds the message again and knows it.
     void aKillBetweenStoringAndMarkingMakesOneCall() {

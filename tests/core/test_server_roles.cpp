@@ -4,6 +4,7 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#include "ImapServer.h"
 #include "RoleServer.h"
 #include "SampleCall.h"
 #include "ServerCluster.h"
@@ -12,6 +13,7 @@
 #include "calls/CallWrite.h"
 #include "data/DatabaseFiles.h"
 #include "data/ServerRoles.h"
+#include "mail/IntakePoll.h"
 #include "users/AdminAccount.h"
 #include "users/ChangePassword.h"
 #include "users/Login.h"
@@ -394,6 +396,43 @@ private slots:
 
     // The administration screen's PASSWORD panel alters the administrator's
     // own role.
+    // The intake's table is made with the database: a staff role, which may
+    // not create tables, takes mail on a handle opened as itself.
+    void staffRoleTakesMail() {
+        test::ImapServer mailServer;
+        if (!mailServer.start(false))
+            QSKIP(qPrintable(mailServer.whyNot()));
+        test::RoleServer s;
+        HV_ROLE_SERVER(s, kAdmin.toLower(), kAdminPassword);
+        TestEnv env;
+        pointAt(env, s);
+        const QString name = uniqueName(QStringLiteral("mona")).toUpper();
+        addStaff(env, name, QStringLiteral("PW1"));
+        QCOMPARE(login(*env.ctx, name, QStringLiteral("pw1")), LoginOutcome::User);
+        QCOMPARE(env.ctx->db.calls.credentials().role, name);
+        mailServer.deliver(
+            "From: Dana Dole <dana@example.org>\r\nSubject: Printer\r\n"
+            "Message-ID: <" +
+            name.toLatin1() + "@x>\r\n\r\nIt jams.\r\n");
+
+        mail::IntakeJob job{env.ctx->db.calls.path(), env.ctx->db.calls.credentials(), {}, {}};
+        job.options.account.server = QStringLiteral("127.0.0.1");
+        job.options.account.port = mailServer.port();
+        job.options.account.user = mailServer.user();
+        job.options.account.password = mailServer.password();
+        job.options.account.tlsRequired = false;
+        job.options.defaults = {QStringLiteral("Staff Member"), QStringLiteral("Software"),
+                                QStringLiteral("Editor"),       QStringLiteral("Head Office"),
+                                QStringLiteral("Floor 1"),      10};
+        const qint64 before = env.ctx->db.calls.count(kCallTable);
+        mail::IntakePoll poll;
+        const mail::IntakeRun r = poll.run(job);
+        QVERIFY2(r.log.isEmpty(), qPrintable(r.log.value(0).message));
+        QCOMPARE(r.newCalls, 1);
+        QCOMPARE(env.ctx->db.calls.count(kCallTable), before + 1);
+        QCOMPARE(mailServer.seenCount(), 1);
+    }
+
     void changeAdministrationPassword() {
         test::RoleServer s;
         HV_ROLE_SERVER(s, kAdmin.toLower(), kAdminPassword);

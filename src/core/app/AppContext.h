@@ -41,6 +41,8 @@ struct Databases {
     Database contacts;
 };
 
+class Keyring;
+
 // Program-wide state, handed to every screen. Each test builds its own.
 class AppContext {
 public:
@@ -59,6 +61,8 @@ public:
 
     ProgramSettings settings;
     Databases db;
+    // The desktop keyring for secrets (none: they are kept in files).
+    Keyring* keyring = nullptr;
 
     QString callFormMode;  // "MODIFY", "UPDATE", "VIEW" or "DELETE"
     CallQuery callQuery;

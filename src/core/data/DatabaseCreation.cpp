@@ -7,6 +7,7 @@
 #include "EngineErrors.h"
 #include "FileMoves.h"
 #include "HistoryTable.h"
+#include "IntakeTable.h"
 #include "SharedSettings.h"
 
 namespace hv {
@@ -127,6 +128,8 @@ void buildOnServer(const QString& uri, QList<LayoutTable> layout, bool knowledge
         // make there.
         ensureCallHistoryTable(db);
         ensureAttachmentTable(db);
+        if (!knowledgeBase)
+            ensureMailIntakeTable(db);
         db.addSpeedIndexes();
         db.close();
         ticker.step();

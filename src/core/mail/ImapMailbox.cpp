@@ -32,6 +32,12 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+// libcurl calls this about once a second also while the server is silent.
+int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* flag = static_cast<const std::atomic<bool>*>(user);
+    return flag && flag->load() ? 1 : 0;
+}
+
 bool unreachable(CURLcode code) {
     switch (code) {
         case CURLE_COULDNT_RESOLVE_HOST:
@@ -106,6 +112,11 @@ QByteArray ImapMailbox::run(const QByteArray& url, const QByteArray& command) {
     auto* curl = static_cast<CURL*>(curl_);
     if (!curl)
         throw Error(kMailboxUnreachable, QStringLiteral("The mail transfer could not start."));
+    const auto cancelled = [] {
+        return Error(kMailboxCancelled, QStringLiteral("The mail intake was stopped."));
+    };
+    if (cancel_ && cancel_->load())
+        throw cancelled();
     Sink body;
     body.limit = account_.maxMessageBytes;
     char errorText[CURL_ERROR_SIZE] = {};
@@ -130,6 +141,9 @@ QByteArray ImapMailbox::run(const QByteArray& url, const QByteArray& command) {
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(account_.timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, cancel_ ? 0L : 1L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkCancel);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, cancel_);
     const CURLcode code = curl_easy_perform(curl);
     // The handle keeps the connection, never these buffers.
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
@@ -137,6 +151,8 @@ QByteArray ImapMailbox::run(const QByteArray& url, const QByteArray& command) {
     curl_easy_setopt(curl, CURLOPT_PASSWORD, nullptr);
     if (code == CURLE_OK)
         return body.bytes;
+    if (code == CURLE_ABORTED_BY_CALLBACK)
+        throw cancelled();
     if (body.overflow)
         throw Error(
             kMessageTooLarge,

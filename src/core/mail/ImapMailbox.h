@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <atomic>
 
 namespace hv::mail {
 
@@ -18,6 +19,9 @@ constexpr int kMailboxNotSecure = 20112;
 constexpr int kMailboxRefused = 20113;
 // A message larger than the intake takes (ImapAccount::maxMessageBytes).
 constexpr int kMessageTooLarge = 20114;
+// The exchange was stopped from outside (ImapMailbox::setCancel): the program
+// is logging off or ending.
+constexpr int kMailboxCancelled = 20115;
 
 // The help desk's mailbox as the options name it.
 struct ImapAccount {
@@ -67,12 +71,17 @@ public:
     // that cannot be sent (control characters, non-ASCII, empty).
     static QByteArray quotedFolder(const QString& folder);
 
+    // Once the flag is set, the exchange going on (and every later one) ends
+    // within a second with kMailboxCancelled, whatever the server does.
+    void setCancel(const std::atomic<bool>* flag) { cancel_ = flag; }
+
 private:
     QByteArray run(const QByteArray& url, const QByteArray& command);
     QByteArray folderUrl() const;
 
     ImapAccount account_;
     void* curl_ = nullptr;
+    const std::atomic<bool>* cancel_ = nullptr;
 };
 
 }  // namespace hv::mail

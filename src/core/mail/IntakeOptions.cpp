@@ -9,6 +9,7 @@
 
 #include "attachments/AttachmentRules.h"
 #include "base/Error.h"
+#include "base/Keyring.h"
 #include "base/ProgramSettings.h"
 #include "base/SettingsStore.h"
 
@@ -36,13 +37,20 @@ QString flag(bool on) {
     return on ? QStringLiteral("True") : QStringLiteral("False");
 }
 
+const QString kKeyringItem = QStringLiteral("Mail Intake");
+const QString kKeyringLabel = QStringLiteral("Helvara mail intake password");
+
+bool keyringAnswers(Keyring* keyring) {
+    return keyring && keyring->available();
+}
+
 }  // namespace
 
 QString intakePasswordPath(const SettingsStore& store) {
     return QDir(store.rootFolder()).filePath(QStringLiteral("Helvara Mail Intake.secret"));
 }
 
-IntakeOptions readIntakeOptions(const SettingsStore& store) {
+IntakeOptions readIntakeOptions(const SettingsStore& store, Keyring* keyring) {
     IntakeOptions o;
     o.enabled = read(store, "Mail Intake") == QLatin1String("True");
     o.account.server = read(store, "Mail Intake Server");
@@ -60,13 +68,24 @@ IntakeOptions readIntakeOptions(const SettingsStore& store) {
     o.defaults.primary = read(store, "Mail Intake Primary");
     o.defaults.secondary = read(store, "Mail Intake Secondary");
     o.defaults.limitMegabytes = attachments::limitMegabytes(store);
-    QFile secret(intakePasswordPath(store));
-    if (secret.open(QIODevice::ReadOnly))
+    const QString path = intakePasswordPath(store);
+    QFile secret(path);
+    const bool inFile = secret.open(QIODevice::ReadOnly);
+    if (inFile)
         o.account.password = QString::fromUtf8(secret.readAll());
+    if (!keyringAnswers(keyring))
+        return o;
+    if (inFile) {
+        // Kept in the file while no keyring ran: it goes to the keyring now.
+        if (keyring->store(store.rootFolder(), kKeyringItem, kKeyringLabel, o.account.password))
+            QFile::remove(path);
+        return o;
+    }
+    o.account.password = keyring->find(store.rootFolder(), kKeyringItem).value_or(QString());
     return o;
 }
 
-void writeIntakeOptions(SettingsStore& store, const IntakeOptions& o) {
+void writeIntakeOptions(SettingsStore& store, const IntakeOptions& o, Keyring* keyring) {
     write(store, "Mail Intake", flag(o.enabled));
     write(store, "Mail Intake Server", o.account.server.trimmed());
     write(store, "Mail Intake Port", QString::number(o.account.port));
@@ -82,6 +101,18 @@ void writeIntakeOptions(SettingsStore& store, const IntakeOptions& o) {
     write(store, "Mail Intake Secondary", o.defaults.secondary);
 
     const QString path = intakePasswordPath(store);
+    if (keyringAnswers(keyring)) {
+        if (o.account.password.isEmpty()) {
+            keyring->remove(store.rootFolder(), kKeyringItem);
+            QFile::remove(path);
+            return;
+        }
+        if (keyring->store(store.rootFolder(), kKeyringItem, kKeyringLabel, o.account.password)) {
+            QFile::remove(path);
+            return;
+        }
+        // Refused (a locked keyring whose prompt went unanswered): the file.
+    }
     if (o.account.password.isEmpty()) {
         QFile::remove(path);
         return;
@@ -104,9 +135,9 @@ void writeIntakeOptions(SettingsStore& store, const IntakeOptions& o) {
 }
 
 void writeChangedIntakeOptions(SettingsStore& store, const IntakeOptions& before,
-                               const IntakeOptions& now) {
+                               const IntakeOptions& now, Keyring* keyring) {
     if (now != before)
-        writeIntakeOptions(store, now);
+        writeIntakeOptions(store, now, keyring);
 }
 
 }  // namespace hv::mail

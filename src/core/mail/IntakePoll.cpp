@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QUuid>
 
@@ -87,16 +88,41 @@ IntakePoll::IntakePoll(QString holder) : holder_(std::move(holder)) {
                   QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-void IntakePoll::reportOnce(ErrorReporter& log, const QString& what, const Error& e) {
-    const QString key = what + QLatin1Char('\n') + QString::number(e.number()) + e.message();
+void IntakePoll::reportOnce(IntakeRun& run, const QString& what, const Error& e) {
+    // Without its numbers: libcurl's words hold the milliseconds a connect
+    // took, which would make every poll's failure a new one.
+    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+    const QString key = what + QLatin1Char('\n') + QString::number(e.number()) +
+                        QString(e.message()).replace(digits, QStringLiteral("#"));
     if (reported_.contains(key))
         return;
     reported_.insert(key);
-    log.logOnly(e.number(), QStringLiteral("Mail intake: %1").arg(e.message()));
+    run.log.append({e.number(), QStringLiteral("Mail intake: %1").arg(e.message())});
 }
 
 IntakeRun IntakePoll::run(Database& calls, ImapMailbox& mailbox, const IntakeDefaults& defaults,
                           const std::function<QDateTime()>& now, ErrorReporter& log) {
+    IntakeRun result = run(calls, mailbox, defaults, now);
+    for (const IntakeRun::LogLine& line : result.log)
+        log.logOnly(line.number, line.message);
+    return result;
+}
+
+IntakeRun IntakePoll::run(const IntakeJob& job, const std::atomic<bool>* cancel) {
+    IntakeRun result;
+    try {
+        Database calls = Database::open(job.database, job.login);
+        ImapMailbox mailbox(job.options.account);
+        mailbox.setCancel(cancel);
+        result = run(calls, mailbox, job.options.defaults, job.clock.now);
+    } catch (const Error& e) {
+        reportOnce(result, QStringLiteral("database"), e);
+    }
+    return result;
+}
+
+IntakeRun IntakePoll::run(Database& calls, ImapMailbox& mailbox, const IntakeDefaults& defaults,
+                          const std::function<QDateTime()>& now) {
     IntakeRun result;
     if (!takeIntakeLock(calls, holder_, now())) {
         result.locked = true;
@@ -120,7 +146,7 @@ IntakeRun IntakePoll::run(Database& calls, ImapMailbox& mailbox, const IntakeDef
                 // is not fetched again, a refused one is tried at the next poll.
                 if (e.number() != kIntakeRefused)
                     unreadable_.insert(uid);
-                reportOnce(log, QStringLiteral("message %1").arg(uid), e);
+                reportOnce(result, QStringLiteral("message %1").arg(uid), e);
                 mailbox.leave(uid);
                 ++result.left;
                 continue;
@@ -137,23 +163,28 @@ IntakeRun IntakePoll::run(Database& calls, ImapMailbox& mailbox, const IntakeDef
         reported_.removeIf(
             [](const QString& k) { return k.startsWith(QLatin1String("server\n")); });
     } catch (const Error& e) {
-        reportOnce(log, QStringLiteral("server"), e);
+        // Stopped from outside: nothing went wrong, nothing to log.
+        if (e.number() == kMailboxCancelled)
+            result.cancelled = true;
+        else
+            reportOnce(result, QStringLiteral("server"), e);
     }
     releaseIntakeLock(calls, holder_);
     return result;
 }
 
-int IntakePoll::tick(AppContext& ctx) {
-    const IntakeOptions options = readIntakeOptions(ctx.store);
+std::optional<IntakeJob> IntakePoll::tick(AppContext& ctx) {
+    // The settings alone each minute; the keyring is asked only for a run.
+    IntakeOptions options = readIntakeOptions(ctx.store);
     if (!options.enabled || !ctx.db.calls.isOpen())
-        return 0;
+        return std::nullopt;
     if (++minutes_ < options.pollMinutes)
-        return 0;
+        return std::nullopt;
     minutes_ = 0;
-    ImapMailbox mailbox(options.account);
-    return run(
-               ctx.db.calls, mailbox, options.defaults, [&] { return ctx.clock.now(); }, ctx.errors)
-        .newCalls;
+    if (ctx.keyring)
+        options = readIntakeOptions(ctx.store, ctx.keyring);
+    return IntakeJob{ctx.db.calls.path(), ctx.db.calls.credentials(), std::move(options),
+                     ctx.clock};
 }
 
 }  // namespace hv::mail

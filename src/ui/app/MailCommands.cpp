@@ -11,7 +11,7 @@
 #include "data/Schema.h"
 #include "mail/Escalate.h"
 #include "mail/IntEsc.h"
-#include "mail/IntakePoll.h"
+#include "mail/IntakeWorker.h"
 #include "mail/Mailbox.h"
 
 namespace hv {
@@ -75,19 +75,21 @@ void registerMailCommands(MainForm& form) {
     });
 
     // The help desk's mailbox has a minute timer of its own: off unless the
-    // options turn the intake on, and its failures go to the log only.
-    auto intake = std::make_shared<mail::IntakePoll>();
+    // options turn the intake on, and its failures go to the log only. The
+    // runs go on a worker thread, stopped when the window unloads.
+    auto* intake = new IntakeWorker(form.context(), &form);
+    intake->setObjectName(QStringLiteral("MailIntakeWorker"));
+    intake->onNewCalls = [&form](int calls) {
+        form.statusBar()->showMessage(
+            QStringLiteral("%1 new call(s) from the help desk's mailbox.").arg(calls), 60000);
+    };
     auto* intakeCheck = new QTimer(&form);
     intakeCheck->setObjectName(QStringLiteral("MailIntakeCheck"));
     intakeCheck->setInterval(60000);
-    QObject::connect(intakeCheck, &QTimer::timeout, &form, [&form, intake] {
-        AppContext& ctx = form.context();
-        guarded(ctx.errors, "MainForm.MailIntake_Timer", [&] {
-            if (const int calls = intake->tick(ctx); calls > 0)
-                form.statusBar()->showMessage(
-                    QStringLiteral("%1 new call(s) from the help desk's mailbox.").arg(calls),
-                    60000);
-        });
+    QObject::connect(intakeCheck, &QTimer::timeout, intake, &IntakeWorker::tick);
+    QObject::connect(&form, &MainForm::unloaded, intake, [intake, intakeCheck] {
+        intakeCheck->stop();
+        intake->stop();
     });
     intakeCheck->start();
 }

@@ -296,7 +296,7 @@ void Settings::formLoad() {
     showServiceLevels(storedLevels_.value_or(sla::ServiceLevels{}));
     SSTab1_->findChild<QWidget*>(QStringLiteral("pageServiceLevels"))
         ->setEnabled(storedLevels_.has_value());
-    intakePage_->show(mail::readIntakeOptions(ctx_.store));
+    intakePage_->show(mail::readIntakeOptions(ctx_.store, ctx_.keyring));
     txtAttachmentLimit_->setValue(attachments::limitMegabytes(ctx_.store));
 }
 
@@ -338,7 +338,8 @@ void Settings::btnSave_Click() {
         if (storedLevels_ && shownServiceLevels() != *storedLevels_)
             sla::writeServiceLevels(ctx_.db.calls, shownServiceLevels());
         attachments::setLimitMegabytes(ctx_.store, txtAttachmentLimit_->value());
-        mail::writeChangedIntakeOptions(ctx_.store, intakePage_->loaded(), intakePage_->shown());
+        mail::writeChangedIntakeOptions(ctx_.store, intakePage_->loaded(), intakePage_->shown(),
+                                        ctx_.keyring);
         written = true;
     });
     if (!written)

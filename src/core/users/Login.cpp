@@ -32,6 +32,20 @@ void closeDatabases(AppContext& ctx) {
     ctx.db.knowledgeBase.close();
 }
 
+// The users table is there to log in with; else the program has ended (the
+// check has said why). The check names itself; later failures belong to the
+// caller again.
+bool usersTableReady(AppContext& ctx) {
+    const QString locator = ctx.errors.locator();
+    const bool usersReadable = usersInDatabase(ctx);
+    ctx.errors.setLocator(locator);
+    if (usersReadable && !ctx.ended)
+        return true;
+    if (!ctx.ended)
+        ctx.endProgram();
+    return false;
+}
+
 // On a server the person's own role connects and the server checks the
 // password; the administrators' role makes the administration login.
 LoginOutcome serverLogin(AppContext& ctx, const QString& name, const QString& password) {
@@ -55,14 +69,8 @@ LoginOutcome serverLogin(AppContext& ctx, const QString& name, const QString& pa
     if (roles::isAdministrator(ctx.db.calls))
         return LoginOutcome::Administration;
 
-    const QString locator = ctx.errors.locator();
-    const bool usersReadable = usersInDatabase(ctx);
-    ctx.errors.setLocator(locator);
-    if (!usersReadable || ctx.ended) {
-        if (!ctx.ended)
-            ctx.endProgram();
+    if (!usersTableReady(ctx))
         return LoginOutcome::ProgramEnded;
-    }
     const std::optional<Record> row = users::findByName(ctx.db.calls, name);
     if (!row) {
         closeDatabases(ctx);
@@ -114,15 +122,8 @@ LoginOutcome login(AppContext& ctx, const QString& name, const QString& password
     if (isAdministration(ctx, name, password))
         return LoginOutcome::Administration;
 
-    // The check names itself; later failures belong to the caller again.
-    const QString locator = ctx.errors.locator();
-    const bool usersReadable = usersInDatabase(ctx);
-    ctx.errors.setLocator(locator);
-    if (!usersReadable || ctx.ended) {
-        if (!ctx.ended)
-            ctx.endProgram();
+    if (!usersTableReady(ctx))
         return LoginOutcome::ProgramEnded;
-    }
 
     Database& db = ctx.db.calls;
     const std::optional<Record> row = users::findByName(db, name);

@@ -21,23 +21,6 @@ using namespace hv;
 
 namespace {
 
-// Raw SQL on a server database, beside the layer (what another tool does).
-void runRaw(const QString& uri, const QString& sql) {
-    const QUrl url(uri);
-    const QUrlQuery q(url);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("raw"));
-        db.setHostName(q.queryItemValue(QStringLiteral("host")));
-        db.setUserName(q.queryItemValue(QStringLiteral("user")));
-        db.setDatabaseName(url.path().mid(1));
-        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
-        QSqlQuery query(db);
-        QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
-}
-
 QString restoreProgram() {
     const QStringList own = QDir(QStringLiteral("/usr/lib/postgresql"))
                                 .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
@@ -180,8 +163,9 @@ private slots:
         for (const char* n : {"Ärger", "abc", "Zoe"})
             db.insert(QStringLiteral("Names"), {{"Name", QString::fromUtf8(n)}});
         QCOMPARE(db.integrityProblem(), QString());
-        runRaw(uri, QStringLiteral("CREATE OR REPLACE FUNCTION hvfold(text) RETURNS text LANGUAGE "
-                                   "sql IMMUTABLE STRICT AS $$ SELECT upper($1) $$"));
+        test::runRawSql(
+            uri, QStringLiteral("CREATE OR REPLACE FUNCTION hvfold(text) RETURNS text LANGUAGE "
+                                "sql IMMUTABLE STRICT AS $$ SELECT upper($1) $$"));
         const QString problem = db.integrityProblem();
         QVERIFY2(problem.contains(QStringLiteral("Names.Name")), qPrintable(problem));
         db.rebuildIndexes();

@@ -18,22 +18,6 @@ using namespace hv;
 
 namespace {
 
-void runRaw(const QString& uri, const QString& sql) {
-    const QUrl url(uri);
-    const QUrlQuery q(url);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("raw"));
-        db.setHostName(q.queryItemValue(QStringLiteral("host")));
-        db.setUserName(q.queryItemValue(QStringLiteral("user")));
-        db.setDatabaseName(url.path().mid(1));
-        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
-        QSqlQuery query(db);
-        QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
-}
-
 // A call database on the server whose sessions start in `isolation` (empty:
 // the server's default).
 Database callDatabase(const QString& uri, const QString& isolation) {
@@ -46,8 +30,9 @@ Database callDatabase(const QString& uri, const QString& isolation) {
         }
     }
     if (!isolation.isEmpty())
-        runRaw(uri, QStringLiteral("ALTER DATABASE %1 SET default_transaction_isolation = '%2'")
-                        .arg(QUrl(uri).path().mid(1), isolation));
+        test::runRawSql(uri,
+                        QStringLiteral("ALTER DATABASE %1 SET default_transaction_isolation = '%2'")
+                            .arg(QUrl(uri).path().mid(1), isolation));
     return Database::open(uri);
 }
 

@@ -5,6 +5,9 @@
 #include <QHash>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
 #include <cstdlib>
@@ -132,6 +135,22 @@ QString ServerCluster::freshUriIn(const QString& folder, const QString& name) {
     q.addQueryItem(QStringLiteral("host"), folder);
     q.addQueryItem(QStringLiteral("user"), QStringLiteral("helvara"));
     return QStringLiteral("postgresql:///") + db + u'?' + q.toString(QUrl::FullyEncoded);
+}
+
+void runRawSql(const QString& uri, const QString& sql) {
+    const QUrl url(uri);
+    const QUrlQuery q(url);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("raw"));
+        db.setHostName(q.queryItemValue(QStringLiteral("host")));
+        db.setUserName(q.queryItemValue(QStringLiteral("user")));
+        db.setDatabaseName(url.path().mid(1));
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        QSqlQuery query(db);
+        QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
 }
 
 }  // namespace hv::test

@@ -35,6 +35,10 @@ bool onServerEngine();
 // cluster, the same one each time the same path is asked for.
 QString databaseLocation(const QString& path);
 
+// Runs one statement on a server database beside the layer, as another tool
+// would (the URI's own user, no fold of the texts); a failure fails the test.
+void runRawSql(const QString& uri, const QString& sql);
+
 }  // namespace hv::test
 
 // Skips the test, with the reason, where there is no server to test on (or

@@ -29,7 +29,8 @@ QList<Record> rowsOf(const Database& calls, const QString& fullName, const QStri
 
 QList<MailboxEntry> mailboxOf(const Database& calls, const QString& fullName,
                               const QLocale& locale) {
-    // Only what the list shows: a message's other columns are not read.
+    // Only what the list shows, in this order: a message's other columns are
+    // not read, and the cells are taken by place rather than looked up by name.
     static const QStringList columns{kMailId,
                                      kToName,
                                      QStringLiteral("FromName"),
@@ -37,18 +38,34 @@ QList<MailboxEntry> mailboxOf(const Database& calls, const QString& fullName,
                                      QStringLiteral("SentDate"),
                                      QStringLiteral("EscalationNotes")};
     QList<MailboxEntry> list;
-    for (const Record& r : rowsOf(calls, fullName, {}, columns)) {
-        MailboxEntry e;
-        e.mailId = r.value(kMailId).toLongLong();
-        e.from = r.text(QStringLiteral("FromName"));
-        e.callId = QStringLiteral(" %1").arg(r.value(QStringLiteral("RecordID")).toLongLong(), 7,
-                                             10, QLatin1Char('0'));
-        const QDateTime sent = Database::toDateTime(r.value(QStringLiteral("SentDate")));
-        e.date = QLatin1Char(' ') + formatDateTime(sent, DateFormat::Date, locale) +
-                 QLatin1Char(' ') + formatDateTime(sent, DateFormat::Time, locale);
-        e.notes = QLatin1Char(' ') + r.text(QStringLiteral("EscalationNotes"));
-        list.append(e);
-    }
+    // Messages of one day share its date text.
+    QDate lastDay;
+    QString lastDayText;
+    calls.forEachRow(
+        Select{kMail, Where{QStringLiteral("ToName = ?"), {fullName}}, QString(), columns},
+        [&](const Record& r) {
+            const QVector<QVariant>& cell = r.values();
+            // The engine compares names without regard to letter case; a
+            // message belongs to the exact name only.
+            if (cell[1].toString() != fullName)
+                return;
+            MailboxEntry e;
+            e.mailId = cell[0].toLongLong();
+            e.from = cell[2].toString();
+            const qint64 callId = cell[3].toLongLong();
+            e.callId = callId >= 0 ? QLatin1Char(' ') +
+                                         QString::number(callId).rightJustified(7, QLatin1Char('0'))
+                                   : QStringLiteral(" %1").arg(callId, 7, 10, QLatin1Char('0'));
+            const QDateTime sent = Database::toDateTime(cell[4]);
+            if (sent.date() != lastDay || lastDayText.isEmpty()) {
+                lastDay = sent.date();
+                lastDayText = formatDateTime(sent, DateFormat::Date, locale);
+            }
+            e.date = QLatin1Char(' ') + lastDayText + QLatin1Char(' ') +
+                     formatDateTime(sent, DateFormat::Time, locale);
+            e.notes = QLatin1Char(' ') + cell[5].toString();
+            list.append(std::move(e));
+        });
     return list;
 }
 

@@ -247,7 +247,11 @@ struct Bench {
                 return qint64(m.matchCount());
             },
             [&] {
-                const QList<qint64> ids = raw->run(sql, params);
+                QList<qint64> ids = raw->run(sql, params);
+                // The list shows the calls in table order; the engine answers
+                // a covering index's rows in that index's order.
+                if (!std::is_sorted(ids.begin(), ids.end()))
+                    std::sort(ids.begin(), ids.end());
                 raw->readRows(QStringLiteral("Helvara"), ids);
                 return qint64(ids.size());
             });

@@ -45,9 +45,7 @@ QString stripPeriod(QString s) {
     return s;
 }
 
-QString abbreviation(int month, const QLocale& locale) {
-    return stripPeriod(locale.monthName(month, QLocale::ShortFormat));
-}
+QString abbreviation(int month, const QLocale& locale);
 
 QString timeText(const QTime& t) {
     // Put together by hand: lists format a time for every row they read.
@@ -123,6 +121,13 @@ const MonthNames& monthNames(const QLocale& locale) {
         }
     }
     return *cached;
+}
+
+// From the names built once per locale: lists format a date for every row.
+QString abbreviation(int month, const QLocale& locale) {
+    if (month < 1 || month > 12)
+        return stripPeriod(locale.monthName(month, QLocale::ShortFormat));
+    return monthNames(locale).exact[0][size_t(month - 1)].at(1);
 }
 
 // Month of a word, 0 when none. Exact names first, then an unambiguous start.

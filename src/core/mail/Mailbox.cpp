@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <QHash>
+
 #include "app/AppContext.h"
 #include "base/DateText.h"
 #include "base/NumberText.h"
@@ -39,8 +41,7 @@ QList<MailboxEntry> mailboxOf(const Database& calls, const QString& fullName,
                                      QStringLiteral("EscalationNotes")};
     QList<MailboxEntry> list;
     // Messages of one day share its date text.
-    QDate lastDay;
-    QString lastDayText;
+    QHash<QDate, QString> dayTexts;
     calls.forEachRow(
         Select{kMail, Where{QStringLiteral("ToName = ?"), {fullName}}, QString(), columns},
         [&](const Record& r) {
@@ -57,11 +58,10 @@ QList<MailboxEntry> mailboxOf(const Database& calls, const QString& fullName,
                                          QString::number(callId).rightJustified(7, QLatin1Char('0'))
                                    : QStringLiteral(" %1").arg(callId, 7, 10, QLatin1Char('0'));
             const QDateTime sent = Database::toDateTime(cell[4]);
-            if (sent.date() != lastDay || lastDayText.isEmpty()) {
-                lastDay = sent.date();
-                lastDayText = formatDateTime(sent, DateFormat::Date, locale);
-            }
-            e.date = QLatin1Char(' ') + lastDayText + QLatin1Char(' ') +
+            auto day = dayTexts.find(sent.date());
+            if (day == dayTexts.end())
+                day = dayTexts.insert(sent.date(), formatDateTime(sent, DateFormat::Date, locale));
+            e.date = QLatin1Char(' ') + *day + QLatin1Char(' ') +
                      formatDateTime(sent, DateFormat::Time, locale);
             e.notes = QLatin1Char(' ') + cell[5].toString();
             list.append(std::move(e));

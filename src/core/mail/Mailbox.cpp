@@ -54,15 +54,22 @@ QList<MailboxEntry> mailboxOf(const Database& calls, const QString& fullName,
             e.mailId = cell[0].toLongLong();
             e.from = cell[2].toString();
             const qint64 callId = cell[3].toLongLong();
-            e.callId = callId >= 0 ? QLatin1Char(' ') +
-                                         QString::number(callId).rightJustified(7, QLatin1Char('0'))
-                                   : QStringLiteral(" %1").arg(callId, 7, 10, QLatin1Char('0'));
+            if (callId >= 0 && callId <= 9999999) {
+                // " 0000042", written in place
+                e.callId = QString(8, QLatin1Char('0'));
+                e.callId[0] = QLatin1Char(' ');
+                for (qint64 n = callId, at = 7; n > 0; n /= 10, --at)
+                    e.callId[at] = QLatin1Char(char('0' + n % 10));
+            } else {
+                e.callId = QStringLiteral(" %1").arg(callId, 7, 10, QLatin1Char('0'));
+            }
             const QDateTime sent = Database::toDateTime(cell[4]);
             auto day = dayTexts.find(sent.date());
             if (day == dayTexts.end())
                 day = dayTexts.insert(sent.date(), formatDateTime(sent, DateFormat::Date, locale));
-            e.date = QLatin1Char(' ') + *day + QLatin1Char(' ') +
-                     formatDateTime(sent, DateFormat::Time, locale);
+            const QString time = formatDateTime(sent, DateFormat::Time, locale);
+            e.date.reserve(day->size() + time.size() + 2);
+            e.date.append(QLatin1Char(' ')).append(*day).append(QLatin1Char(' ')).append(time);
             e.notes = QLatin1Char(' ') + cell[5].toString();
             list.append(std::move(e));
         });

@@ -4,6 +4,7 @@
 // hundred calls so that CI keeps it working (it asserts nothing about time).
 //
 //   helvara_bench [--calls N] [--dir DIR] [--csv FILE] [--smoke] [--no-maintenance]
+//                 [--only REGEX] [--reps N]
 //
 // DIR keeps CALLS.mdb and KB.mdb between runs (made with N sample calls when
 // missing); without it they go to a temporary folder.
@@ -247,7 +248,11 @@ struct Bench {
                 return qint64(m.matchCount());
             },
             [&] {
-                const QList<qint64> ids = raw->run(sql, params);
+                QList<qint64> ids = raw->run(sql, params);
+                // The list shows the calls in table order; the engine answers
+                // a covering index's rows in that index's order.
+                if (!std::is_sorted(ids.begin(), ids.end()))
+                    std::sort(ids.begin(), ids.end());
                 raw->readRows(QStringLiteral("Helvara"), ids);
                 return qint64(ids.size());
             });
@@ -774,6 +779,9 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("only"),
                       QStringLiteral("Only the operations this pattern finds (profiling)."),
                       QStringLiteral("REGEX")});
+    parser.addOption({QStringLiteral("reps"),
+                      QStringLiteral("Runs of each operation, the best kept (3; more to profile)."),
+                      QStringLiteral("N"), QStringLiteral("3")});
     parser.process(app);
 
     const bool smoke = parser.isSet(QStringLiteral("smoke"));
@@ -784,7 +792,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
     Bench b;
     b.folder = folder;
-    b.reps = smoke ? 1 : 3;
+    b.reps = smoke ? 1 : std::max(1, parser.value(QStringLiteral("reps")).toInt());
     b.only.setPattern(parser.value(QStringLiteral("only")));
     b.callsPath = QDir(folder).filePath(QStringLiteral("CALLS.mdb"));
     b.kbPath = QDir(folder).filePath(QStringLiteral("KB.mdb"));

@@ -542,7 +542,15 @@ private slots:
             QList<qint64> numbers;
             for (const auto& r : expected)
                 numbers << r.second;
+            // The rowids alone (the number is the rowid) come back the same way.
+            std::vector<qint64> rowids;
+            QList<qint64> sorted;
+            for (const auto& r : rows)
+                rowids.push_back(r.first);
+            for (const auto& r : expected)
+                sorted << r.first;
             QCOMPARE(detail::inRowidOrder(rows), numbers);
+            QCOMPARE(detail::inRowidOrder(rowids), sorted);
         }
     }
 

@@ -45,16 +45,27 @@ QString stripPeriod(QString s) {
     return s;
 }
 
-QString abbreviation(int month, const QLocale& locale) {
-    return stripPeriod(locale.monthName(month, QLocale::ShortFormat));
-}
+QString abbreviation(int month, const QLocale& locale);
 
 QString timeText(const QTime& t) {
+    // Put together by hand: lists format a time for every row they read.
     const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-    return QStringLiteral("%1:%2 %3")
-        .arg(h12)
-        .arg(t.minute(), 2, 10, QLatin1Char('0'))
-        .arg(t.hour() < 12 ? QLatin1String("AM") : QLatin1String("PM"));
+    const int m = t.isValid() ? t.minute() : -1;
+    if (h12 < 0 || m < 0)
+        return QStringLiteral("%1:%2 %3")
+            .arg(h12)
+            .arg(m, 2, 10, QLatin1Char('0'))
+            .arg(t.hour() < 12 ? QLatin1String("AM") : QLatin1String("PM"));
+    QString out;
+    out.reserve(8);
+    if (h12 >= 10)
+        out += QLatin1Char('1');
+    out += QLatin1Char(char('0' + h12 % 10));
+    out += QLatin1Char(':');
+    out += QLatin1Char(char('0' + m / 10));
+    out += QLatin1Char(char('0' + m % 10));
+    out += t.hour() < 12 ? QLatin1String(" AM") : QLatin1String(" PM");
+    return out;
 }
 
 QString dateText(const QDate& d, DateFormat format, const QLocale& locale) {
@@ -70,10 +81,13 @@ QString dateText(const QDate& d, DateFormat format, const QLocale& locale) {
         default:
             month = abbreviation(d.month(), locale);
     }
-    return QStringLiteral("%1 %2, %3")
-        .arg(month)
-        .arg(d.day())
-        .arg(d.year(), 4, 10, QLatin1Char('0'));
+    if (d.year() < 0)
+        return QStringLiteral("%1 %2, %3")
+            .arg(month)
+            .arg(d.day())
+            .arg(d.year(), 4, 10, QLatin1Char('0'));
+    return month + QLatin1Char(' ') + QString::number(d.day()) + QLatin1String(", ") +
+           QString::number(d.year()).rightJustified(4, QLatin1Char('0'));
 }
 
 // The names a word is compared with, for the locale and then C: built once
@@ -107,6 +121,13 @@ const MonthNames& monthNames(const QLocale& locale) {
         }
     }
     return *cached;
+}
+
+// From the names built once per locale: lists format a date for every row.
+QString abbreviation(int month, const QLocale& locale) {
+    if (month < 1 || month > 12)
+        return stripPeriod(locale.monthName(month, QLocale::ShortFormat));
+    return monthNames(locale).exact[0][size_t(month - 1)].at(1);
 }
 
 // Month of a word, 0 when none. Exact names first, then an unambiguous start.

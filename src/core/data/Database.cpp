@@ -357,7 +357,12 @@ Database::NumbersQuery Database::numbersQuery(const Select& query) const {
     if (query.orderBy.trimmed().isEmpty() && query.limit < 0) {
         // Table order without ORDER BY: the engine may then walk a covering
         // index (a flag, a user) rather than every row of the table.
-        q.sql = QStringLiteral("SELECT rowid, ") + column + from;
+        // The counter is the rowid itself: one column to read.
+        const int col = info.indexOf(query.columns.value(0));
+        const bool isRowid = query.columns.isEmpty() || (col >= 0 && info.columns[col].counter);
+        q.sql =
+            (isRowid ? QStringLiteral("SELECT rowid") : QStringLiteral("SELECT rowid, ") + column) +
+            from;
         q.inRowidOrder = true;
         return q;
     }

@@ -360,6 +360,37 @@ QList<qint64> inRowidOrder(std::vector<std::pair<qint64, qint64>>& rows) {
     return out;
 }
 
+QList<qint64> inRowidOrder(std::vector<qint64>& rowids) {
+    QList<qint64> out;
+    if (rowids.empty())
+        return out;
+    if (std::adjacent_find(rowids.begin(), rowids.end(), std::greater_equal<>()) == rowids.end())
+        return QList<qint64>(rowids.begin(), rowids.end());
+    const auto [low, high] = std::minmax_element(rowids.begin(), rowids.end());
+    const quint64 span = quint64(*high) - quint64(*low) + 1;
+    const size_t n = rowids.size();
+    // As above, but the rowid is the number: one bit a place is all it needs.
+    if (span > 1 && span <= 4 * quint64(n) + 4096) {
+        std::vector<bool> used(span);
+        bool unique = true;
+        for (const qint64 rowid : rowids) {
+            const quint64 at = quint64(rowid) - quint64(*low);
+            unique = unique && !used[at];
+            used[at] = true;
+        }
+        if (unique) {
+            out.reserve(qsizetype(n));
+            const quint64 first = quint64(*low);
+            for (quint64 i = 0; i < span; ++i)
+                if (used[i])
+                    out << qint64(first + i);
+            return out;
+        }
+    }
+    std::sort(rowids.begin(), rowids.end());
+    return QList<qint64>(rowids.begin(), rowids.end());
+}
+
 QList<qint64> readIntegers(sqlite3* handle, const QString& query, const QVariantList& values,
                            const QString& table, IntegerOrder order) {
     QString sql = query;
@@ -409,10 +440,17 @@ QList<qint64> readIntegers(sqlite3* handle, const QString& query, const QVariant
     } else {
         // Sorting here is the same order as ORDER BY rowid, and leaves the
         // engine free to answer from a small covering index.
-        std::vector<std::pair<qint64, qint64>> rows;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            rows.emplace_back(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1));
-        out = inRowidOrder(rows);
+        if (sqlite3_column_count(st) == 1) {  // the number is the rowid
+            std::vector<qint64> rowids;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                rowids.push_back(sqlite3_column_int64(st, 0));
+            out = inRowidOrder(rowids);
+        } else {
+            std::vector<std::pair<qint64, qint64>> rows;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                rows.emplace_back(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1));
+            out = inRowidOrder(rows);
+        }
     }
     if (rc != SQLITE_DONE)
         fail();
@@ -431,8 +469,9 @@ QList<qint64> readIntegersElsewhere(const QString& path, int lockTimeoutMs, cons
     // A plain engine connection, opened and closed here: no Qt connection, so
     // any thread may run it, and it costs little more than the read itself.
     sqlite3* handle = nullptr;
+    // Only this thread uses it, so the engine need not lock it at every call.
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle,
-                                   SQLITE_OPEN_READWRITE, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(handle, &sqlite3_close_v2);
     if (rc != SQLITE_OK) {
         if (!QFileInfo::exists(path))

@@ -18,12 +18,14 @@ struct sqlite3_stmt;
 
 namespace hv::detail {
 
-// ByFirstColumn: the query answers (rowid, number) unordered; the numbers come
-// back in rowid order.
+// ByFirstColumn: the query answers (rowid, number), or the rowid alone when it
+// is the number, unordered; the numbers come back in rowid order.
 enum class IntegerOrder { AsRead, ByFirstColumn };
 
 // The second of each (rowid, number) pair, in rowid order.
 QList<qint64> inRowidOrder(std::vector<std::pair<qint64, qint64>>& rows);
+// The rowids themselves, in order.
+QList<qint64> inRowidOrder(std::vector<qint64>& rowids);
 
 // The first column of every row as a whole number (see integers() below).
 QList<qint64> readIntegers(sqlite3* handle, const QString& sql, const QVariantList& params,

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <QHash>
+
 #include "app/AppContext.h"
 #include "base/DateText.h"
 #include "base/NumberText.h"
@@ -29,7 +31,8 @@ QList<Record> rowsOf(const Database& calls, const QString& fullName, const QStri
 
 QList<MailboxEntry> mailboxOf(const Database& calls, const QString& fullName,
                               const QLocale& locale) {
-    // Only what the list shows: a message's other columns are not read.
+    // Only what the list shows, in this order: a message's other columns are
+    // not read, and the cells are taken by place rather than looked up by name.
     static const QStringList columns{kMailId,
                                      kToName,
                                      QStringLiteral("FromName"),
@@ -37,18 +40,39 @@ QList<MailboxEntry> mailboxOf(const Database& calls, const QString& fullName,
                                      QStringLiteral("SentDate"),
                                      QStringLiteral("EscalationNotes")};
     QList<MailboxEntry> list;
-    for (const Record& r : rowsOf(calls, fullName, {}, columns)) {
-        MailboxEntry e;
-        e.mailId = r.value(kMailId).toLongLong();
-        e.from = r.text(QStringLiteral("FromName"));
-        e.callId = QStringLiteral(" %1").arg(r.value(QStringLiteral("RecordID")).toLongLong(), 7,
-                                             10, QLatin1Char('0'));
-        const QDateTime sent = Database::toDateTime(r.value(QStringLiteral("SentDate")));
-        e.date = QLatin1Char(' ') + formatDateTime(sent, DateFormat::Date, locale) +
-                 QLatin1Char(' ') + formatDateTime(sent, DateFormat::Time, locale);
-        e.notes = QLatin1Char(' ') + r.text(QStringLiteral("EscalationNotes"));
-        list.append(e);
-    }
+    // Messages of one day share its date text.
+    QHash<QDate, QString> dayTexts;
+    calls.forEachRow(
+        Select{kMail, Where{QStringLiteral("ToName = ?"), {fullName}}, QString(), columns},
+        [&](const Record& r) {
+            const QVector<QVariant>& cell = r.values();
+            // The engine compares names without regard to letter case; a
+            // message belongs to the exact name only.
+            if (cell[1].toString() != fullName)
+                return;
+            MailboxEntry e;
+            e.mailId = cell[0].toLongLong();
+            e.from = cell[2].toString();
+            const qint64 callId = cell[3].toLongLong();
+            if (callId >= 0 && callId <= 9999999) {
+                // " 0000042", written in place
+                e.callId = QString(8, QLatin1Char('0'));
+                e.callId[0] = QLatin1Char(' ');
+                for (qint64 n = callId, at = 7; n > 0; n /= 10, --at)
+                    e.callId[at] = QLatin1Char(char('0' + n % 10));
+            } else {
+                e.callId = QStringLiteral(" %1").arg(callId, 7, 10, QLatin1Char('0'));
+            }
+            const QDateTime sent = Database::toDateTime(cell[4]);
+            auto day = dayTexts.find(sent.date());
+            if (day == dayTexts.end())
+                day = dayTexts.insert(sent.date(), formatDateTime(sent, DateFormat::Date, locale));
+            const QString time = formatDateTime(sent, DateFormat::Time, locale);
+            e.date.reserve(day->size() + time.size() + 2);
+            e.date.append(QLatin1Char(' ')).append(*day).append(QLatin1Char(' ')).append(time);
+            e.notes = QLatin1Char(' ') + cell[5].toString();
+            list.append(std::move(e));
+        });
     return list;
 }
 

@@ -359,8 +359,11 @@ void overdueRows(Bench& b) {
                 return qint64(m.matchCount());
             },
             [&] {
-                const QList<qint64> ids = raw.run(
+                QList<qint64> ids = raw.run(
                     QStringLiteral("SELECT rowid FROM Helvara WHERE ") + where.sql, where.params);
+                // In table order, as the list shows them (see search()).
+                if (!std::is_sorted(ids.begin(), ids.end()))
+                    std::sort(ids.begin(), ids.end());
                 raw.readRows(QStringLiteral("Helvara"), ids);
                 return qint64(ids.size());
             });

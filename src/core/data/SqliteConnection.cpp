@@ -112,6 +112,33 @@ bool worthKeeping(const QString& sql) {
 
 constexpr qsizetype kKeptStatements = 64;
 
+// A value bound as Qt's driver binds it: flags and whole numbers as
+// integers, reals, bytes as a blob, anything else as its text.
+int bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
+    if (v.isNull())
+        return sqlite3_bind_null(st, index);
+    switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return sqlite3_bind_int64(st, index, v.toLongLong());
+        case QMetaType::Double:
+            return sqlite3_bind_double(st, index, v.toDouble());
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = v.toByteArray();
+            return sqlite3_bind_blob(st, index, bytes.constData(), int(bytes.size()),
+                                     SQLITE_TRANSIENT);
+        }
+        default: {
+            const QByteArray text = v.toString().toUtf8();
+            return sqlite3_bind_text(st, index, text.constData(), int(text.size()),
+                                     SQLITE_TRANSIENT);
+        }
+    }
+}
+
 }  // namespace
 
 struct SqliteConnection::Kept {
@@ -151,39 +178,9 @@ void SqliteConnection::each(const QString& query, const QVariantList& values, co
                                SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
             fail();
     }
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant& v = params[i];
-        int rc;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(st, i + 1);
-        } else {
-            switch (v.typeId()) {
-                case QMetaType::Bool:
-                case QMetaType::Int:
-                case QMetaType::UInt:
-                case QMetaType::LongLong:
-                case QMetaType::ULongLong:
-                    rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
-                    break;
-                case QMetaType::Double:
-                    rc = sqlite3_bind_double(st, i + 1, v.toDouble());
-                    break;
-                case QMetaType::QByteArray: {
-                    const QByteArray bytes = v.toByteArray();
-                    rc = sqlite3_bind_blob(st, i + 1, bytes.constData(), int(bytes.size()),
-                                           SQLITE_TRANSIENT);
-                    break;
-                }
-                default: {
-                    const QByteArray text = v.toString().toUtf8();
-                    rc = sqlite3_bind_text(st, i + 1, text.constData(), int(text.size()),
-                                           SQLITE_TRANSIENT);
-                }
-            }
-        }
-        if (rc != SQLITE_OK)
+    for (int i = 0; i < params.size(); ++i)
+        if (bindValue(st, i + 1, params[i]) != SQLITE_OK)
             fail();
-    }
     const int n = sqlite3_column_count(st);
     QStringList names;
     for (int i = 0; i < n; ++i)
@@ -405,33 +402,9 @@ QList<qint64> readIntegers(sqlite3* handle, const QString& query, const QVariant
     };
     if (sqlite3_prepare_v2(handle, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
         fail();
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant& v = params[i];
-        int rc;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(st, i + 1);
-        } else {
-            switch (v.typeId()) {
-                case QMetaType::Bool:
-                case QMetaType::Int:
-                case QMetaType::UInt:
-                case QMetaType::LongLong:
-                case QMetaType::ULongLong:
-                    rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
-                    break;
-                case QMetaType::Double:
-                    rc = sqlite3_bind_double(st, i + 1, v.toDouble());
-                    break;
-                default: {
-                    const QByteArray text = v.toString().toUtf8();
-                    rc = sqlite3_bind_text(st, i + 1, text.constData(), int(text.size()),
-                                           SQLITE_TRANSIENT);
-                }
-            }
-        }
-        if (rc != SQLITE_OK)
+    for (int i = 0; i < params.size(); ++i)
+        if (bindValue(st, i + 1, params[i]) != SQLITE_OK)
             fail();
-    }
     QList<qint64> out;
     int rc;
     if (order == IntegerOrder::AsRead) {

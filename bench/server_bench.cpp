@@ -4,6 +4,7 @@
 // runs it after the file engine's table (on a throw-away cluster of its own).
 //
 //   server_bench --host SOCKETFOLDER [--calls N] [--from DIR] [--csv FILE] [--smoke]
+//                [--reuse]
 //
 // The server databases are copies of DIR's CALLS.mdb and KB.mdb (the file
 // bench's sample files, made with N sample calls when missing).
@@ -394,6 +395,9 @@ int main(int argc, char** argv) {
         {QStringLiteral("csv"), QStringLiteral("CSV file of the table."), QStringLiteral("FILE")});
     parser.addOption(
         {QStringLiteral("smoke"), QStringLiteral("A few hundred calls, one run each.")});
+    parser.addOption({QStringLiteral("reuse"),
+                      QStringLiteral("Keep the server databases of an earlier run on the same "
+                                     "cluster rather than copying the files again.")});
     parser.process(app);
 
     const QString host = parser.value(QStringLiteral("host"));
@@ -421,14 +425,25 @@ int main(int argc, char** argv) {
     try {
         if (!QFile::exists(callsPath))
             makeFiles(callsPath, kbPath, n);
-        QElapsedTimer t;
-        t.start();
-        for (const QString& uri : {b.callsUri, b.kbUri})
-            Database::dropServerDatabase(uri);
-        copyDatabase(callsPath, b.callsUri);
-        copyDatabase(kbPath, b.kbUri);
-        QTextStream(stdout) << "server databases copied from " << folder << " in "
-                            << t.elapsed() / 1000 << " s" << Qt::endl;
+        bool copied = false;
+        if (parser.isSet(QStringLiteral("reuse"))) {
+            try {
+                Database::open(b.callsUri);
+                Database::open(b.kbUri);
+                copied = true;
+            } catch (const Error&) {
+            }
+        }
+        if (!copied) {
+            QElapsedTimer t;
+            t.start();
+            for (const QString& uri : {b.callsUri, b.kbUri})
+                Database::dropServerDatabase(uri);
+            copyDatabase(callsPath, b.callsUri);
+            copyDatabase(kbPath, b.kbUri);
+            QTextStream(stdout) << "server databases copied from " << folder << " in "
+                                << t.elapsed() / 1000 << " s" << Qt::endl;
+        }
         b.calls = Database::open(b.callsUri);
         b.kb = Database::open(b.kbUri);
         b.dialect = std::make_unique<detail::ServerConnection>(b.callsUri, 10000);

@@ -11,6 +11,7 @@
 #include "ColumnSql.h"
 #include "EngineErrors.h"
 #include "NoCaseFunctions.h"
+#include "ServerReader.h"
 #include "ServerTextDate.h"
 
 namespace hv::detail {
@@ -290,6 +291,12 @@ ServerConnection::~ServerConnection() {
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
+}
+
+std::shared_ptr<ServerReader> ServerConnection::reader() {
+    if (!reader_)
+        reader_ = std::make_shared<ServerReader>(uri_, lockTimeoutMs_, login_);
+    return reader_;
 }
 
 void ServerConnection::setLockTimeout(int ms) {

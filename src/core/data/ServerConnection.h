@@ -7,12 +7,15 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 #include "Credentials.h"
 #include "Schema.h"
 #include "SqliteConnection.h"  // TableInfo
 
 namespace hv::detail {
+
+class ServerReader;
 
 // Whether a database setting names a server database (a libpq connection URI,
 // "postgresql://host:port/dbname?..."), not a file.
@@ -75,6 +78,9 @@ public:
     QSqlDriver* driver() const { return db_.driver(); }
     const Credentials& credentials() const { return login_; }
     QStringList tableNames();
+    // The database's connection for reads from other threads, made at the
+    // first call and closed with this one.
+    std::shared_ptr<ServerReader> reader();
 
 private:
     void openSession(bool create);
@@ -89,6 +95,7 @@ private:
     bool lost_ = false;
     QHash<QString, TableInfo> layout_;
     QHash<QString, QString> orderColumns_;
+    std::shared_ptr<ServerReader> reader_;
 };
 
 // Names of the hidden order column, the fold function and the type comment

@@ -447,10 +447,18 @@ bool sortsBeforeFirstRow(ServerConnection& c, const Select& query) {
     return false;
 }
 
-QList<qint64> numbers(ServerConnection& c, const Database::NumbersQuery& query) {
+QList<qint64> numbers(ServerConnection& c, const Database::NumbersQuery& query,
+                      qsizetype firstCount,
+                      const std::function<void(const QList<qint64>&)>& onFirst) {
     QList<qint64> out;
+    const bool handOver = onFirst && firstCount > 0;
     c.run(
-        query.sql, query.params, [&](const QSqlRecord& r) { out << r.value(0).toLongLong(); },
+        query.sql, query.params,
+        [&](const QSqlRecord& r) {
+            out << r.value(0).toLongLong();
+            if (handOver && out.size() == firstCount)
+                onFirst(out);
+        },
         query.table);
     return out;
 }

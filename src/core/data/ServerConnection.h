@@ -3,11 +3,13 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include "Credentials.h"
 #include "Schema.h"
@@ -63,7 +65,10 @@ public:
     bool isLost() const { return lost_; }
 
     const TableInfo& table(const QString& name);  // 3011 when missing
-    void forgetLayout() { layout_.clear(); }
+    void forgetLayout() {
+        layout_.clear();
+        statements_.clear();
+    }
     // The column that gives table order: the counter, else a hidden one.
     QString orderColumn(const QString& table);
 
@@ -85,6 +90,7 @@ public:
 private:
     void openSession(bool create);
     void reconnect();
+    void sessionSettings();
 
     QString uri_;
     Credentials login_;
@@ -96,6 +102,10 @@ private:
     QHash<QString, TableInfo> layout_;
     QHash<QString, QString> orderColumns_;
     std::shared_ptr<ServerReader> reader_;
+    // Statements with values, prepared once per session: the driver
+    // prepares each on the server (PREPARE, EXECUTE, DEALLOCATE: three
+    // round trips), so a statement asked again costs one.
+    std::unordered_map<QString, QSqlQuery> statements_;
 };
 
 // Names of the hidden order column, the fold function and the type comment

@@ -316,6 +316,30 @@ void ServerConnection::setLockTimeout(int ms) {
 
 ServerConnection::Outcome ServerConnection::run(const QString& sql, const QVariantList& params,
                                                 const RowFn& onRow, const QString& table) {
+    if (!onRow)
+        return runReading(sql, params, {}, table);
+    // One record for every row, its values replaced: building the driver's
+    // record (every field anew) for each row cost more than reading the row.
+    QSqlRecord row;
+    int width = -1;
+    return runReading(
+        sql, params,
+        [&](const QSqlQuery& q) {
+            if (width < 0) {
+                row = q.record();
+                width = row.count();
+            }
+            for (int i = 0; i < width; ++i)
+                row.setValue(i, q.value(i));
+            onRow(row);
+        },
+        table);
+}
+
+ServerConnection::Outcome ServerConnection::runReading(const QString& sql,
+                                                       const QVariantList& params,
+                                                       const QueryRowFn& onRow,
+                                                       const QString& table) {
     if (lost_) {
         if (depth_ > 0)
             throw connectionLost(QStringLiteral("the transaction was cut off"));
@@ -382,17 +406,13 @@ ServerConnection::Outcome ServerConnection::run(const QString& sql, const QVaria
         // One record for every row, its values replaced: building the
         // driver's record (every field anew) for each row cost more than
         // reading the row.
-        QSqlRecord row = onRow ? q.record() : QSqlRecord();
-        const int width = row.count();
         while (q.next()) {
             if (first)
                 out.returned = q.value(0);
             first = false;
             if (onRow) {
                 try {
-                    for (int i = 0; i < width; ++i)
-                        row.setValue(i, q.value(i));
-                    onRow(row);
+                    onRow(q);
                 } catch (...) {
                     q.finish();
                     throw;

@@ -53,6 +53,11 @@ public:
     // with the file engine's numbers.
     Outcome run(const QString& sql, const QVariantList& params = {}, const RowFn& onRow = {},
                 const QString& table = {});
+    // The same, handing the query itself at each row (q.value(i), and
+    // q.record() for the names): no record is filled per row.
+    using QueryRowFn = std::function<void(const QSqlQuery&)>;
+    Outcome runReading(const QString& sql, const QVariantList& params, const QueryRowFn& onRow,
+                       const QString& table = {});
 
     // A write: every write holds the database's write lock from its start to
     // its end, as on the file engine, so checks that read then write never

@@ -4,6 +4,7 @@
 // runs it after the file engine's table (on a throw-away cluster of its own).
 //
 //   server_bench --host SOCKETFOLDER [--calls N] [--from DIR] [--csv FILE] [--smoke]
+//                [--reuse] [--only REGEX] [--reps N]
 //
 // The server databases are copies of DIR's CALLS.mdb and KB.mdb (the file
 // bench's sample files, made with N sample calls when missing).
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QUrlQuery>
@@ -141,9 +143,12 @@ struct Bench {
     RawPg* rawKb = nullptr;
     QList<Row> table;
     int reps = 3;
+    QRegularExpression only;  // the operations run (all when empty)
 
     void add(const QString& name, const std::function<qint64()>& hv,
              const std::function<qint64()>& rawFn, int n = -1, int per = 1) {
+        if (!only.pattern().isEmpty() && !only.match(name).hasMatch())
+            return;
         Row r{name, 0, 0, 0, {}};
         qint64 rawRows = 0;
         r.hvMs = best(n < 0 ? reps : n, hv, &r.rows) / per;
@@ -394,6 +399,15 @@ int main(int argc, char** argv) {
         {QStringLiteral("csv"), QStringLiteral("CSV file of the table."), QStringLiteral("FILE")});
     parser.addOption(
         {QStringLiteral("smoke"), QStringLiteral("A few hundred calls, one run each.")});
+    parser.addOption({QStringLiteral("only"),
+                      QStringLiteral("Runs only the operations whose names match REGEX."),
+                      QStringLiteral("REGEX")});
+    parser.addOption({QStringLiteral("reps"),
+                      QStringLiteral("Runs of each operation, the best counted (3)."),
+                      QStringLiteral("N"), QStringLiteral("3")});
+    parser.addOption({QStringLiteral("reuse"),
+                      QStringLiteral("Start from the copies an earlier run kept on the same "
+                                     "cluster rather than copying the files again.")});
     parser.process(app);
 
     const QString host = parser.value(QStringLiteral("host"));
@@ -415,20 +429,42 @@ int main(int argc, char** argv) {
     q.addQueryItem(QStringLiteral("user"), QStringLiteral("helvara"));
     const QString tail = u'?' + q.toString(QUrl::FullyEncoded);
     Bench b;
-    b.reps = smoke ? 1 : 3;
+    b.reps = smoke ? 1 : std::max(1, parser.value(QStringLiteral("reps")).toInt());
+    b.only.setPattern(parser.value(QStringLiteral("only")));
     b.callsUri = QStringLiteral("postgresql:///bench_calls") + tail;
     b.kbUri = QStringLiteral("postgresql:///bench_kb") + tail;
     try {
         if (!QFile::exists(callsPath))
             makeFiles(callsPath, kbPath, n);
-        QElapsedTimer t;
-        t.start();
+        // With --reuse, the copies are kept as templates on the cluster and
+        // each run starts from fresh clones of them (the writes of a run
+        // would otherwise grow the lists of the next).
+        const bool reuse = parser.isSet(QStringLiteral("reuse"));
+        RawPg admin(conninfo(host, QStringLiteral("postgres")));
+        const auto hasSample = [&] {
+            return admin
+                       .run(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname IN "
+                                           "('bench_calls_sample', 'bench_kb_sample')"))
+                       .value(0) == 2;
+        };
         for (const QString& uri : {b.callsUri, b.kbUri})
             Database::dropServerDatabase(uri);
-        copyDatabase(callsPath, b.callsUri);
-        copyDatabase(kbPath, b.kbUri);
-        QTextStream(stdout) << "server databases copied from " << folder << " in "
-                            << t.elapsed() / 1000 << " s" << Qt::endl;
+        if (!reuse || !hasSample()) {
+            QElapsedTimer t;
+            t.start();
+            copyDatabase(callsPath, b.callsUri);
+            copyDatabase(kbPath, b.kbUri);
+            QTextStream(stdout) << "server databases copied from " << folder << " in "
+                                << t.elapsed() / 1000 << " s" << Qt::endl;
+            if (reuse)
+                for (const char* name : {"bench_calls", "bench_kb"})
+                    admin.exec(QStringLiteral("CREATE DATABASE %1_sample TEMPLATE %1")
+                                   .arg(QLatin1String(name)));
+        } else {
+            for (const char* name : {"bench_calls", "bench_kb"})
+                admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %1_sample")
+                               .arg(QLatin1String(name)));
+        }
         b.calls = Database::open(b.callsUri);
         b.kb = Database::open(b.kbUri);
         b.dialect = std::make_unique<detail::ServerConnection>(b.callsUri, 10000);

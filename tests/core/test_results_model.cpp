@@ -1,4 +1,7 @@
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUrlQuery>
 #include <QtTest>
 
 #include "ResultsFixture.h"
@@ -220,6 +223,63 @@ private slots:
 
     // A list the engine must sort to find its first page (an index range in
     // the index's order) is read whole at once, in table order, no worker.
+    // On the server every fill reads through the database's one reader
+    // connection, never one of its own; a reader connection cut off is
+    // opened again (the statement it cut off fails, as any).
+    void serverFillsShareOneReaderConnection() {
+        if (!test::onServerEngine())
+            QSKIP("a server matter");
+        calls.transaction([&] {
+            for (int i = 0; i < 450; ++i)
+                addCall(callRow(QStringLiteral("Caller %1").arg(i)));
+        });
+        const QUrl url(calls.path());
+        const auto onServer = [&](const QString& sql) {
+            int out = -1;
+            {
+                QSqlDatabase db =
+                    QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
+                db.setHostName(QUrlQuery(url).queryItemValue(QStringLiteral("host")));
+                db.setUserName(QStringLiteral("helvara"));
+                db.setDatabaseName(QStringLiteral("postgres"));
+                if (db.open()) {
+                    QSqlQuery q(db);
+                    if (q.exec(sql.arg(url.path().mid(1))) && q.next())
+                        out = q.value(0).toInt();
+                }
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+            return out;
+        };
+        const QString count =
+            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1'");
+        const Where where{QStringLiteral("\"Caller\" <> ?"), {QStringLiteral("x")}};
+        ResultsModel m;
+        const auto fillWhole = [&] {
+            m.fill(calls, kCalls, where);
+            m.waitForFill();
+            return m.matchCount();
+        };
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(fillWhole(), 450);
+        QCOMPARE(onServer(count), 2);  // the window's and the reader's
+        QVERIFY(onServer(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM "
+                                        "pg_stat_activity WHERE datname = '%1'")) == 2);
+        QTRY_COMPARE(onServer(count), 0);
+        int whole = 0;
+        for (int i = 0; i < 3 && whole == 0; ++i) {
+            try {
+                whole = fillWhole();
+            } catch (const Error& e) {
+                QCOMPARE(e.number(), err::NetworkError);
+            }
+        }
+        QCOMPARE(whole, 450);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(fillWhole(), 450);
+        QVERIFY(onServer(count) <= 2);
+    }
+
     void listsTheEngineSortsAnywayAreReadWhole() {
         HV_FILES_ONLY(
             "the file engine's plans: the server's planner sorts a small table "

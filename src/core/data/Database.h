@@ -19,6 +19,7 @@ class Database;
 }
 namespace hv::detail {
 class ServerConnection;
+class ServerReader;
 // The server connection behind a handle (null on a file), for the role work
 // of the data layer (ServerRoles).
 ServerConnection* serverOf(const Database& db);
@@ -110,6 +111,8 @@ public:
         QVariantList params;
         bool inRowidOrder = false;  // the query answers (rowid, number)
         Credentials login{};        // the server role of the handle it came from
+        // The server database's reader connection, while the handle lives.
+        std::weak_ptr<detail::ServerReader> reader{};
     };
     NumbersQuery numbersQuery(const Select& query) const;
     // Whether the query's first page costs as much as the whole list: the
@@ -118,6 +121,14 @@ public:
     // the whole list takes index seeks only.
     bool sortsBeforeFirstRow(const Select& query) const;
     static QList<qint64> numbers(const NumbersQuery& query);
+    // The same, handing the first firstCount numbers to onFirst (on the
+    // reading thread) as soon as they are read, before the rest.
+    static QList<qint64> numbers(const NumbersQuery& query, qsizetype firstCount,
+                                 const std::function<void(const QList<qint64>&)>& onFirst);
+    // Whether a list's first rows are best taken from the statement that
+    // reads the whole list (numbers with onFirst) rather than read apart:
+    // on the server, where every statement is a round trip.
+    bool firstRowsFromWholeList() const { return s_ != nullptr; }
     // First row of the query; 3021 when there is none.
     Record first(const Select& query) const;
     std::optional<Record> findFirst(const Select& query) const;

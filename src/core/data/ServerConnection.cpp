@@ -11,6 +11,7 @@
 #include "ColumnSql.h"
 #include "EngineErrors.h"
 #include "NoCaseFunctions.h"
+#include "ServerReader.h"
 #include "ServerTextDate.h"
 
 namespace hv::detail {
@@ -232,10 +233,18 @@ ServerConnection::ServerConnection(const QString& uri, int lockTimeoutMs, bool c
     openSession(create);
 }
 
+void ServerConnection::sessionSettings() {
+    run(QStringLiteral("SET client_min_messages = warning"));
+    // The statements kept prepared are planned for their values at each
+    // run, as a statement sent whole would be: a plan for any value would
+    // miss the index of a LIKE prefix or of a rare value.
+    run(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
+    setLockTimeout(lockTimeoutMs_);
+}
+
 void ServerConnection::openSession(bool create) {
     try {
-        run(QStringLiteral("SET client_min_messages = warning"));
-        setLockTimeout(lockTimeoutMs_);
+        sessionSettings();
         // A database made by other means (or before textdate) gets the fold
         // and date functions and the trigram operators at its first open.
         if (create || run(QStringLiteral("SELECT to_regprocedure('hvfold(text)') IS NULL OR "
@@ -252,6 +261,7 @@ void ServerConnection::openSession(bool create) {
             });
         }
     } catch (...) {
+        statements_.clear();
         db_.close();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
@@ -265,6 +275,7 @@ void ServerConnection::openSession(bool create) {
 void ServerConnection::reconnect() {
     // The mail notices listened to go with the old session.
     const QStringList channels = db_.driver()->subscribedToNotifications();
+    statements_.clear();  // prepared in the old session
     db_.close();
     if (!db_.open())
         throw connectError(db_.lastError(), uri_);
@@ -274,8 +285,7 @@ void ServerConnection::reconnect() {
     layout_.clear();
     orderColumns_.clear();
     try {
-        run(QStringLiteral("SET client_min_messages = warning"));
-        setLockTimeout(lockTimeoutMs_);
+        sessionSettings();
     } catch (const Error&) {
         lost_ = true;
         throw;
@@ -287,9 +297,16 @@ ServerConnection::~ServerConnection() {
         QSqlQuery q(db_);
         q.exec(QStringLiteral("ROLLBACK"));
     }
+    statements_.clear();
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
+}
+
+std::shared_ptr<ServerReader> ServerConnection::reader() {
+    if (!reader_)
+        reader_ = std::make_shared<ServerReader>(uri_, lockTimeoutMs_, login_);
+    return reader_;
 }
 
 void ServerConnection::setLockTimeout(int ms) {
@@ -299,6 +316,30 @@ void ServerConnection::setLockTimeout(int ms) {
 
 ServerConnection::Outcome ServerConnection::run(const QString& sql, const QVariantList& params,
                                                 const RowFn& onRow, const QString& table) {
+    if (!onRow)
+        return runReading(sql, params, {}, table);
+    // One record for every row, its values replaced: building the driver's
+    // record (every field anew) for each row cost more than reading the row.
+    QSqlRecord row;
+    int width = -1;
+    return runReading(
+        sql, params,
+        [&](const QSqlQuery& q) {
+            if (width < 0) {
+                row = q.record();
+                width = row.count();
+            }
+            for (int i = 0; i < width; ++i)
+                row.setValue(i, q.value(i));
+            onRow(row);
+        },
+        table);
+}
+
+ServerConnection::Outcome ServerConnection::runReading(const QString& sql,
+                                                       const QVariantList& params,
+                                                       const QueryRowFn& onRow,
+                                                       const QString& table) {
     if (lost_) {
         if (depth_ > 0)
             throw connectionLost(QStringLiteral("the transaction was cut off"));
@@ -332,15 +373,28 @@ ServerConnection::Outcome ServerConnection::run(const QString& sql, const QVaria
     }
     Outcome out;
     QSqlQuery q(db_);
-    q.setForwardOnly(true);
     if (params.isEmpty()) {
+        q.setForwardOnly(true);
         if (!q.exec(sql))
             throw fail(q.lastError());
+        // A changed layout may change what a kept statement answers.
+        if (sql.startsWith(QLatin1String("CREATE")) || sql.startsWith(QLatin1String("ALTER")) ||
+            sql.startsWith(QLatin1String("DROP")))
+            statements_.clear();
     } else {
-        if (!q.prepare(sql))
-            throw fail(q.lastError());
-        for (const QVariant& p : params)
-            q.addBindValue(p);
+        // Taken out while it runs: a statement asked from a row's handler
+        // gets one of its own.
+        const auto kept = statements_.find(sql);
+        if (kept != statements_.end()) {
+            q = std::move(kept->second);
+            statements_.erase(kept);
+        } else {
+            q.setForwardOnly(true);
+            if (!q.prepare(sql))
+                throw fail(q.lastError());
+        }
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, params[i]);
         if (!q.exec()) {
             const QSqlError e = q.lastError();
             q.finish();
@@ -349,13 +403,16 @@ ServerConnection::Outcome ServerConnection::run(const QString& sql, const QVaria
     }
     if (q.isSelect()) {
         bool first = true;
+        // One record for every row, its values replaced: building the
+        // driver's record (every field anew) for each row cost more than
+        // reading the row.
         while (q.next()) {
             if (first)
                 out.returned = q.value(0);
             first = false;
             if (onRow) {
                 try {
-                    onRow(q.record());
+                    onRow(q);
                 } catch (...) {
                     q.finish();
                     throw;
@@ -365,6 +422,13 @@ ServerConnection::Outcome ServerConnection::run(const QString& sql, const QVaria
     }
     out.rowsAffected = q.numRowsAffected();
     q.finish();
+    if (!params.isEmpty() && !lost_) {
+        // A few lists and forms ask the same statements again and again; a
+        // session that asked many others starts afresh.
+        if (statements_.size() >= 64)
+            statements_.clear();
+        statements_.insert_or_assign(sql, std::move(q));
+    }
     if (guarded) {
         QSqlQuery release(db_);
         release.exec(QStringLiteral("RELEASE SAVEPOINT hv_statement"));

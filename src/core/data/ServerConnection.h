@@ -3,16 +3,21 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
+#include <unordered_map>
 
 #include "Credentials.h"
 #include "Schema.h"
 #include "SqliteConnection.h"  // TableInfo
 
 namespace hv::detail {
+
+class ServerReader;
 
 // Whether a database setting names a server database (a libpq connection URI,
 // "postgresql://host:port/dbname?..."), not a file.
@@ -48,6 +53,11 @@ public:
     // with the file engine's numbers.
     Outcome run(const QString& sql, const QVariantList& params = {}, const RowFn& onRow = {},
                 const QString& table = {});
+    // The same, handing the query itself at each row (q.value(i), and
+    // q.record() for the names): no record is filled per row.
+    using QueryRowFn = std::function<void(const QSqlQuery&)>;
+    Outcome runReading(const QString& sql, const QVariantList& params, const QueryRowFn& onRow,
+                       const QString& table = {});
 
     // A write: every write holds the database's write lock from its start to
     // its end, as on the file engine, so checks that read then write never
@@ -60,7 +70,10 @@ public:
     bool isLost() const { return lost_; }
 
     const TableInfo& table(const QString& name);  // 3011 when missing
-    void forgetLayout() { layout_.clear(); }
+    void forgetLayout() {
+        layout_.clear();
+        statements_.clear();
+    }
     // The column that gives table order: the counter, else a hidden one.
     QString orderColumn(const QString& table);
 
@@ -77,10 +90,14 @@ public:
     // After the role's password changed: later connections give the new one.
     void setPassword(const QString& password) { login_.password = password; }
     QStringList tableNames();
+    // The database's connection for reads from other threads, made at the
+    // first call and closed with this one.
+    std::shared_ptr<ServerReader> reader();
 
 private:
     void openSession(bool create);
     void reconnect();
+    void sessionSettings();
 
     QString uri_;
     Credentials login_;
@@ -91,6 +108,11 @@ private:
     bool lost_ = false;
     QHash<QString, TableInfo> layout_;
     QHash<QString, QString> orderColumns_;
+    std::shared_ptr<ServerReader> reader_;
+    // Statements with values, prepared once per session: the driver
+    // prepares each on the server (PREPARE, EXECUTE, DEALLOCATE: three
+    // round trips), so a statement asked again costs one.
+    std::unordered_map<QString, QSqlQuery> statements_;
 };
 
 // Names of the hidden order column, the fold function and the type comment

@@ -340,18 +340,23 @@ void forEachRow(ServerConnection& c, const Select& query,
                   whereClause(cond) + QStringLiteral(" ORDER BY ") + order;
     if (query.limit >= 0)
         sql += QStringLiteral(" LIMIT ") + QString::number(query.limit);
+    QStringList names;
     QList<ColumnType> types;
-    c.run(
+    c.runReading(
         sql, params,
-        [&](const QSqlRecord& r) {
-            if (types.isEmpty())
+        [&](const QSqlQuery& q) {
+            if (names.isEmpty()) {
+                const QSqlRecord r = q.record();
                 for (int i = 0; i < r.count(); ++i) {
-                    const int col = info.indexOf(r.fieldName(i));
+                    names << r.fieldName(i);
+                    const int col = info.indexOf(names.last());
                     types << (col < 0 ? ColumnType::Memo : info.columns[col].type);
                 }
+            }
             Record row;
-            for (int i = 0; i < r.count(); ++i)
-                row.set(r.fieldName(i), fromStored(r.value(i), types[i]));
+            row.reserve(int(names.size()));
+            for (int i = 0; i < names.size(); ++i)
+                row.append(names[i], fromStored(q.value(i), types[i]));
             fn(row);
         },
         info.name);
@@ -447,10 +452,18 @@ bool sortsBeforeFirstRow(ServerConnection& c, const Select& query) {
     return false;
 }
 
-QList<qint64> numbers(ServerConnection& c, const Database::NumbersQuery& query) {
+QList<qint64> numbers(ServerConnection& c, const Database::NumbersQuery& query,
+                      qsizetype firstCount,
+                      const std::function<void(const QList<qint64>&)>& onFirst) {
     QList<qint64> out;
-    c.run(
-        query.sql, query.params, [&](const QSqlRecord& r) { out << r.value(0).toLongLong(); },
+    const bool handOver = onFirst && firstCount > 0;
+    c.runReading(
+        query.sql, query.params,
+        [&](const QSqlQuery& q) {
+            out << q.value(0).toLongLong();
+            if (handOver && out.size() == firstCount)
+                onFirst(out);
+        },
         query.table);
     return out;
 }

@@ -119,7 +119,8 @@ private:
     QString orderBy() const;
     QVector<qint32> readNumbers(int limit = -1) const;
     void showFirstPage(QVector<qint32> numbers);
-    void startFill();
+    void startFill(int firstPage = 0);
+    void fillFromOneRead();
     void finishFill();
     void stopFill();
     std::shared_ptr<FillJob> takeJob();

@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <algorithm>
 #include <utility>
 
 namespace hv::reports {
@@ -89,9 +90,14 @@ QStringList wrapText(const QString& text, const QFontMetricsF& fm, double width)
     QString line;
     for (qsizetype i = 0; i < n;) {
         // The most of words[i..] that still fit after line.
-        qsizetype lo = 0, hi = n - i;
-        if (fm.horizontalAdvance(joined(line, i, hi)) <= width)
-            lo = hi;
+        // Doubling first, so a long note is never measured whole.
+        const qsizetype rest = n - i;
+        qsizetype lo = 0, probe = 1;
+        while (probe <= rest && fm.horizontalAdvance(joined(line, i, probe)) <= width) {
+            lo = probe;
+            probe *= 2;
+        }
+        qsizetype hi = std::min(probe - 1, rest);
         while (lo < hi) {
             const qsizetype mid = (lo + hi + 1) / 2;
             if (fm.horizontalAdvance(joined(line, i, mid)) <= width)

@@ -15,6 +15,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -36,6 +39,7 @@
 #include "data/StoredValues.h"
 #include "history/HistoryModel.h"
 #include "mail/Mailbox.h"
+#include "reports/ReportRunner.h"
 #include "sample/SampleData.h"
 #include "search/CallListRules.h"
 #include "search/KbQuery.h"
@@ -425,6 +429,44 @@ void historyRows(Bench& b) {
     b.print(r);
 }
 
+// A report's first page as the preview gets it (the run, the layout, page 1
+// painted at screen size) against the same selection and grouping asked of
+// SQLite as one query: a summary (group counts) and a detailed report (every
+// printed cell of the selected calls in the report's order).
+void reportRows(Bench& b) {
+    Raw& raw = *b.raw;
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* rawSql;
+    };
+    for (const Case& c :
+         {Case{"report: summary first page", "S0004.rpt",
+               "SELECT NatureCall, count(*) FROM Helvara WHERE Resolved = 1 GROUP BY NatureCall"},
+          Case{"report: detailed first page", "d0004.rpt",
+               "SELECT RecordID, ReceivedDate, ReceivedTime, Caller, NatureCall, TopLevel, "
+               "ReceivedBy, CompletedDate, CompletedBy, Resolved, Problem, Solution FROM Helvara "
+               "WHERE Resolved = 1 ORDER BY ReceivedDate, ReceivedTime, RecordID"}}) {
+        reports::ReportRequest r;
+        r.reportFile = QStringLiteral(HV_REPORTS "/") + QLatin1String(c.file);
+        r.formula = QStringLiteral("{Helvara.Resolved} = True");
+        r.database = b.callsPath;
+        r.programFolder = b.folder;
+        const bool summary = QLatin1String(c.file).startsWith(u'S');
+        b.add(
+            QString::fromLatin1(c.name),
+            [&] {
+                const reports::ReportDocument doc = reports::runReport(r);
+                QImage page(850, 1100, QImage::Format_RGB32);
+                page.fill(Qt::white);
+                QPainter p(&page);
+                doc.paintPage(p, 0, QRectF(page.rect()));
+                return summary ? qint64(doc.data().groups.size()) : qint64(doc.data().total);
+            },
+            [&] { return raw.readAll(QString::fromLatin1(c.rawSql)); });
+    }
+}
+
 void runAll(Bench& b, bool maintenance) {
     Raw& raw = *b.raw;
     const qint64 calls = raw.run(QStringLiteral("SELECT count(*) FROM Helvara")).value(0);
@@ -484,6 +526,7 @@ void runAll(Bench& b, bool maintenance) {
     }
     overdueRows(b);
     historyRows(b);
+    reportRows(b);
     // "Contains" searches: through the trigram index against SQLite's LIKE scan.
     const QString code = textAt(
         raw, QStringLiteral("SELECT substr(Problem, instr(Problem, 'code 0x') + 5, 6) FROM Helvara "
@@ -766,7 +809,10 @@ void runAll(Bench& b, bool maintenance) {
 
 int main(int argc, char** argv) {
     hv::keepLocalTimeZone();
-    QCoreApplication app(argc, argv);
+    // The reports lay out and paint their pages: fonts, without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({QStringLiteral("calls"), QStringLiteral("Sample calls (100000)."),

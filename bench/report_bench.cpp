@@ -1,6 +1,7 @@
 // Measures a summary report over a call file of 100,000 calls written to PDF,
 // and the detailed report of the same calls. Not a test: run it by hand,
-//   cmake --build build --target report_bench && build/report_bench [calls]
+//   cmake --build build --target report_bench && build/report_bench [calls [folder]]
+// With a folder, each report's PDF is kept there (to compare two builds' pages).
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -51,7 +52,10 @@ int main(int argc, char** argv) {
         s.start();
         const reports::ReportDocument doc = reports::runReport(r);
         const qint64 ran = s.elapsed();
-        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        const QString pdf = argc > 2
+                                ? QDir(QString::fromLocal8Bit(argv[2]))
+                                      .filePath(QString::fromLatin1(file) + QLatin1String(".pdf"))
+                                : dir.filePath(QStringLiteral("out.pdf"));
         doc.writePdf(pdf);
         out << file << ": " << doc.data().total << " calls, " << doc.pageCount() << " pages; read "
             << ran << " ms, to PDF " << s.elapsed() << " ms in all ("

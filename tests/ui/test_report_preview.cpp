@@ -240,6 +240,53 @@ private slots:
         QCOMPARE(desk.ws.busyStates, (QList<bool>{true, false}));
     }
 
+    // A detailed report of many long notes: the window's thread goes on
+    // serving its timers while the worker reads and lays out the pages (the
+    // run waits until a timer has fired), and the preview gets every page.
+    void windowKeepsServingWhileAReportRuns() {
+        Desk desk;
+        {
+            Database db = Database::open(desk.ctx->settings[cell::HelvaraDatabase]);
+            const QString note = QStringLiteral("word ").repeated(300);
+            db.transaction([&] {
+                for (int i = 0; i < 300; ++i)
+                    db.insert(QStringLiteral("Helvara"), {{"Priority", 1},
+                                                          {"Caller", QStringLiteral("C%1").arg(i)},
+                                                          {"ReceivedBy", "Ann"},
+                                                          {"NatureCall", "Hardware"},
+                                                          {"TopLevel", "Office"},
+                                                          {"ReceivedTime", QTime(9, 0)},
+                                                          {"ReceivedDate", QDate(2026, 12, 3)},
+                                                          {"Resolved", true},
+                                                          {"Problem", note},
+                                                          {"Solution", note}});
+            });
+        }
+        std::atomic<int> ticks{0};
+        std::atomic<QThread*> ranOn{nullptr};
+        const QDateTime now = desk.ctx->clock.now();
+        desk.ctx->clock.now = [&] {
+            ranOn = QThread::currentThread();
+            for (int i = 0; i < 3000 && ticks == 0 && ranOn != qApp->thread(); ++i)
+                QThread::msleep(10);
+            return now;
+        };
+        QTimer tick;
+        tick.setInterval(5);
+        connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
+        tick.start();
+        QScopedPointer<ReportPreview> preview(
+            DisplayReport(*desk.ctx, nullptr, desk.report("d0004.rpt"), QStringLiteral("Closed"),
+                          QStringLiteral("{Helvara.Resolved} = True")));
+        tick.stop();
+        QVERIFY(preview);
+        QVERIFY(ranOn.load() != qApp->thread());
+        QVERIFY(ticks > 0);
+        QCOMPARE(preview->document().data().total, qint64(301));
+        QVERIFY(preview->document().pageCount() > 100);
+        QVERIFY(desk.ws.boxes.isEmpty());
+    }
+
     // Many pages: navigation by buttons and keys.
     void pages() {
         Desk desk;

@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <algorithm>
 #include <utility>
 
 namespace hv::reports {
@@ -47,18 +49,73 @@ QString csvCell(QString s, bool guard) {
 
 // The text in lines no wider than width: broken between words, and a word
 // longer than a line broken where it reaches the edge.
+// A report prints the same few texts (names, dates, users) on thousands of
+// rows, and shaping a text is what a layout spends its time on: each
+// distinct text is measured once. Widths are the font's own, so the pages
+// are the same as measuring every time.
+class Widths {
+public:
+    explicit Widths(const QFontMetricsF& fm) : fm_(fm) {}
+    double operator()(const QString& text) {
+        const auto it = cache_.constFind(text);
+        if (it != cache_.cend())
+            return *it;
+        const double w = fm_.horizontalAdvance(text);
+        cache_.insert(text, w);
+        return w;
+    }
+
+private:
+    const QFontMetricsF& fm_;
+    QHash<QString, double> cache_;
+};
+
+// Fills each line greedily with as many words as fit. A line only grows
+// wider as words join it, so the words that fit are found by halving
+// rather than by measuring the line again after every word (a long note
+// has hundreds).
 QStringList wrapText(const QString& text, const QFontMetricsF& fm, double width) {
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const qsizetype n = words.size();
+    auto joined = [&](const QString& line, qsizetype from, qsizetype count) {
+        QString out = line;
+        for (qsizetype k = from; k < from + count; ++k) {
+            if (!out.isEmpty())
+                out += QLatin1Char(' ');
+            out += words[k];
+        }
+        return out;
+    };
     QStringList lines;
     QString line;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (fm.horizontalAdvance(joined) <= width) {
-            line = joined;
-            continue;
+    for (qsizetype i = 0; i < n;) {
+        // The most of words[i..] that still fit after line.
+        // Doubling first, so a long note is never measured whole.
+        const qsizetype rest = n - i;
+        qsizetype lo = 0, probe = 1;
+        while (probe <= rest && fm.horizontalAdvance(joined(line, i, probe)) <= width) {
+            lo = probe;
+            probe *= 2;
         }
+        qsizetype hi = std::min(probe - 1, rest);
+        while (lo < hi) {
+            const qsizetype mid = (lo + hi + 1) / 2;
+            if (fm.horizontalAdvance(joined(line, i, mid)) <= width)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        if (lo > 0) {
+            line = joined(line, i, lo);
+            i += lo;
+            if (i == n)
+                break;
+        }
+        // words[i] does not fit: it starts a line, cut where it is wider
+        // than the column.
         if (!line.isEmpty())
             lines << line;
-        line = word;
+        line = words[i++];
         while (line.size() > 1 && fm.horizontalAdvance(line) > width) {
             qsizetype fits = 1;
             while (fits < line.size() && fm.horizontalAdvance(line.left(fits + 1)) <= width)
@@ -240,11 +297,12 @@ void ReportDocument::fitColumns(double width) {
     };
     for (int c = 0; c < n; ++c) {
         const auto i = size_t(c);
+        Widths measure(fm);
         given[i] = fromMm(d.columns[c].widthMm) * shrink;
         double w = bold.horizontalAdvance(d.columns[c].heading);
         double longest = longestWord(bold, d.columns[c].heading);
         for (const ReportRow& r : data_.rows) {
-            const double cell = fm.horizontalAdvance(r.cells[c]);
+            const double cell = measure(r.cells[c]);
             if (cell > w)
                 w = cell;
             if (cell > longest)  // a text no wider than the longest word has none longer
@@ -304,17 +362,33 @@ void ReportDocument::wrapRows() {
     for (const ReportColumn& note : d.notes)
         noteLabelWidth_ = std::max(noteLabelWidth_, bold.horizontalAdvance(note.heading) + pad);
     const double noteWidth = size_.width() - margin_ - noteX_ - noteLabelWidth_ - pad;
+    // Each distinct text of a column is wrapped once.
+    std::vector<QHash<QString, QStringList>> wrapped(columnWidth_.size());
+    QHash<QString, QStringList> wrappedNotes;
     for (const ReportRow& r : data_.rows) {
         std::vector<QStringList> cells;
-        for (int c = 0; c < r.cells.size(); ++c)
-            cells.push_back(wrapText(r.cells[c], fm, columnWidth_[size_t(c)] - pad));
+        for (int c = 0; c < r.cells.size(); ++c) {
+            if (size_t(c) >= wrapped.size()) {
+                cells.push_back(wrapText(r.cells[c], fm, columnWidth_[size_t(c)] - pad));
+                continue;
+            }
+            auto& seen = wrapped[size_t(c)];
+            auto it = seen.constFind(r.cells[c]);
+            if (it == seen.cend())
+                it = seen.insert(r.cells[c],
+                                 wrapText(r.cells[c], fm, columnWidth_[size_t(c)] - pad));
+            cells.push_back(*it);
+        }
         cellLines_.push_back(std::move(cells));
         std::vector<std::pair<QString, QString>> notes;
         for (int i = 0; i < r.notes.size() && i < d.notes.size(); ++i) {
             if (r.notes[i].trimmed().isEmpty())
                 continue;
             QString label = d.notes[i].heading;
-            for (const QString& line : wrapText(r.notes[i], fm, noteWidth))
+            auto it = wrappedNotes.constFind(r.notes[i]);
+            if (it == wrappedNotes.cend())
+                it = wrappedNotes.insert(r.notes[i], wrapText(r.notes[i], fm, noteWidth));
+            for (const QString& line : *it)
                 notes.emplace_back(std::exchange(label, QString()), line);
         }
         noteLines_.push_back(std::move(notes));

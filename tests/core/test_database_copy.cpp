@@ -9,7 +9,11 @@
 #include "ServerCluster.h"
 #include "TestEnv.h"
 #include "app/DatabaseJobs.h"
+#include "data/AttachmentTable.h"
 #include "data/DatabaseCopy.h"
+#include "data/HistoryTable.h"
+#include "data/IntakeTable.h"
+#include "data/Schema.h"
 #include "data/SharedSettings.h"
 #include "sample/SampleData.h"
 
@@ -37,6 +41,7 @@ Files sampleFiles(test::TestEnv& env) {
     o.seed = 3;
     fillSampleData(calls, kb, o);
     shared::writeSetting(calls, QStringLiteral("Admin Password"), QStringLiteral("#stored"));
+    ensureMailIntakeTable(calls);  // as on a desk whose mailbox is taken in
     calls.update(
         kCalls, {QStringLiteral("RecordID = ?"), {5}},
         {{QStringLiteral("Problem"), QStringLiteral("Ärger mit ß, ǅ und 𝄞 \"quoted\" 'x'")},
@@ -89,6 +94,7 @@ class TestDatabaseCopy : public QObject {
     Q_OBJECT
 private slots:
     void roundTripThroughServer();
+    void olderFileGetsTheLaterTablesOnTheServer();
     void toolCopiesAndRefuses();
     void existingTargetRefused_data();
     void existingTargetRefused();
@@ -103,14 +109,15 @@ void TestDatabaseCopy::roundTripThroughServer() {
     test::TestEnv env;
     const Files f = sampleFiles(env);
 
-    // The layout, SharedSettings, the call history and the files kept with calls.
-    verifyAllSame(copyDatabase(f.calls, callsUri), 11);
+    // The layout, SharedSettings, the call history, the files kept with calls
+    // and the messages the intake took.
+    verifyAllSame(copyDatabase(f.calls, callsUri), 12);
     verifyAllSame(copyDatabase(f.kb, kbUri), 2);
     compareDatabases(f.calls, callsUri);
     compareDatabases(f.kb, kbUri);
 
     const QString calls2 = env.path("back.mdb"), kb2 = env.path("backkb.mdb");
-    verifyAllSame(copyDatabase(callsUri, calls2), 11);
+    verifyAllSame(copyDatabase(callsUri, calls2), 12);
     verifyAllSame(copyDatabase(kbUri, kb2), 2);
     compareDatabases(f.calls, calls2);
     compareDatabases(f.kb, kb2);
@@ -132,6 +139,28 @@ void TestDatabaseCopy::roundTripThroughServer() {
     QCOMPARE(Database::open(callsUri).count(
                  kCalls, {QStringLiteral("Problem LIKE ?"), {QStringLiteral("%ärger MIT ß%")}}),
              qint64(1));
+}
+
+// A file of an earlier release has only the layout; a workstation adds the
+// rest at its first opening, which the staff roles cannot do on a server.
+void TestDatabaseCopy::olderFileGetsTheLaterTablesOnTheServer() {
+    QString uri;
+    HV_SERVER_URI(uri, QStringLiteral("copyolder"));
+    test::TestEnv env;
+    const QString path = env.path("older.mdb");
+    {
+        Database older = Database::create(path);
+        for (const LayoutTable& t : callDatabaseLayout()) {
+            older.createTable(t.table);
+            for (const IndexDef& index : t.indexes)
+                older.createIndex(t.table.name, index);
+        }
+    }
+    verifyAllSame(copyDatabase(path, uri), 8);
+    const Database copy = Database::open(uri);
+    for (const char* name :
+         {table::SharedSettings, table::CallHistory, table::Attachments, table::MailIntake})
+        QVERIFY2(copy.hasTable(QString::fromLatin1(name)), name);
 }
 
 void TestDatabaseCopy::toolCopiesAndRefuses() {

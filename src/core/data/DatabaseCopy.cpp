@@ -3,9 +3,12 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 
+#include "AttachmentTable.h"
 #include "Database.h"
 #include "EngineErrors.h"
 #include "FileMoves.h"
+#include "HistoryTable.h"
+#include "IntakeTable.h"
 #include "SharedSettings.h"
 
 namespace hv {
@@ -154,6 +157,23 @@ void readBack(const Database& db, const TableDef& table, TableCheck& check) {
     check.targetCounter = db.lastCounter(table.name);
 }
 
+// The tables a workstation adds to an older file at its first opening. On a
+// server the staff roles may not make tables, so a copy there gets them now,
+// as a server database made by the program has them from the start.
+void addTablesOfLaterReleases(Database& to) {
+    const bool callDatabase = to.hasTable(QString::fromLatin1(table::Helvara));
+    if (callDatabase && !to.hasTable(QString::fromLatin1(table::SharedSettings))) {
+        const LayoutTable shared = sharedSettingsTable();
+        to.createTable(shared.table);
+        for (const IndexDef& index : shared.indexes)
+            to.createIndex(shared.table.name, index);
+    }
+    ensureCallHistoryTable(to);
+    ensureAttachmentTable(to);
+    ensureMailIntakeTable(to);
+    to.addSpeedIndexes();  // the history's index among them
+}
+
 }  // namespace
 
 QList<TableCheck> copyDatabase(const QString& source, const QString& target,
@@ -182,6 +202,8 @@ QList<TableCheck> copyDatabase(const QString& source, const QString& target,
                 for (const LayoutTable& t : layout)
                     checks << copyTable(from, to, t.table, progress);
             });
+            if (toServer)
+                addTablesOfLaterReleases(to);
         }
         {
             // Read back through a connection of its own, as a workstation would.

@@ -15,6 +15,7 @@
 #include "app/DatabaseJobs.h"
 #include "data/Database.h"
 #include "data/DatabaseFiles.h"
+#include "data/IntakeTable.h"
 #include "data/SharedSettings.h"
 #include "users/Login.h"
 
@@ -486,6 +487,38 @@ private slots:
         // Numbers stay as they were, and deleted or lost numbers are not reused.
         const qint64 next = db.insert(QStringLiteral("NatureLevel1"), {{"Nature", "after"}});
         QCOMPARE(next, qint64(501));
+    }
+
+    // A file too damaged to open still keeps the messages its mail intake
+    // took: without them a message stored but not yet marked in the mailbox
+    // would become a second call.
+    void salvageKeepsTheTakenMessages() {
+        test::TestEnv env;
+        AppContext& ctx = *env.ctx;
+        const QString path = newCalls(env, QStringLiteral("broken.mdb"));
+        const QString message = QStringLiteral("<taken@example.org>");
+        {
+            Database db = Database::open(path);
+            ensureMailIntakeTable(db);
+            db.insert(QString::fromLatin1(table::MailIntake),
+                      {{QString::fromLatin1(intakecol::MessageId), message},
+                       {QString::fromLatin1(intakecol::Call), 1},
+                       {QString::fromLatin1(intakecol::TakenAt),
+                        QDateTime(QDate(2026, 12, 1), QTime(9, 30))}});
+        }
+        fillNatures(path, 500, 100);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(f.size() * 3 / 4));  // the natures' end cut off
+        f.close();
+        ctx.settings[cell::HelvaraDatabase] = path;
+        QVERIFY2(repairDatabase(ctx, MaintenanceTarget::Calls),
+                 qPrintable(env.ws.prompts().join(u'\n')));
+        const Database db = Database::open(path);
+        QCOMPARE(db.count(QString::fromLatin1(table::MailIntake),
+                          {QString::fromLatin1(intakecol::MessageId) + QStringLiteral(" = ?"),
+                           {message}}),
+                 qint64(1));
     }
 
     // Files that are not a database of the job's kind are refused before

@@ -92,8 +92,8 @@ bool stillDamaged(const Database& db) {
 // (which every call database gets when opened: an older file gets the empty
 // tables it would get when next opened), and the shared settings (the
 // administration password among them) and the messages taken in by mail of a
-// call database that has them; a file whose table list cannot be read keeps
-// whatever of them can still be found.
+// call database that has them; a file too damaged to open keeps whatever of
+// them can still be found.
 QList<LayoutTable> salvageLayout(const QString& path, MaintenanceTarget target) {
     if (target != MaintenanceTarget::Calls)
         return knowledgeBaseLayout() << attachmentTable();
@@ -101,14 +101,17 @@ QList<LayoutTable> salvageLayout(const QString& path, MaintenanceTarget target) 
     layout << callHistoryTable();
     layout << attachmentTable();
     bool shared = true;
-    // Taken messages are flagged in the mailbox too: an unreadable list
-    // leaves the table out rather than add it to a file that never had it.
     bool intake = false;
     try {
         const Database db = Database::open(path);
         shared = db.hasTable(QString::fromLatin1(table::SharedSettings));
         intake = db.hasTable(QString::fromLatin1(table::MailIntake));
     } catch (const Error&) {
+        // A damaged file seldom opens; its schema may still list the table.
+        // Losing the taken messages would let the intake take a message it
+        // had stored but not yet marked a second time.
+        intake = detail::tablesListedIn(path).contains(QString::fromLatin1(table::MailIntake),
+                                                       Qt::CaseInsensitive);
     }
     if (shared)
         layout << sharedSettingsTable();

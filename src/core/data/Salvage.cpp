@@ -180,6 +180,19 @@ QList<SalvagedTable> salvageInto(const QString& damaged, const QString& work,
     return report;
 }
 
+QStringList tablesListedIn(const QString& damaged) {
+    QStringList out;
+    try {
+        Handle h(damaged);
+        Statement list(h, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+        while (list.step() == SQLITE_ROW)
+            out << QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(list.st, 0)));
+    } catch (const Error&) {
+    }
+    return out;
+}
+
 void copyOver(const QString& from, const QString& to) {
     Handle source(from);
     Handle target(to);

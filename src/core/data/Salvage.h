@@ -23,6 +23,10 @@ struct SalvagedTable {
 QList<SalvagedTable> salvageInto(const QString& damaged, const QString& work,
                                  const QList<LayoutTable>& layout);
 
+// The tables a damaged file's schema still lists, as far as it can be read
+// (empty when not even that).
+QStringList tablesListedIn(const QString& damaged);
+
 // Copies the whole of `from` over the database `to` through the engine, under
 // its exclusive lock, so a workstation that has `to` open sees either file
 // whole.

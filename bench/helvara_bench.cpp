@@ -28,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchTable.h"
 #include "app/AppContext.h"
 #include "app/DatabaseJobs.h"
 #include "base/ConsoleWindowSystem.h"
@@ -48,6 +49,7 @@
 #include "users/Login.h"
 
 using namespace hv;
+using bench::readFirstRows;
 
 namespace {
 
@@ -168,32 +170,6 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-struct Row {
-    QString operation;
-    qint64 rows = 0;
-    double hvMs = 0, rawMs = 0;
-    QString note;
-};
-
-// Best of `reps` runs of fn, in milliseconds; rows is what the last run gave.
-double best(int reps, const std::function<qint64()>& fn, qint64* rows) {
-    double out = 1e300;
-    for (int i = 0; i < reps; ++i) {
-        QElapsedTimer t;
-        t.start();
-        *rows = fn();
-        out = std::min(out, t.nsecsElapsed() / 1e6);
-    }
-    return out;
-}
-
-// What a view does to show its first screenful: every cell of 30 rows.
-void readFirstRows(const ResultsModel& m) {
-    for (int r = 0; r < std::min(30, m.rowCount()); ++r)
-        for (int c = 0; c < m.columnCount(); ++c)
-            (void)m.data(m.index(r, c));
-}
-
 qint64 residentKb() {
     QFile f(QStringLiteral("/proc/self/statm"));
     if (!f.open(QIODevice::ReadOnly))
@@ -202,36 +178,11 @@ qint64 residentKb() {
     return parts.size() > 1 ? parts[1].toLongLong() * 4 : 0;
 }
 
-struct Bench {
+struct Bench : bench::BenchTable {
     QString callsPath, kbPath, folder;
     Database calls, kb;
     Raw* raw = nullptr;
     Raw* rawKb = nullptr;
-    QList<Row> table;
-    int reps = 3;
-    QRegularExpression only;  // --only: the rows whose operation it finds
-
-    void add(const QString& name, const std::function<qint64()>& hv,
-             const std::function<qint64()>& rawFn, int n = -1, int per = 1) {
-        if (!only.pattern().isEmpty() && !only.match(name).hasMatch())
-            return;
-        Row r{name, 0, 0, 0, {}};
-        qint64 rawRows = 0;
-        r.hvMs = best(n < 0 ? reps : n, hv, &r.rows) / per;
-        r.rawMs = best(n < 0 ? reps : n, rawFn, &rawRows) / per;
-        if (rawRows != r.rows)
-            r.note = QStringLiteral("raw found %1").arg(rawRows);
-        table << r;
-        print(r);
-    }
-    static void print(const Row& r) {
-        QTextStream out(stdout);
-        out << qSetFieldWidth(52) << Qt::left << r.operation << qSetFieldWidth(9) << Qt::right
-            << r.rows << qSetFieldWidth(12) << QString::number(r.hvMs, 'f', 2)
-            << QString::number(r.rawMs, 'f', 2) << qSetFieldWidth(8)
-            << (r.rawMs > 0 ? QString::number(r.hvMs / r.rawMs, 'f', 2) : QStringLiteral("-"))
-            << qSetFieldWidth(0) << "  " << r.note << Qt::endl;
-    }
 
     // A search of the call table through the results list against its SQL.
     void search(const QString& name, const Where& where, const QString& rawSql = {},
@@ -417,14 +368,14 @@ void historyRows(Bench& b) {
     const qint64 entries = raw.run(QStringLiteral("SELECT count(*) FROM CallHistory")).value(0);
     const qint64 table = bytes("CallHistory"), index = bytes("hvx_CallHistory_RecordID");
     const double perCall = calls > 0 ? double(table + index) / double(calls) : 0;
-    Row r{QStringLiteral("history: bytes per call (no time)"), entries, 0, 0,
-          QStringLiteral("%1 entries for %2 calls; table %3 B, index %4 B a call; "
-                         "%5 MB at 1,000,000 calls at this rate")
-              .arg(entries)
-              .arg(calls)
-              .arg(calls > 0 ? table / calls : 0)
-              .arg(calls > 0 ? index / calls : 0)
-              .arg(perCall, 0, 'f', 0)};
+    bench::Row r{QStringLiteral("history: bytes per call (no time)"), entries, 0, 0,
+                 QStringLiteral("%1 entries for %2 calls; table %3 B, index %4 B a call; "
+                                "%5 MB at 1,000,000 calls at this rate")
+                     .arg(entries)
+                     .arg(calls)
+                     .arg(calls > 0 ? table / calls : 0)
+                     .arg(calls > 0 ? index / calls : 0)
+                     .arg(perCall, 0, 'f', 0)};
     b.table << r;
     b.print(r);
 }
@@ -871,15 +822,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (parser.isSet(QStringLiteral("csv"))) {
-        QFile f(parser.value(QStringLiteral("csv")));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!b.writeCsv(parser.value(QStringLiteral("csv")), "raw_ms"))
             return 1;
-        QTextStream out(&f);
-        out << "operation,rows,helvara_ms,raw_ms,ratio,note\n";
-        for (const Row& r : b.table)
-            out << '"' << QString(r.operation).replace(u'"', QStringLiteral("\"\"")) << "\","
-                << r.rows << ',' << r.hvMs << ',' << r.rawMs << ','
-                << (r.rawMs > 0 ? r.hvMs / r.rawMs : 0) << ",\"" << r.note << "\"\n";
     }
     return 0;
 }

@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "BenchTable.h"
 #include "app/AppContext.h"
 #include "app/DatabaseJobs.h"
 #include "base/ConsoleWindowSystem.h"
@@ -41,6 +42,7 @@
 #include "search/SearchRules.h"
 
 using namespace hv;
+using bench::readFirstRows;
 
 namespace {
 
@@ -110,62 +112,13 @@ private:
     PGconn* conn_ = nullptr;
 };
 
-struct Row {
-    QString operation;
-    qint64 rows = 0;
-    double hvMs = 0, rawMs = 0;
-    QString note;
-};
-
-double best(int reps, const std::function<qint64()>& fn, qint64* rows) {
-    double out = 1e300;
-    for (int i = 0; i < reps; ++i) {
-        QElapsedTimer t;
-        t.start();
-        *rows = fn();
-        out = std::min(out, t.nsecsElapsed() / 1e6);
-    }
-    return out;
-}
-
-void readFirstRows(const ResultsModel& m) {
-    for (int r = 0; r < std::min(30, m.rowCount()); ++r)
-        for (int c = 0; c < m.columnCount(); ++c)
-            (void)m.data(m.index(r, c));
-}
-
-struct Bench {
+struct Bench : bench::BenchTable {
     QString callsUri, kbUri;
     Database calls, kb;
     std::unique_ptr<detail::ServerConnection> dialect;  // the layer's SQL, for the raw side
     std::unique_ptr<detail::ServerConnection> kbDialect;
     RawPg* raw = nullptr;
     RawPg* rawKb = nullptr;
-    QList<Row> table;
-    int reps = 3;
-    QRegularExpression only;  // the operations run (all when empty)
-
-    void add(const QString& name, const std::function<qint64()>& hv,
-             const std::function<qint64()>& rawFn, int n = -1, int per = 1) {
-        if (!only.pattern().isEmpty() && !only.match(name).hasMatch())
-            return;
-        Row r{name, 0, 0, 0, {}};
-        qint64 rawRows = 0;
-        r.hvMs = best(n < 0 ? reps : n, hv, &r.rows) / per;
-        r.rawMs = best(n < 0 ? reps : n, rawFn, &rawRows) / per;
-        if (rawRows != r.rows)
-            r.note = QStringLiteral("raw found %1").arg(rawRows);
-        table << r;
-        print(r);
-    }
-    static void print(const Row& r) {
-        QTextStream out(stdout);
-        out << qSetFieldWidth(52) << Qt::left << r.operation << qSetFieldWidth(9) << Qt::right
-            << r.rows << qSetFieldWidth(12) << QString::number(r.hvMs, 'f', 2)
-            << QString::number(r.rawMs, 'f', 2) << qSetFieldWidth(8)
-            << (r.rawMs > 0 ? QString::number(r.hvMs / r.rawMs, 'f', 2) : QStringLiteral("-"))
-            << qSetFieldWidth(0) << "  " << r.note << Qt::endl;
-    }
 
     // The condition as the server is asked it, with $n for the values.
     static QString numbered(const QString& sql) {
@@ -488,15 +441,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (parser.isSet(QStringLiteral("csv"))) {
-        QFile f(parser.value(QStringLiteral("csv")));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!b.writeCsv(parser.value(QStringLiteral("csv")), "libpq_ms"))
             return 1;
-        QTextStream out(&f);
-        out << "operation,rows,helvara_ms,libpq_ms,ratio,note\n";
-        for (const Row& r : b.table)
-            out << '"' << QString(r.operation).replace(u'"', QStringLiteral("\"\"")) << "\","
-                << r.rows << ',' << r.hvMs << ',' << r.rawMs << ','
-                << (r.rawMs > 0 ? r.hvMs / r.rawMs : 0) << ",\"" << r.note << "\"\n";
     }
     return 0;
 }

@@ -3,8 +3,9 @@
 # directly, on the same files; then its searches, lists and writes on the
 # server engine against raw libpq, on copies of those files in a throw-away
 # PostgreSQL cluster (commits synchronous; its files are not flushed).
-# Prints the tables and writes build/bench/results-N.csv and
-# build/bench/server-results-N.csv.
+# Prints the tables and writes build/bench/results-N.csv,
+# build/bench/server-results-N.csv and the two side by side in
+# build/bench/side-by-side-N.md (scripts/bench-join.py).
 #   scripts/bench.sh [N]        N sample calls (100000); the files stay in
 #                               build/bench/N/ and are reused by the next run
 #   scripts/bench.sh --smoke    a few hundred calls in a temporary folder (CI)
@@ -39,4 +40,9 @@ if [[ " $ENGINES " == *" file "* ]]; then
 fi
 if [[ " $ENGINES " == *" server "* ]]; then
   server --calls "$N" --from "$BUILD_DIR/bench/$N" --csv "$BUILD_DIR/bench/server-results-$N.csv"
+fi
+if [[ " $ENGINES " == *" file "* && " $ENGINES " == *" server "* ]]; then
+  echo
+  python3 scripts/bench-join.py "$BUILD_DIR/bench/results-$N.csv" \
+    "$BUILD_DIR/bench/server-results-$N.csv" "$BUILD_DIR/bench/side-by-side-$N.md"
 fi

@@ -20,6 +20,10 @@ namespace hv::test {
 namespace {
 
 QStringList g_ownClusters;  // started by this process, stopped at its end
+// Databases this process named in a cluster it shares with the rest of the
+// suite: a whole run makes over a thousand, and each keeps several MB on disk
+// until that cluster is removed.
+QHash<QString, QStringList> g_sharedDatabases;
 
 void stopOwnClusters() {
     // The folders are mktemp's: no character the shell would read.
@@ -28,6 +32,21 @@ void stopOwnClusters() {
                         .arg(hv::test::pgClusterScript(), folder)
                         .toLocal8Bit()
                         .constData());
+}
+
+void dropSharedDatabases() {
+    // Names are ours (t, digits, _ and lower-case letters) and folders
+    // mktemp's: no character the shell would read. FORCE ends any
+    // connection a handle never closed.
+    for (auto it = g_sharedDatabases.cbegin(); it != g_sharedDatabases.cend(); ++it) {
+        QString command = QStringLiteral(
+                              "/usr/lib/postgresql/15/bin/psql -X -q -h '%1' -U helvara "
+                              "-d postgres")
+                              .arg(it.key());
+        for (const QString& db : it.value())
+            command += QStringLiteral(" -c 'DROP DATABASE IF EXISTS %1 WITH (FORCE)'").arg(db);
+        std::system((command + QStringLiteral(" >/dev/null 2>&1")).toLocal8Bit().constData());
+    }
 }
 
 // Starts a cluster with pg-cluster.sh; its folder, or empty with the reason.
@@ -131,6 +150,11 @@ QString ServerCluster::freshUriIn(const QString& folder, const QString& name) {
     for (const QChar c : name.toLower())
         if (db.size() < 60 && (c.isLetterOrNumber() && c.unicode() < 128))
             db += c;
+    if (!g_ownClusters.contains(folder)) {
+        if (g_sharedDatabases.isEmpty())
+            std::atexit(dropSharedDatabases);
+        g_sharedDatabases[folder] << db;
+    }
     QUrlQuery q;
     q.addQueryItem(QStringLiteral("host"), folder);
     q.addQueryItem(QStringLiteral("user"), QStringLiteral("helvara"));

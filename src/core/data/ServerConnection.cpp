@@ -1,9 +1,13 @@
 #include "ServerConnection.h"
 
+#include <libpq-fe.h>
+
 #include <QAtomicInteger>
+#include <QMetaObject>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUrlQuery>
@@ -12,6 +16,7 @@
 #include "EngineErrors.h"
 #include "NoCaseFunctions.h"
 #include "ServerReader.h"
+#include "ServerResult.h"
 #include "ServerTextDate.h"
 
 namespace hv::detail {
@@ -320,20 +325,92 @@ ServerConnection::Outcome ServerConnection::run(const QString& sql, const QVaria
         return runReading(sql, params, {}, table);
     // One record for every row, its values replaced: building the driver's
     // record (every field anew) for each row cost more than reading the row.
-    QSqlRecord row;
+    QSqlRecord record;
     int width = -1;
     return runReading(
         sql, params,
-        [&](const QSqlQuery& q) {
+        [&](const ServerRow& row) {
             if (width < 0) {
-                row = q.record();
-                width = row.count();
+                record = row.record();
+                width = record.count();
+            } else {
+                for (int i = 0; i < width; ++i)
+                    record.setValue(i, row.value(i));
             }
-            for (int i = 0; i < width; ++i)
-                row.setValue(i, q.value(i));
-            onRow(row);
+            onRow(record);
         },
         table);
+}
+
+int ServerRow::count() const {
+    return result_ ? result_->columns() : query_->record().count();
+}
+
+QString ServerRow::name(int column) const {
+    return result_ ? result_->name(column) : query_->record().fieldName(column);
+}
+
+QVariant ServerRow::value(int column) const {
+    return result_ ? result_->value(row_, column) : query_->value(column);
+}
+
+QSqlRecord ServerRow::record() const {
+    if (!result_) {
+        QSqlRecord out = query_->record();
+        for (int i = 0; i < out.count(); ++i)
+            out.setValue(i, query_->value(i));
+        return out;
+    }
+    QSqlRecord out;
+    for (int i = 0; i < result_->columns(); ++i) {
+        QSqlField f(result_->name(i), result_->type(i));
+        f.setValue(result_->value(row_, i));
+        out.append(f);
+    }
+    return out;
+}
+
+PGconn* ServerConnection::directConnection(const QString& sql, const QVariantList& params) const {
+    // The driver sends a statement without values as it is, several at once
+    // among them, which one with parameters cannot hold.
+    if (params.isEmpty() && sql.contains(u';'))
+        return nullptr;
+    if (!bindsDirectly(params))
+        return nullptr;
+    const QVariant h = db_.driver()->handle();
+    // The driver declares it as PGconn*, which Qt names by the struct.
+    if (!h.isValid() ||
+        (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+        return nullptr;
+    PGconn* pg = *static_cast<PGconn* const*>(h.constData());
+    // A query of the driver's still reading its rows (one asked from a
+    // row's handler on the driver's path) holds the connection.
+    if (!pg || PQstatus(pg) != CONNECTION_OK || PQtransactionStatus(pg) == PQTRANS_ACTIVE)
+        return nullptr;
+    return pg;
+}
+
+Error ServerConnection::failure(bool gone, const QString& state, const QString& text,
+                                const QString& table, bool guarded) {
+    if (gone || state.isEmpty()) {
+        lost_ = true;
+        return connectionLost(text);
+    }
+    if (guarded)
+        plain(QStringLiteral("ROLLBACK TO SAVEPOINT hv_statement"));
+    Error out = serverError(state, text, table);
+    if (out.number() == err::NetworkError)
+        lost_ = true;
+    return out;
+}
+
+bool ServerConnection::plain(const QString& sql) {
+    if (PGconn* pg = directConnection(sql, {})) {
+        const ServerResult r = execDirect(pg, sql, {});
+        return r.ok();
+    }
+    QSqlQuery q(db_);
+    return q.exec(sql);
 }
 
 ServerConnection::Outcome ServerConnection::runReading(const QString& sql,
@@ -349,22 +426,59 @@ ServerConnection::Outcome ServerConnection::runReading(const QString& sql,
     // the file engine lets the caller go on, so each runs in a savepoint.
     const bool guarded = depth_ > 0 && !sql.startsWith(QLatin1String("COMMIT")) &&
                          !sql.startsWith(QLatin1String("ROLLBACK"));
-    const auto fail = [&](const QSqlError& e) -> Error {
-        const auto lost = [&] {
-            lost_ = true;
-            return connectionLost(e.text());
-        };
-        if (!db_.isOpen() || e.type() == QSqlError::ConnectionError ||
-            e.nativeErrorCode().isEmpty())
-            return lost();
-        if (guarded) {
-            QSqlQuery undo(db_);
-            undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT hv_statement"));
+    PGconn* const pg = directConnection(sql, params);
+    if (!pg)
+        return runDriver(sql, params, onRow, table, guarded);
+    const auto fail = [&](const ServerResult& r) {
+        return failure(r.isNull() || PQstatus(pg) != CONNECTION_OK, r.state(), r.message(pg), table,
+                       guarded);
+    };
+    if (guarded) {
+        const ServerResult mark = execDirect(pg, QStringLiteral("SAVEPOINT hv_statement"), {});
+        if (!mark.ok())
+            throw fail(mark);
+    }
+    // The whole answer in one result: the driver reads a forward-only
+    // query a row at a time (a result and a QVariant per value per row).
+    const ServerResult r = execDirect(pg, sql, params);
+    // What libpq read with it may hold notices the driver listens for; it
+    // looks for them after its own statements.
+    if (!db_.driver()->subscribedToNotifications().isEmpty())
+        QMetaObject::invokeMethod(db_.driver(), "_q_handleNotification", Qt::QueuedConnection);
+    if (!r.ok())
+        throw fail(r);
+    // A changed layout may change what a kept statement answers.
+    if (params.isEmpty() &&
+        (sql.startsWith(QLatin1String("CREATE")) || sql.startsWith(QLatin1String("ALTER")) ||
+         sql.startsWith(QLatin1String("DROP"))))
+        statements_.clear();
+    Outcome out;
+    if (r.isSelect()) {
+        const int rows = r.rows();
+        if (rows > 0)
+            out.returned = r.value(0, 0);
+        if (onRow) {
+            ServerRow row;
+            row.result_ = &r;
+            for (int i = 0; i < rows; ++i) {
+                row.row_ = i;
+                onRow(row);
+            }
         }
-        Error out = serverError(e.nativeErrorCode(), e.databaseText(), table);
-        if (out.number() == err::NetworkError)
-            lost_ = true;
-        return out;
+    }
+    out.rowsAffected = r.rowsAffected();
+    if (guarded)
+        execDirect(pg, QStringLiteral("RELEASE SAVEPOINT hv_statement"), {});
+    return out;
+}
+
+ServerConnection::Outcome ServerConnection::runDriver(const QString& sql,
+                                                      const QVariantList& params,
+                                                      const QueryRowFn& onRow, const QString& table,
+                                                      bool guarded) {
+    const auto fail = [&](const QSqlError& e) -> Error {
+        return failure(!db_.isOpen() || e.type() == QSqlError::ConnectionError, e.nativeErrorCode(),
+                       e.nativeErrorCode().isEmpty() ? e.text() : e.databaseText(), table, guarded);
     };
     if (guarded) {
         QSqlQuery mark(db_);
@@ -403,16 +517,15 @@ ServerConnection::Outcome ServerConnection::runReading(const QString& sql,
     }
     if (q.isSelect()) {
         bool first = true;
-        // One record for every row, its values replaced: building the
-        // driver's record (every field anew) for each row cost more than
-        // reading the row.
+        ServerRow row;
+        row.query_ = &q;
         while (q.next()) {
             if (first)
                 out.returned = q.value(0);
             first = false;
             if (onRow) {
                 try {
-                    onRow(q);
+                    onRow(row);
                 } catch (...) {
                     q.finish();
                     throw;
@@ -429,10 +542,8 @@ ServerConnection::Outcome ServerConnection::runReading(const QString& sql,
             statements_.clear();
         statements_.insert_or_assign(sql, std::move(q));
     }
-    if (guarded) {
-        QSqlQuery release(db_);
-        release.exec(QStringLiteral("RELEASE SAVEPOINT hv_statement"));
-    }
+    if (guarded)
+        plain(QStringLiteral("RELEASE SAVEPOINT hv_statement"));
     return out;
 }
 

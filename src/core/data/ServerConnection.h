@@ -14,10 +14,31 @@
 #include "Credentials.h"
 #include "Schema.h"
 #include "SqliteConnection.h"  // TableInfo
+#include "base/Error.h"
+
+typedef struct pg_conn PGconn;
 
 namespace hv::detail {
 
 class ServerReader;
+class ServerResult;
+
+// One row of a statement's answer, as runReading hands it: read from the
+// whole result libpq gave, or from the driver's query where that path ran.
+class ServerRow {
+public:
+    int count() const;
+    QString name(int column) const;
+    QVariant value(int column) const;
+    // The names and types, with this row's values.
+    QSqlRecord record() const;
+
+private:
+    friend class ServerConnection;
+    const QSqlQuery* query_ = nullptr;
+    const ServerResult* result_ = nullptr;
+    int row_ = 0;
+};
 
 // Whether a database setting names a server database (a libpq connection URI,
 // "postgresql://host:port/dbname?..."), not a file.
@@ -53,9 +74,9 @@ public:
     // with the file engine's numbers.
     Outcome run(const QString& sql, const QVariantList& params = {}, const RowFn& onRow = {},
                 const QString& table = {});
-    // The same, handing the query itself at each row (q.value(i), and
-    // q.record() for the names): no record is filled per row.
-    using QueryRowFn = std::function<void(const QSqlQuery&)>;
+    // The same, handing each row as it is (row.value(i), row.name(i)): no
+    // record is filled per row.
+    using QueryRowFn = std::function<void(const ServerRow&)>;
     Outcome runReading(const QString& sql, const QVariantList& params, const QueryRowFn& onRow,
                        const QString& table = {});
 
@@ -98,6 +119,17 @@ private:
     void openSession(bool create);
     void reconnect();
     void sessionSettings();
+    // libpq's connection under the driver's, when a statement may go
+    // straight to it: no query of the driver is reading its rows, and the
+    // values have the driver's forms. Null for the driver's own path.
+    PGconn* directConnection(const QString& sql, const QVariantList& params) const;
+    Outcome runDriver(const QString& sql, const QVariantList& params, const QueryRowFn& onRow,
+                      const QString& table, bool guarded);
+    Error failure(bool gone, const QString& state, const QString& text, const QString& table,
+                  bool guarded);
+    // A statement of the layer's own (a savepoint), its failure left to the
+    // next statement to find.
+    bool plain(const QString& sql);
 
     QString uri_;
     Credentials login_;

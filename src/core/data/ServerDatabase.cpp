@@ -344,11 +344,10 @@ void forEachRow(ServerConnection& c, const Select& query,
     QList<ColumnType> types;
     c.runReading(
         sql, params,
-        [&](const QSqlQuery& q) {
+        [&](const ServerRow& q) {
             if (names.isEmpty()) {
-                const QSqlRecord r = q.record();
-                for (int i = 0; i < r.count(); ++i) {
-                    names << r.fieldName(i);
+                for (int i = 0, n = q.count(); i < n; ++i) {
+                    names << q.name(i);
                     const int col = info.indexOf(names.last());
                     types << (col < 0 ? ColumnType::Memo : info.columns[col].type);
                 }
@@ -459,7 +458,7 @@ QList<qint64> numbers(ServerConnection& c, const Database::NumbersQuery& query,
     const bool handOver = onFirst && firstCount > 0;
     c.runReading(
         query.sql, query.params,
-        [&](const QSqlQuery& q) {
+        [&](const ServerRow& q) {
             out << q.value(0).toLongLong();
             if (handOver && out.size() == firstCount)
                 onFirst(out);

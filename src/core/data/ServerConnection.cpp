@@ -420,6 +420,8 @@ ServerConnection::Outcome ServerConnection::runReading(const QString& sql,
     if (lost_) {
         if (depth_ > 0)
             throw connectionLost(QStringLiteral("the transaction was cut off"));
+        if (foreignThread_)
+            throw NeedsOwnThread{};
         reconnect();
     }
     // Inside a transaction a failed statement would spoil the rest of it;
@@ -427,20 +429,26 @@ ServerConnection::Outcome ServerConnection::runReading(const QString& sql,
     const bool guarded = depth_ > 0 && !sql.startsWith(QLatin1String("COMMIT")) &&
                          !sql.startsWith(QLatin1String("ROLLBACK"));
     PGconn* const pg = directConnection(sql, params);
-    if (!pg)
+    if (!pg) {
+        if (foreignThread_)
+            throw NeedsOwnThread{};
         return runDriver(sql, params, onRow, table, guarded);
+    }
     const auto fail = [&](const ServerResult& r) {
         return failure(r.isNull() || PQstatus(pg) != CONNECTION_OK, r.state(), r.message(pg), table,
                        guarded);
     };
-    if (guarded) {
-        const ServerResult mark = execDirect(pg, QStringLiteral("SAVEPOINT hv_statement"), {});
-        if (!mark.ok())
-            throw fail(mark);
-    }
     // The whole answer in one result: the driver reads a forward-only
     // query a row at a time (a result and a QVariant per value per row).
-    const ServerResult r = execDirect(pg, sql, params);
+    ServerResult r;
+    if (guarded) {
+        GuardedResult g = execInSavepoint(pg, sql, params);
+        if (!g.mark.ok())
+            throw fail(g.mark);
+        r = std::move(g.statement);
+    } else {
+        r = execDirect(pg, sql, params);
+    }
     // What libpq read with it may hold notices the driver listens for; it
     // looks for them after its own statements.
     if (!db_.driver()->subscribedToNotifications().isEmpty())
@@ -467,8 +475,6 @@ ServerConnection::Outcome ServerConnection::runReading(const QString& sql,
         }
     }
     out.rowsAffected = r.rowsAffected();
-    if (guarded)
-        execDirect(pg, QStringLiteral("RELEASE SAVEPOINT hv_statement"), {});
     return out;
 }
 

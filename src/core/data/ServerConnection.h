@@ -89,6 +89,12 @@ public:
     // Whether the last statement found the connection to the server gone;
     // the next statement outside a transaction then opens a new one.
     bool isLost() const { return lost_; }
+    // While set, a statement that cannot go straight through libpq (one for
+    // the driver's path, or a reconnection) throws NeedsOwnThread rather
+    // than touch the driver: the caller is not the connection's thread
+    // (ServerReader).
+    struct NeedsOwnThread {};
+    void setForeignThread(bool on) { foreignThread_ = on; }
 
     const TableInfo& table(const QString& name);  // 3011 when missing
     void forgetLayout() {
@@ -138,6 +144,7 @@ private:
     int depth_ = 0;
     int lockTimeoutMs_ = 0;
     bool lost_ = false;
+    bool foreignThread_ = false;
     QHash<QString, TableInfo> layout_;
     QHash<QString, QString> orderColumns_;
     std::shared_ptr<ServerReader> reader_;

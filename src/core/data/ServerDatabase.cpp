@@ -352,11 +352,12 @@ void forEachRow(ServerConnection& c, const Select& query,
                     types << (col < 0 ? ColumnType::Memo : info.columns[col].type);
                 }
             }
-            Record row;
-            row.reserve(int(names.size()));
+            // The names shared by every row, not copied into each.
+            QVector<QVariant> values;
+            values.reserve(names.size());
             for (int i = 0; i < names.size(); ++i)
-                row.append(names[i], fromStored(q.value(i), types[i]));
-            fn(row);
+                values.append(fromStored(q.value(i), types[i]));
+            fn(Record(names, std::move(values)));
         },
         info.name);
 }

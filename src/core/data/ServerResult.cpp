@@ -248,53 +248,115 @@ bool bindsDirectly(const QVariantList& params) {
     return true;
 }
 
-ServerResult execDirect(PGconn* conn, const QString& sql, const QVariantList& params) {
-    const int n = int(params.size());
-    const auto count = std::size_t(n);
-    std::vector<QByteArray> texts(count);
-    std::vector<const char*> values(count, nullptr);
-    std::vector<int> lengths(count, 0);
-    std::vector<int> formats(count, 0);
-    std::vector<Oid> types(count, 0);  // 0: the server infers it, as for PREPARE
-    for (int i = 0; i < n; ++i) {
-        const QVariant& p = params[i];
-        if (boundNull(p))
-            continue;
-        QByteArray& t = texts[std::size_t(i)];
-        switch (p.typeId()) {
-            case QMetaType::QByteArray:
-                // Bytes as they are, never escaped into text.
-                t = p.toByteArray();
-                formats[std::size_t(i)] = 1;
-                types[std::size_t(i)] = kBytea;
-                break;
-            case QMetaType::Bool:
-                t = p.toBool() ? "true" : "false";
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float: {
-                const double d = p.toDouble();
-                if (std::isnan(d))
-                    t = "NaN";
-                else if (std::isinf(d))
-                    t = d > 0 ? "Infinity" : "-Infinity";
-                else
-                    t = QString::number(d, 'g', QLocale::FloatingPointShortest).toLatin1();
-                break;
+namespace {
+
+// A statement's text with "$n" marks and its values in libpq's form.
+struct Bound {
+    QByteArray text;
+    std::vector<QByteArray> texts;
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    std::vector<Oid> types;  // 0: the server infers it, as for PREPARE
+
+    Bound(const QString& sql, const QVariantList& params) {
+        const auto count = std::size_t(params.size());
+        texts.resize(count);
+        values.assign(count, nullptr);
+        lengths.assign(count, 0);
+        formats.assign(count, 0);
+        types.assign(count, 0);
+        for (std::size_t i = 0; i < count; ++i) {
+            const QVariant& p = params[qsizetype(i)];
+            if (boundNull(p))
+                continue;
+            QByteArray& t = texts[i];
+            switch (p.typeId()) {
+                case QMetaType::QByteArray:
+                    // Bytes as they are, never escaped into text.
+                    t = p.toByteArray();
+                    formats[i] = 1;
+                    types[i] = kBytea;
+                    break;
+                case QMetaType::Bool:
+                    t = p.toBool() ? "true" : "false";
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float: {
+                    const double d = p.toDouble();
+                    if (std::isnan(d))
+                        t = "NaN";
+                    else if (std::isinf(d))
+                        t = d > 0 ? "Infinity" : "-Infinity";
+                    else
+                        t = QString::number(d, 'g', QLocale::FloatingPointShortest).toLatin1();
+                    break;
+                }
+                case QMetaType::QString:
+                    t = p.toString().toUtf8();
+                    break;
+                default:
+                    t = p.toString().toLatin1();  // whole numbers
+                    break;
             }
-            case QMetaType::QString:
-                t = p.toString().toUtf8();
-                break;
-            default:
-                t = p.toString().toLatin1();  // whole numbers
-                break;
+            values[i] = t.constData();
+            lengths[i] = int(t.size());
         }
-        values[std::size_t(i)] = t.constData();
-        lengths[std::size_t(i)] = int(t.size());
+        text = count > 0 ? numbered(sql) : sql.toUtf8();
     }
-    const QByteArray text = n > 0 ? numbered(sql) : sql.toUtf8();
-    return ServerResult(PQexecParams(conn, text.constData(), n, types.data(), values.data(),
-                                     lengths.data(), formats.data(), 0));
+    int count() const { return int(values.size()); }
+};
+
+ServerResult nextResult(PGconn* conn) {
+    ServerResult r(PQgetResult(conn));
+    // The empty answer that ends each statement's results in a pipeline.
+    if (!r.isNull())
+        while (PGresult* rest = PQgetResult(conn))
+            PQclear(rest);
+    return r;
+}
+
+}  // namespace
+
+ServerResult execDirect(PGconn* conn, const QString& sql, const QVariantList& params) {
+    const Bound b(sql, params);
+    return ServerResult(PQexecParams(conn, b.text.constData(), b.count(), b.types.data(),
+                                     b.values.data(), b.lengths.data(), b.formats.data(), 0));
+}
+
+GuardedResult execInSavepoint(PGconn* conn, const QString& sql, const QVariantList& params) {
+    static const QString mark = QStringLiteral("SAVEPOINT hv_statement");
+    static const QString release = QStringLiteral("RELEASE SAVEPOINT hv_statement");
+    GuardedResult out;
+    if (!PQenterPipelineMode(conn)) {
+        out.mark = execDirect(conn, mark, {});
+        if (!out.mark.ok())
+            return out;
+        out.statement = execDirect(conn, sql, params);
+        if (out.statement.ok())
+            execDirect(conn, release, {});
+        return out;
+    }
+    // The savepoint, the statement and the release in one round trip: after
+    // a failure the server skips the rest up to the sync.
+    const Bound b(sql, params);
+    const bool sent = PQsendQueryParams(conn, "SAVEPOINT hv_statement", 0, nullptr, nullptr,
+                                        nullptr, nullptr, 0) &&
+                      PQsendQueryParams(conn, b.text.constData(), b.count(), b.types.data(),
+                                        b.values.data(), b.lengths.data(), b.formats.data(), 0) &&
+                      PQsendQueryParams(conn, "RELEASE SAVEPOINT hv_statement", 0, nullptr, nullptr,
+                                        nullptr, nullptr, 0) &&
+                      PQpipelineSync(conn);
+    if (sent) {
+        out.mark = nextResult(conn);
+        if (!out.mark.isNull())
+            out.statement = nextResult(conn);
+        if (!out.statement.isNull()) {
+            nextResult(conn);  // the release
+            ServerResult sync(PQgetResult(conn));
+        }
+    }
+    PQexitPipelineMode(conn);
+    return out;
 }
 
 }  // namespace hv::detail

@@ -50,5 +50,12 @@ bool bindsDirectly(const QVariantList& params);
 // Runs one statement with "?" marks, each value bound as a parameter, never
 // put into the text.
 ServerResult execDirect(PGconn* conn, const QString& sql, const QVariantList& params);
+// The same inside a savepoint of its own, released when it succeeded, all
+// in one round trip (libpq's pipeline). mark is the savepoint's answer; a
+// null statement was never run.
+struct GuardedResult {
+    ServerResult mark, statement;
+};
+GuardedResult execInSavepoint(PGconn* conn, const QString& sql, const QVariantList& params);
 
 }  // namespace hv::detail

@@ -289,6 +289,7 @@ void ServerConnection::reconnect() {
         db_.driver()->subscribeToNotification(channel);
     layout_.clear();
     orderColumns_.clear();
+    dialect_.clear();
     try {
         sessionSettings();
     } catch (const Error&) {
@@ -458,8 +459,10 @@ ServerConnection::Outcome ServerConnection::runReading(const QString& sql,
     // A changed layout may change what a kept statement answers.
     if (params.isEmpty() &&
         (sql.startsWith(QLatin1String("CREATE")) || sql.startsWith(QLatin1String("ALTER")) ||
-         sql.startsWith(QLatin1String("DROP"))))
+         sql.startsWith(QLatin1String("DROP")))) {
         statements_.clear();
+        dialect_.clear();
+    }
     Outcome out;
     if (r.isSelect()) {
         const int rows = r.rows();
@@ -499,8 +502,10 @@ ServerConnection::Outcome ServerConnection::runDriver(const QString& sql,
             throw fail(q.lastError());
         // A changed layout may change what a kept statement answers.
         if (sql.startsWith(QLatin1String("CREATE")) || sql.startsWith(QLatin1String("ALTER")) ||
-            sql.startsWith(QLatin1String("DROP")))
+            sql.startsWith(QLatin1String("DROP"))) {
             statements_.clear();
+            dialect_.clear();
+        }
     } else {
         // Taken out while it runs: a statement asked from a row's handler
         // gets one of its own.
@@ -580,6 +585,7 @@ void ServerConnection::write(const std::function<void()>& fn, bool exclusive) {
         }
         layout_.clear();
         orderColumns_.clear();
+        dialect_.clear();
         throw;
     }
 }
@@ -659,6 +665,43 @@ QString ServerConnection::serverSql(const QString& sql, const QString& tableName
                                     QVariantList* params) {
     if (sql.trimmed().isEmpty())
         return sql;
+    // The same condition is asked again and again (a list, a search with
+    // new values): its form is worked out once.
+    QString key = tableName + u'\x1f' + sql + u'\x1f';
+    if (params)
+        for (const QVariant& p : *params)
+            key += p.typeId() == QMetaType::Double ? u'd' : u'-';
+    else
+        key += u'n';
+    QString result;
+    const auto kept = dialect_.constFind(key);
+    if (kept != dialect_.constEnd()) {
+        if (params)
+            for (const qsizetype at : kept->dropped)
+                if (at < params->size())
+                    params->removeAt(at);
+        result = kept->sql;
+    } else {
+        Dialect d;
+        d.sql = translate(sql, tableName, params, &d.dropped);
+        result = d.sql;
+        if (dialect_.size() >= 512)
+            dialect_.clear();
+        dialect_.insert(key, d);
+    }
+    // Texts compared with folded columns are folded alike.
+    if (params)
+        for (QVariant& p : *params)
+            if (p.typeId() == QMetaType::QString) {
+                const QString folded = foldCase(p.toString());
+                // An empty text stays a text: a null one would be bound as Null.
+                p = folded.isNull() && !p.toString().isNull() ? QStringLiteral("") : folded;
+            }
+    return result;
+}
+
+QString ServerConnection::translate(const QString& sql, const QString& tableName,
+                                    QVariantList* params, QList<qsizetype>* dropped) {
     const TableInfo& info = table(tableName);
     QString text = sql;
     // The file engine's trigram narrowing: the server's index serves the
@@ -669,8 +712,10 @@ QString ServerConnection::serverSql(const QString& sql, const QString& tableName
     for (auto m = trigram.match(text); m.hasMatch(); m = trigram.match(text)) {
         if (params) {
             const qsizetype before = text.left(m.capturedStart()).count(u'?');
-            if (before < params->size())
+            if (before < params->size()) {
                 params->removeAt(before);
+                dropped->append(before);
+            }
         }
         text.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("TRUE"));
     }
@@ -790,14 +835,6 @@ QString ServerConnection::serverSql(const QString& sql, const QString& tableName
             result += QStringLiteral(" ESCAPE ''");
         t = a;
     }
-    // Texts compared with folded columns are folded alike.
-    if (params)
-        for (QVariant& p : *params)
-            if (p.typeId() == QMetaType::QString) {
-                const QString folded = foldCase(p.toString());
-                // An empty text stays a text: a null one would be bound as Null.
-                p = folded.isNull() && !p.toString().isNull() ? QStringLiteral("") : folded;
-            }
     return result;
 }
 

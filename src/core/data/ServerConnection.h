@@ -100,6 +100,7 @@ public:
     void forgetLayout() {
         layout_.clear();
         statements_.clear();
+        dialect_.clear();
     }
     // The column that gives table order: the counter, else a hidden one.
     QString orderColumn(const QString& table);
@@ -147,6 +148,16 @@ private:
     bool foreignThread_ = false;
     QHash<QString, TableInfo> layout_;
     QHash<QString, QString> orderColumns_;
+    // serverSql's answers by table, text and which values are fractions:
+    // the text in the server's form and the values it drops (by place, in
+    // the order dropped). Only the folding of the values is done each time.
+    struct Dialect {
+        QString sql;
+        QList<qsizetype> dropped;
+    };
+    QHash<QString, Dialect> dialect_;
+    QString translate(const QString& sql, const QString& table, QVariantList* params,
+                      QList<qsizetype>* dropped);
     std::shared_ptr<ServerReader> reader_;
     // Statements with values, prepared once per session: the driver
     // prepares each on the server (PREPARE, EXECUTE, DEALLOCATE: three

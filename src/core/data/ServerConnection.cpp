@@ -238,24 +238,31 @@ ServerConnection::ServerConnection(const QString& uri, int lockTimeoutMs, bool c
     openSession(create);
 }
 
-void ServerConnection::sessionSettings() {
-    run(QStringLiteral("SET client_min_messages = warning"));
-    // The statements kept prepared are planned for their values at each
-    // run, as a statement sent whole would be: a plan for any value would
-    // miss the index of a LIKE prefix or of a rare value.
-    run(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
-    setLockTimeout(lockTimeoutMs_);
+bool ServerConnection::sessionSettings(bool check) {
+    // The settings (and at the opening, the look for what the layer needs)
+    // in one round trip. The statements kept prepared are planned for their
+    // values at each run, as a statement sent whole would be: a plan for
+    // any value would miss the index of a LIKE prefix or of a rare value.
+    QString sql = QStringLiteral(
+                      "SELECT set_config('client_min_messages', 'warning', false), "
+                      "set_config('plan_cache_mode', 'force_custom_plan', false), "
+                      "set_config('lock_timeout', '%1', false)")
+                      .arg(qMax(lockTimeoutMs_, 1));
+    // A database made by other means (or before textdate) gets the fold
+    // and date functions and the trigram operators at its first open.
+    if (check)
+        sql += QStringLiteral(
+            ", to_regprocedure('hvfold(text)') IS NULL OR "
+            "to_regprocedure('textdate(text)') IS NULL OR NOT EXISTS "
+            "(SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm')");
+    bool missing = false;
+    run(sql, {}, [&](const QSqlRecord& r) { missing = check && r.value(3).toBool(); });
+    return missing;
 }
 
 void ServerConnection::openSession(bool create) {
     try {
-        sessionSettings();
-        // A database made by other means (or before textdate) gets the fold
-        // and date functions and the trigram operators at its first open.
-        if (create || run(QStringLiteral("SELECT to_regprocedure('hvfold(text)') IS NULL OR "
-                                         "to_regprocedure('textdate(text)') IS NULL OR NOT EXISTS "
-                                         "(SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm')"))
-                          .returned.toBool()) {
+        if (sessionSettings(!create) || create) {
             // Under the write lock: two workstations opening at once would
             // otherwise replace the functions side by side, which fails.
             write([&] {
@@ -291,7 +298,7 @@ void ServerConnection::reconnect() {
     orderColumns_.clear();
     dialect_.clear();
     try {
-        sessionSettings();
+        sessionSettings(false);
     } catch (const Error&) {
         lost_ = true;
         throw;
@@ -625,30 +632,53 @@ const TableInfo& ServerConnection::table(const QString& name) {
     if (it != layout_.constEnd())
         return *it;
     TableInfo info;
+    // Each column's comment keeps what the layout said of it ("Text 10
+    // fixed nozero"), which the server's own types cannot tell apart.
+    const auto column = [&](const QString& col, const QString& comment, bool notNull,
+                            bool identity) {
+        if (col == QLatin1String(kServerRowColumn))
+            return;
+        const QStringList words = comment.split(u' ', Qt::SkipEmptyParts);
+        ColumnDef c;
+        c.name = col;
+        c.type = typeNamed(words.value(0));
+        c.size = words.value(1).toInt();
+        c.fixedWidth = words.contains(QStringLiteral("fixed"));
+        c.allowZeroLength = !words.contains(QStringLiteral("nozero"));
+        c.required = notNull;
+        c.counter = identity;
+        info.columns << c;
+    };
+    // The table and its columns in one read for a name of ASCII letters (the
+    // layouts'); the last of the tables of that name in any letter case, as
+    // below.
+    QList<QSqlRecord> rows;
+    run(QStringLiteral("SELECT c.relname, a.attname, col_description(a.attrelid, a.attnum), "
+                       "a.attnotnull, a.attidentity <> '' FROM pg_class c JOIN pg_namespace n ON "
+                       "n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid AND "
+                       "a.attnum > 0 AND NOT a.attisdropped WHERE n.nspname = current_schema() "
+                       "AND c.relkind = 'r' AND lower(c.relname) = lower(?) ORDER BY c.oid, "
+                       "a.attnum"),
+        {name}, [&](const QSqlRecord& r) { rows << r; });
+    if (!rows.isEmpty()) {
+        info.name = rows.last().value(0).toString();
+        for (const QSqlRecord& r : rows)
+            if (r.value(0).toString() == info.name)
+                column(r.value(1).toString(), r.value(2).toString(), r.value(3).toBool(),
+                       r.value(4).toBool());
+        return *layout_.insert(key, info);
+    }
     for (const QString& t : tableNames())
         if (t.compare(name, Qt::CaseInsensitive) == 0)
             info.name = t;
     if (info.name.isEmpty())
         throw noTable(name);
-    // Each column's comment keeps what the layout said of it ("Text 10
-    // fixed nozero"), which the server's own types cannot tell apart.
     run(QStringLiteral("SELECT a.attname, col_description(a.attrelid, a.attnum), a.attnotnull, "
                        "a.attidentity <> '' FROM pg_attribute a WHERE a.attrelid = $1::regclass "
                        "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
         {quoted(info.name)}, [&](const QSqlRecord& r) {
-            const QString col = r.value(0).toString();
-            if (col == QLatin1String(kServerRowColumn))
-                return;
-            const QStringList words = r.value(1).toString().split(u' ', Qt::SkipEmptyParts);
-            ColumnDef c;
-            c.name = col;
-            c.type = typeNamed(words.value(0));
-            c.size = words.value(1).toInt();
-            c.fixedWidth = words.contains(QStringLiteral("fixed"));
-            c.allowZeroLength = !words.contains(QStringLiteral("nozero"));
-            c.required = r.value(2).toBool();
-            c.counter = r.value(3).toBool();
-            info.columns << c;
+            column(r.value(0).toString(), r.value(1).toString(), r.value(2).toBool(),
+                   r.value(3).toBool());
         });
     return *layout_.insert(key, info);
 }

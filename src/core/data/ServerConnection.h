@@ -125,7 +125,8 @@ public:
 private:
     void openSession(bool create);
     void reconnect();
-    void sessionSettings();
+    // Whether, with check, the database lacks the layer's functions.
+    bool sessionSettings(bool check);
     // libpq's connection under the driver's, when a statement may go
     // straight to it: no query of the driver is reading its rows, and the
     // values have the driver's forms. Null for the driver's own path.

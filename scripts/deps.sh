@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need (idempotent).
 # postgresql (15 on Debian 12) and Qt's QPSQL driver: the server engine's
 # tests start a throw-away cluster of their own; no cluster is set up here.
-# libpq-dev: the raw side of the server benchmark.
+# libpq-dev: the server engine reads through libpq under Qt's driver (and the
+# raw side of the server benchmark).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format ccache

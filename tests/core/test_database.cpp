@@ -305,7 +305,6 @@ private slots:
     // Statements stay prepared between reads: the same read started from
     // inside its own rows, and run again afterwards, answers whole each time.
     void aReadFromInsideTheSameReadIsWhole() {
-        FILES_ONLY();  // the file engine's kept statements
         Database db = sample(QStringLiteral("nested.mdb"));
         for (const char* name : {"a", "b", "c"})
             db.insert(QStringLiteral("Sample"), {{"Name", name}, {"Memo", "m"}});

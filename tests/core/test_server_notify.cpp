@@ -62,6 +62,26 @@ private slots:
         QCOMPARE(heard, 2);
     }
 
+    // A notice that came in while one of the layer's own statements was
+    // reading its answer (before the event loop saw the socket) is heard
+    // all the same.
+    void heardWhenAStatementReadTheNoticeFirst() {
+        QString uri;
+        HV_SERVER_URI(uri, QStringLiteral("notifyread"));
+        Database db = test::createLayoutDatabase(uri, false);
+        QObject receiver;
+        int heard = 0;
+        QVERIFY(db.onTableChanged(QStringLiteral("Mail"), &receiver, [&] { ++heard; }));
+        QStringList args = mailRow(QStringLiteral("Ann Archer"));
+        args[1] = uri;
+        QVERIFY(test::Peer::runs(args));
+        // Give the server time to send the notice, then read before the
+        // event loop runs.
+        QThread::msleep(200);
+        QCOMPARE(db.count(QStringLiteral("Mail")), 1);
+        QTRY_COMPARE(heard, 1);
+    }
+
     // The server crashes and comes back: the listener's next statement
     // reconnects, and it hears new mail again on the new session.
     void heardAgainAfterAServerRestart() {

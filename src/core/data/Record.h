@@ -16,6 +16,11 @@ public:
             set(k, v);
     }
 
+    // A row read from the engine: its columns (distinct, shared by every
+    // row of the read) and their values.
+    Record(const QStringList& columns, QVector<QVariant>&& values)
+        : columns_(columns), values_(std::move(values)) {}
+
     void set(const QString& column, const QVariant& value) {
         int i = indexOf(column);
         if (i < 0) {

@@ -1,9 +1,13 @@
 #include "ServerConnection.h"
 
+#include <libpq-fe.h>
+
 #include <QAtomicInteger>
+#include <QMetaObject>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUrlQuery>
@@ -12,6 +16,7 @@
 #include "EngineErrors.h"
 #include "NoCaseFunctions.h"
 #include "ServerReader.h"
+#include "ServerResult.h"
 #include "ServerTextDate.h"
 
 namespace hv::detail {
@@ -233,24 +238,31 @@ ServerConnection::ServerConnection(const QString& uri, int lockTimeoutMs, bool c
     openSession(create);
 }
 
-void ServerConnection::sessionSettings() {
-    run(QStringLiteral("SET client_min_messages = warning"));
-    // The statements kept prepared are planned for their values at each
-    // run, as a statement sent whole would be: a plan for any value would
-    // miss the index of a LIKE prefix or of a rare value.
-    run(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
-    setLockTimeout(lockTimeoutMs_);
+bool ServerConnection::sessionSettings(bool check) {
+    // The settings (and at the opening, the look for what the layer needs)
+    // in one round trip. The statements kept prepared are planned for their
+    // values at each run, as a statement sent whole would be: a plan for
+    // any value would miss the index of a LIKE prefix or of a rare value.
+    QString sql = QStringLiteral(
+                      "SELECT set_config('client_min_messages', 'warning', false), "
+                      "set_config('plan_cache_mode', 'force_custom_plan', false), "
+                      "set_config('lock_timeout', '%1', false)")
+                      .arg(qMax(lockTimeoutMs_, 1));
+    // A database made by other means (or before textdate) gets the fold
+    // and date functions and the trigram operators at its first open.
+    if (check)
+        sql += QStringLiteral(
+            ", to_regprocedure('hvfold(text)') IS NULL OR "
+            "to_regprocedure('textdate(text)') IS NULL OR NOT EXISTS "
+            "(SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm')");
+    bool missing = false;
+    run(sql, {}, [&](const QSqlRecord& r) { missing = check && r.value(3).toBool(); });
+    return missing;
 }
 
 void ServerConnection::openSession(bool create) {
     try {
-        sessionSettings();
-        // A database made by other means (or before textdate) gets the fold
-        // and date functions and the trigram operators at its first open.
-        if (create || run(QStringLiteral("SELECT to_regprocedure('hvfold(text)') IS NULL OR "
-                                         "to_regprocedure('textdate(text)') IS NULL OR NOT EXISTS "
-                                         "(SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm')"))
-                          .returned.toBool()) {
+        if (sessionSettings(!create) || create) {
             // Under the write lock: two workstations opening at once would
             // otherwise replace the functions side by side, which fails.
             write([&] {
@@ -284,8 +296,9 @@ void ServerConnection::reconnect() {
         db_.driver()->subscribeToNotification(channel);
     layout_.clear();
     orderColumns_.clear();
+    dialect_.clear();
     try {
-        sessionSettings();
+        sessionSettings(false);
     } catch (const Error&) {
         lost_ = true;
         throw;
@@ -320,20 +333,92 @@ ServerConnection::Outcome ServerConnection::run(const QString& sql, const QVaria
         return runReading(sql, params, {}, table);
     // One record for every row, its values replaced: building the driver's
     // record (every field anew) for each row cost more than reading the row.
-    QSqlRecord row;
+    QSqlRecord record;
     int width = -1;
     return runReading(
         sql, params,
-        [&](const QSqlQuery& q) {
+        [&](const ServerRow& row) {
             if (width < 0) {
-                row = q.record();
-                width = row.count();
+                record = row.record();
+                width = record.count();
+            } else {
+                for (int i = 0; i < width; ++i)
+                    record.setValue(i, row.value(i));
             }
-            for (int i = 0; i < width; ++i)
-                row.setValue(i, q.value(i));
-            onRow(row);
+            onRow(record);
         },
         table);
+}
+
+int ServerRow::count() const {
+    return result_ ? result_->columns() : query_->record().count();
+}
+
+QString ServerRow::name(int column) const {
+    return result_ ? result_->name(column) : query_->record().fieldName(column);
+}
+
+QVariant ServerRow::value(int column) const {
+    return result_ ? result_->value(row_, column) : query_->value(column);
+}
+
+QSqlRecord ServerRow::record() const {
+    if (!result_) {
+        QSqlRecord out = query_->record();
+        for (int i = 0; i < out.count(); ++i)
+            out.setValue(i, query_->value(i));
+        return out;
+    }
+    QSqlRecord out;
+    for (int i = 0; i < result_->columns(); ++i) {
+        QSqlField f(result_->name(i), result_->type(i));
+        f.setValue(result_->value(row_, i));
+        out.append(f);
+    }
+    return out;
+}
+
+PGconn* ServerConnection::directConnection(const QString& sql, const QVariantList& params) const {
+    // The driver sends a statement without values as it is, several at once
+    // among them, which one with parameters cannot hold.
+    if (params.isEmpty() && sql.contains(u';'))
+        return nullptr;
+    if (!bindsDirectly(params))
+        return nullptr;
+    const QVariant h = db_.driver()->handle();
+    // The driver declares it as PGconn*, which Qt names by the struct.
+    if (!h.isValid() ||
+        (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+        return nullptr;
+    PGconn* pg = *static_cast<PGconn* const*>(h.constData());
+    // A query of the driver's still reading its rows (one asked from a
+    // row's handler on the driver's path) holds the connection.
+    if (!pg || PQstatus(pg) != CONNECTION_OK || PQtransactionStatus(pg) == PQTRANS_ACTIVE)
+        return nullptr;
+    return pg;
+}
+
+Error ServerConnection::failure(bool gone, const QString& state, const QString& text,
+                                const QString& table, bool guarded) {
+    if (gone || state.isEmpty()) {
+        lost_ = true;
+        return connectionLost(text);
+    }
+    if (guarded)
+        plain(QStringLiteral("ROLLBACK TO SAVEPOINT hv_statement"));
+    Error out = serverError(state, text, table);
+    if (out.number() == err::NetworkError)
+        lost_ = true;
+    return out;
+}
+
+bool ServerConnection::plain(const QString& sql) {
+    if (PGconn* pg = directConnection(sql, {})) {
+        const ServerResult r = execDirect(pg, sql, {});
+        return r.ok();
+    }
+    QSqlQuery q(db_);
+    return q.exec(sql);
 }
 
 ServerConnection::Outcome ServerConnection::runReading(const QString& sql,
@@ -343,28 +428,73 @@ ServerConnection::Outcome ServerConnection::runReading(const QString& sql,
     if (lost_) {
         if (depth_ > 0)
             throw connectionLost(QStringLiteral("the transaction was cut off"));
+        if (foreignThread_)
+            throw NeedsOwnThread{};
         reconnect();
     }
     // Inside a transaction a failed statement would spoil the rest of it;
     // the file engine lets the caller go on, so each runs in a savepoint.
     const bool guarded = depth_ > 0 && !sql.startsWith(QLatin1String("COMMIT")) &&
                          !sql.startsWith(QLatin1String("ROLLBACK"));
-    const auto fail = [&](const QSqlError& e) -> Error {
-        const auto lost = [&] {
-            lost_ = true;
-            return connectionLost(e.text());
-        };
-        if (!db_.isOpen() || e.type() == QSqlError::ConnectionError ||
-            e.nativeErrorCode().isEmpty())
-            return lost();
-        if (guarded) {
-            QSqlQuery undo(db_);
-            undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT hv_statement"));
+    PGconn* const pg = directConnection(sql, params);
+    if (!pg) {
+        if (foreignThread_)
+            throw NeedsOwnThread{};
+        return runDriver(sql, params, onRow, table, guarded);
+    }
+    const auto fail = [&](const ServerResult& r) {
+        return failure(r.isNull() || PQstatus(pg) != CONNECTION_OK, r.state(), r.message(pg), table,
+                       guarded);
+    };
+    // The whole answer in one result: the driver reads a forward-only
+    // query a row at a time (a result and a QVariant per value per row).
+    ServerResult r;
+    if (guarded) {
+        GuardedResult g = execInSavepoint(pg, sql, params);
+        if (!g.mark.ok())
+            throw fail(g.mark);
+        r = std::move(g.statement);
+    } else {
+        r = execDirect(pg, sql, params);
+    }
+    // What libpq read with it may hold notices the driver listens for; it
+    // looks for them after its own statements.
+    if (!db_.driver()->subscribedToNotifications().isEmpty())
+        QMetaObject::invokeMethod(db_.driver(), "_q_handleNotification", Qt::QueuedConnection);
+    if (!r.ok())
+        throw fail(r);
+    // A changed layout may change what a kept statement answers.
+    if (params.isEmpty() &&
+        (sql.startsWith(QLatin1String("CREATE")) || sql.startsWith(QLatin1String("ALTER")) ||
+         sql.startsWith(QLatin1String("DROP")))) {
+        statements_.clear();
+        dialect_.clear();
+    }
+    Outcome out;
+    if (r.isSelect()) {
+        const int rows = r.rows();
+        if (rows > 0)
+            out.returned = r.value(0, 0);
+        if (onRow) {
+            ServerRow row;
+            row.result_ = &r;
+            for (int i = 0; i < rows; ++i) {
+                row.row_ = i;
+                onRow(row);
+            }
         }
-        Error out = serverError(e.nativeErrorCode(), e.databaseText(), table);
-        if (out.number() == err::NetworkError)
-            lost_ = true;
-        return out;
+    }
+    out.rowsAffected = r.rowsAffected();
+    return out;
+}
+
+ServerConnection::Outcome ServerConnection::runDriver(const QString& sql,
+                                                      const QVariantList& params,
+                                                      const QueryRowFn& onRow, const QString& table,
+                                                      bool guarded) {
+    const auto fail = [&](const QSqlError& e) -> Error {
+        return failure(!db_.isOpen() || e.type() == QSqlError::ConnectionError, e.nativeErrorCode(),
+                       e.nativeErrorCode().isEmpty() ? e.text() : e.databaseText(), table, guarded);
     };
     if (guarded) {
         QSqlQuery mark(db_);
@@ -379,8 +509,10 @@ ServerConnection::Outcome ServerConnection::runReading(const QString& sql,
             throw fail(q.lastError());
         // A changed layout may change what a kept statement answers.
         if (sql.startsWith(QLatin1String("CREATE")) || sql.startsWith(QLatin1String("ALTER")) ||
-            sql.startsWith(QLatin1String("DROP")))
+            sql.startsWith(QLatin1String("DROP"))) {
             statements_.clear();
+            dialect_.clear();
+        }
     } else {
         // Taken out while it runs: a statement asked from a row's handler
         // gets one of its own.
@@ -403,16 +535,15 @@ ServerConnection::Outcome ServerConnection::runReading(const QString& sql,
     }
     if (q.isSelect()) {
         bool first = true;
-        // One record for every row, its values replaced: building the
-        // driver's record (every field anew) for each row cost more than
-        // reading the row.
+        ServerRow row;
+        row.query_ = &q;
         while (q.next()) {
             if (first)
                 out.returned = q.value(0);
             first = false;
             if (onRow) {
                 try {
-                    onRow(q);
+                    onRow(row);
                 } catch (...) {
                     q.finish();
                     throw;
@@ -429,10 +560,8 @@ ServerConnection::Outcome ServerConnection::runReading(const QString& sql,
             statements_.clear();
         statements_.insert_or_assign(sql, std::move(q));
     }
-    if (guarded) {
-        QSqlQuery release(db_);
-        release.exec(QStringLiteral("RELEASE SAVEPOINT hv_statement"));
-    }
+    if (guarded)
+        plain(QStringLiteral("RELEASE SAVEPOINT hv_statement"));
     return out;
 }
 
@@ -463,6 +592,7 @@ void ServerConnection::write(const std::function<void()>& fn, bool exclusive) {
         }
         layout_.clear();
         orderColumns_.clear();
+        dialect_.clear();
         throw;
     }
 }
@@ -502,30 +632,53 @@ const TableInfo& ServerConnection::table(const QString& name) {
     if (it != layout_.constEnd())
         return *it;
     TableInfo info;
+    // Each column's comment keeps what the layout said of it ("Text 10
+    // fixed nozero"), which the server's own types cannot tell apart.
+    const auto column = [&](const QString& col, const QString& comment, bool notNull,
+                            bool identity) {
+        if (col == QLatin1String(kServerRowColumn))
+            return;
+        const QStringList words = comment.split(u' ', Qt::SkipEmptyParts);
+        ColumnDef c;
+        c.name = col;
+        c.type = typeNamed(words.value(0));
+        c.size = words.value(1).toInt();
+        c.fixedWidth = words.contains(QStringLiteral("fixed"));
+        c.allowZeroLength = !words.contains(QStringLiteral("nozero"));
+        c.required = notNull;
+        c.counter = identity;
+        info.columns << c;
+    };
+    // The table and its columns in one read for a name of ASCII letters (the
+    // layouts'); the last of the tables of that name in any letter case, as
+    // below.
+    QList<QSqlRecord> rows;
+    run(QStringLiteral("SELECT c.relname, a.attname, col_description(a.attrelid, a.attnum), "
+                       "a.attnotnull, a.attidentity <> '' FROM pg_class c JOIN pg_namespace n ON "
+                       "n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid AND "
+                       "a.attnum > 0 AND NOT a.attisdropped WHERE n.nspname = current_schema() "
+                       "AND c.relkind = 'r' AND lower(c.relname) = lower(?) ORDER BY c.oid, "
+                       "a.attnum"),
+        {name}, [&](const QSqlRecord& r) { rows << r; });
+    if (!rows.isEmpty()) {
+        info.name = rows.last().value(0).toString();
+        for (const QSqlRecord& r : rows)
+            if (r.value(0).toString() == info.name)
+                column(r.value(1).toString(), r.value(2).toString(), r.value(3).toBool(),
+                       r.value(4).toBool());
+        return *layout_.insert(key, info);
+    }
     for (const QString& t : tableNames())
         if (t.compare(name, Qt::CaseInsensitive) == 0)
             info.name = t;
     if (info.name.isEmpty())
         throw noTable(name);
-    // Each column's comment keeps what the layout said of it ("Text 10
-    // fixed nozero"), which the server's own types cannot tell apart.
     run(QStringLiteral("SELECT a.attname, col_description(a.attrelid, a.attnum), a.attnotnull, "
                        "a.attidentity <> '' FROM pg_attribute a WHERE a.attrelid = $1::regclass "
                        "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
         {quoted(info.name)}, [&](const QSqlRecord& r) {
-            const QString col = r.value(0).toString();
-            if (col == QLatin1String(kServerRowColumn))
-                return;
-            const QStringList words = r.value(1).toString().split(u' ', Qt::SkipEmptyParts);
-            ColumnDef c;
-            c.name = col;
-            c.type = typeNamed(words.value(0));
-            c.size = words.value(1).toInt();
-            c.fixedWidth = words.contains(QStringLiteral("fixed"));
-            c.allowZeroLength = !words.contains(QStringLiteral("nozero"));
-            c.required = r.value(2).toBool();
-            c.counter = r.value(3).toBool();
-            info.columns << c;
+            column(r.value(0).toString(), r.value(1).toString(), r.value(2).toBool(),
+                   r.value(3).toBool());
         });
     return *layout_.insert(key, info);
 }
@@ -542,6 +695,43 @@ QString ServerConnection::serverSql(const QString& sql, const QString& tableName
                                     QVariantList* params) {
     if (sql.trimmed().isEmpty())
         return sql;
+    // The same condition is asked again and again (a list, a search with
+    // new values): its form is worked out once.
+    QString key = tableName + u'\x1f' + sql + u'\x1f';
+    if (params)
+        for (const QVariant& p : *params)
+            key += p.typeId() == QMetaType::Double ? u'd' : u'-';
+    else
+        key += u'n';
+    QString result;
+    const auto kept = dialect_.constFind(key);
+    if (kept != dialect_.constEnd()) {
+        if (params)
+            for (const qsizetype at : kept->dropped)
+                if (at < params->size())
+                    params->removeAt(at);
+        result = kept->sql;
+    } else {
+        Dialect d;
+        d.sql = translate(sql, tableName, params, &d.dropped);
+        result = d.sql;
+        if (dialect_.size() >= 512)
+            dialect_.clear();
+        dialect_.insert(key, d);
+    }
+    // Texts compared with folded columns are folded alike.
+    if (params)
+        for (QVariant& p : *params)
+            if (p.typeId() == QMetaType::QString) {
+                const QString folded = foldCase(p.toString());
+                // An empty text stays a text: a null one would be bound as Null.
+                p = folded.isNull() && !p.toString().isNull() ? QStringLiteral("") : folded;
+            }
+    return result;
+}
+
+QString ServerConnection::translate(const QString& sql, const QString& tableName,
+                                    QVariantList* params, QList<qsizetype>* dropped) {
     const TableInfo& info = table(tableName);
     QString text = sql;
     // The file engine's trigram narrowing: the server's index serves the
@@ -552,8 +742,10 @@ QString ServerConnection::serverSql(const QString& sql, const QString& tableName
     for (auto m = trigram.match(text); m.hasMatch(); m = trigram.match(text)) {
         if (params) {
             const qsizetype before = text.left(m.capturedStart()).count(u'?');
-            if (before < params->size())
+            if (before < params->size()) {
                 params->removeAt(before);
+                dropped->append(before);
+            }
         }
         text.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("TRUE"));
     }
@@ -673,14 +865,6 @@ QString ServerConnection::serverSql(const QString& sql, const QString& tableName
             result += QStringLiteral(" ESCAPE ''");
         t = a;
     }
-    // Texts compared with folded columns are folded alike.
-    if (params)
-        for (QVariant& p : *params)
-            if (p.typeId() == QMetaType::QString) {
-                const QString folded = foldCase(p.toString());
-                // An empty text stays a text: a null one would be bound as Null.
-                p = folded.isNull() && !p.toString().isNull() ? QStringLiteral("") : folded;
-            }
     return result;
 }
 

@@ -14,10 +14,31 @@
 #include "Credentials.h"
 #include "Schema.h"
 #include "SqliteConnection.h"  // TableInfo
+#include "base/Error.h"
+
+typedef struct pg_conn PGconn;
 
 namespace hv::detail {
 
 class ServerReader;
+class ServerResult;
+
+// One row of a statement's answer, as runReading hands it: read from the
+// whole result libpq gave, or from the driver's query where that path ran.
+class ServerRow {
+public:
+    int count() const;
+    QString name(int column) const;
+    QVariant value(int column) const;
+    // The names and types, with this row's values.
+    QSqlRecord record() const;
+
+private:
+    friend class ServerConnection;
+    const QSqlQuery* query_ = nullptr;
+    const ServerResult* result_ = nullptr;
+    int row_ = 0;
+};
 
 // Whether a database setting names a server database (a libpq connection URI,
 // "postgresql://host:port/dbname?..."), not a file.
@@ -53,9 +74,9 @@ public:
     // with the file engine's numbers.
     Outcome run(const QString& sql, const QVariantList& params = {}, const RowFn& onRow = {},
                 const QString& table = {});
-    // The same, handing the query itself at each row (q.value(i), and
-    // q.record() for the names): no record is filled per row.
-    using QueryRowFn = std::function<void(const QSqlQuery&)>;
+    // The same, handing each row as it is (row.value(i), row.name(i)): no
+    // record is filled per row.
+    using QueryRowFn = std::function<void(const ServerRow&)>;
     Outcome runReading(const QString& sql, const QVariantList& params, const QueryRowFn& onRow,
                        const QString& table = {});
 
@@ -68,11 +89,18 @@ public:
     // Whether the last statement found the connection to the server gone;
     // the next statement outside a transaction then opens a new one.
     bool isLost() const { return lost_; }
+    // While set, a statement that cannot go straight through libpq (one for
+    // the driver's path, or a reconnection) throws NeedsOwnThread rather
+    // than touch the driver: the caller is not the connection's thread
+    // (ServerReader).
+    struct NeedsOwnThread {};
+    void setForeignThread(bool on) { foreignThread_ = on; }
 
     const TableInfo& table(const QString& name);  // 3011 when missing
     void forgetLayout() {
         layout_.clear();
         statements_.clear();
+        dialect_.clear();
     }
     // The column that gives table order: the counter, else a hidden one.
     QString orderColumn(const QString& table);
@@ -97,7 +125,19 @@ public:
 private:
     void openSession(bool create);
     void reconnect();
-    void sessionSettings();
+    // Whether, with check, the database lacks the layer's functions.
+    bool sessionSettings(bool check);
+    // libpq's connection under the driver's, when a statement may go
+    // straight to it: no query of the driver is reading its rows, and the
+    // values have the driver's forms. Null for the driver's own path.
+    PGconn* directConnection(const QString& sql, const QVariantList& params) const;
+    Outcome runDriver(const QString& sql, const QVariantList& params, const QueryRowFn& onRow,
+                      const QString& table, bool guarded);
+    Error failure(bool gone, const QString& state, const QString& text, const QString& table,
+                  bool guarded);
+    // A statement of the layer's own (a savepoint), its failure left to the
+    // next statement to find.
+    bool plain(const QString& sql);
 
     QString uri_;
     Credentials login_;
@@ -106,8 +146,19 @@ private:
     int depth_ = 0;
     int lockTimeoutMs_ = 0;
     bool lost_ = false;
+    bool foreignThread_ = false;
     QHash<QString, TableInfo> layout_;
     QHash<QString, QString> orderColumns_;
+    // serverSql's answers by table, text and which values are fractions:
+    // the text in the server's form and the values it drops (by place, in
+    // the order dropped). Only the folding of the values is done each time.
+    struct Dialect {
+        QString sql;
+        QList<qsizetype> dropped;
+    };
+    QHash<QString, Dialect> dialect_;
+    QString translate(const QString& sql, const QString& table, QVariantList* params,
+                      QList<qsizetype>* dropped);
     std::shared_ptr<ServerReader> reader_;
     // Statements with values, prepared once per session: the driver
     // prepares each on the server (PREPARE, EXECUTE, DEALLOCATE: three

@@ -344,20 +344,20 @@ void forEachRow(ServerConnection& c, const Select& query,
     QList<ColumnType> types;
     c.runReading(
         sql, params,
-        [&](const QSqlQuery& q) {
+        [&](const ServerRow& q) {
             if (names.isEmpty()) {
-                const QSqlRecord r = q.record();
-                for (int i = 0; i < r.count(); ++i) {
-                    names << r.fieldName(i);
+                for (int i = 0, n = q.count(); i < n; ++i) {
+                    names << q.name(i);
                     const int col = info.indexOf(names.last());
                     types << (col < 0 ? ColumnType::Memo : info.columns[col].type);
                 }
             }
-            Record row;
-            row.reserve(int(names.size()));
+            // The names shared by every row, not copied into each.
+            QVector<QVariant> values;
+            values.reserve(names.size());
             for (int i = 0; i < names.size(); ++i)
-                row.append(names[i], fromStored(q.value(i), types[i]));
-            fn(row);
+                values.append(fromStored(q.value(i), types[i]));
+            fn(Record(names, std::move(values)));
         },
         info.name);
 }
@@ -459,7 +459,7 @@ QList<qint64> numbers(ServerConnection& c, const Database::NumbersQuery& query,
     const bool handOver = onFirst && firstCount > 0;
     c.runReading(
         query.sql, query.params,
-        [&](const QSqlQuery& q) {
+        [&](const ServerRow& q) {
             out << q.value(0).toLongLong();
             if (handOver && out.size() == firstCount)
                 onFirst(out);

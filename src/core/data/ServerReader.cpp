@@ -33,10 +33,29 @@ void ServerReader::loop() {
         }
         task();
     }
+    std::lock_guard use(useMutex_);
     conn_.reset();  // on the thread that opened it
 }
 
 void ServerReader::run(const std::function<void(ServerConnection&)>& fn) {
+    {
+        std::lock_guard use(useMutex_);
+        if (conn_ && !conn_->isLost()) {
+            conn_->setForeignThread(true);
+            try {
+                fn(*conn_);
+                conn_->setForeignThread(false);
+                return;
+            } catch (const ServerConnection::NeedsOwnThread&) {
+                // It stopped before its statement: asked again on the
+                // reader's thread (a read, so nothing was done twice).
+                conn_->setForeignThread(false);
+            } catch (...) {
+                conn_->setForeignThread(false);
+                throw;
+            }
+        }
+    }
     std::mutex doneMutex;
     std::condition_variable doneWake;
     bool done = false;
@@ -45,6 +64,7 @@ void ServerReader::run(const std::function<void(ServerConnection&)>& fn) {
         std::lock_guard lock(mutex_);
         tasks_.push_back([&] {
             try {
+                std::lock_guard use(useMutex_);
                 if (!conn_)
                     conn_ = std::make_unique<ServerConnection>(uri_, lockTimeoutMs_, false, login_);
                 fn(*conn_);

@@ -18,7 +18,9 @@ class ServerConnection;
 // Qt SQL connection serves only the thread that opened it, so this one lives
 // on a thread of its own: opened at the first read with the handle's role,
 // opened again after a failed open or a lost connection, and closed with the
-// database.
+// database. A read that goes straight through libpq (nearly all) runs on the
+// asking thread with the connection held, sparing the hand-over to the
+// reader's thread and back.
 class ServerReader {
 public:
     ServerReader(QString uri, int lockTimeoutMs, Credentials login);
@@ -41,7 +43,10 @@ private:
     std::condition_variable wake_;
     std::deque<std::function<void()>> tasks_;
     bool stopping_ = false;
-    std::unique_ptr<ServerConnection> conn_;  // used on thread_ only
+    // Opened, reopened and closed on thread_ only; used by one thread at a
+    // time under useMutex_.
+    std::mutex useMutex_;
+    std::unique_ptr<ServerConnection> conn_;
     std::thread thread_;
 };
 

@@ -41,6 +41,7 @@ inline void readFirstRows(const ResultsModel& m) {
 struct BenchTable {
     QList<Row> table;
     int reps = 3;
+    int shortReps = 30;       // runs of an operation under 1 ms (0: no more)
     QRegularExpression only;  // --only: the rows whose operation it finds (all when empty)
 
     void add(const QString& name, const std::function<qint64()>& hv,
@@ -51,6 +52,12 @@ struct BenchTable {
         qint64 rawRows = 0;
         r.hvMs = best(n < 0 ? reps : n, hv, &r.rows) / per;
         r.rawMs = best(n < 0 ? reps : n, rawFn, &rawRows) / per;
+        // Under a millisecond, a best of three is mostly the machine's
+        // noise: both sides get more runs.
+        if (n < 0 && shortReps > 0 && std::min(r.hvMs, r.rawMs) * per < 1) {
+            r.hvMs = std::min(r.hvMs, best(shortReps, hv, &r.rows) / per);
+            r.rawMs = std::min(r.rawMs, best(shortReps, rawFn, &rawRows) / per);
+        }
         if (rawRows != r.rows)
             r.note = QStringLiteral("raw found %1").arg(rawRows);
         table << r;

@@ -793,6 +793,7 @@ int main(int argc, char** argv) {
     Bench b;
     b.folder = folder;
     b.reps = smoke ? 1 : std::max(1, parser.value(QStringLiteral("reps")).toInt());
+    b.shortReps = smoke ? 0 : std::max(b.reps, 30);
     b.only.setPattern(parser.value(QStringLiteral("only")));
     b.callsPath = QDir(folder).filePath(QStringLiteral("CALLS.mdb"));
     b.kbPath = QDir(folder).filePath(QStringLiteral("KB.mdb"));

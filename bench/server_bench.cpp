@@ -383,6 +383,7 @@ int main(int argc, char** argv) {
     const QString tail = u'?' + q.toString(QUrl::FullyEncoded);
     Bench b;
     b.reps = smoke ? 1 : std::max(1, parser.value(QStringLiteral("reps")).toInt());
+    b.shortReps = smoke ? 0 : std::max(b.reps, 30);
     b.only.setPattern(parser.value(QStringLiteral("only")));
     b.callsUri = QStringLiteral("postgresql:///bench_calls") + tail;
     b.kbUri = QStringLiteral("postgresql:///bench_kb") + tail;

@@ -32,7 +32,7 @@ inline double best(int reps, const std::function<qint64()>& fn, qint64* rows) {
 }
 
 // What a view does to show its first screenful: every cell of 30 rows.
-inline void readFirstRows(const ResultsModel& m) {
+inline void readFirstRows(const QAbstractItemModel& m) {
     for (int r = 0; r < std::min(30, m.rowCount()); ++r)
         for (int c = 0; c < m.columnCount(); ++c)
             (void)m.data(m.index(r, c));

@@ -40,6 +40,7 @@
 #include "data/StoredValues.h"
 #include "history/HistoryModel.h"
 #include "mail/Mailbox.h"
+#include "mail/MailboxModel.h"
 #include "reports/ReportRunner.h"
 #include "sample/SampleData.h"
 #include "search/CallListRules.h"
@@ -605,7 +606,13 @@ void runAll(Bench& b, bool maintenance) {
         });
     b.add(
         QStringLiteral("mailbox of a user"),
-        [&] { return qint64(mail::mailboxOf(b.calls, mailUser).size()); },
+        [&] {
+            // What the mailbox screen does before it shows the list.
+            mail::MailboxModel m;
+            m.fill(b.calls, mailUser);
+            readFirstRows(m);
+            return qint64(m.rowCount());
+        },
         [&] {
             // Every message is shown whole, so every cell is read.
             return raw.readAll(QStringLiteral("SELECT * FROM Mail WHERE ToName = ? ORDER BY rowid"),

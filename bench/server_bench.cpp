@@ -35,6 +35,7 @@
 #include "data/ServerConnection.h"
 #include "data/StoredValues.h"
 #include "mail/Mailbox.h"
+#include "mail/MailboxModel.h"
 #include "sample/SampleData.h"
 #include "search/CallListRules.h"
 #include "search/KbQuery.h"
@@ -260,7 +261,13 @@ void runAll(Bench& b) {
         });
     b.add(
         QStringLiteral("mailbox of a user"),
-        [&] { return qint64(mail::mailboxOf(b.calls, mailUser).size()); },
+        [&] {
+            // What the mailbox screen does before it shows the list.
+            mail::MailboxModel m;
+            m.fill(b.calls, mailUser);
+            readFirstRows(m);
+            return qint64(m.rowCount());
+        },
         [&] {
             return qint64(raw.run(QStringLiteral("SELECT * FROM \"Mail\" WHERE hvfold(\"ToName\") "
                                                  "= $1 ORDER BY \"MailID\""),

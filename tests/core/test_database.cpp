@@ -503,6 +503,67 @@ private slots:
                  3);
     }
 
+    // A long list's cells read by place, as they are stored: numbers, flags,
+    // texts exactly (letter case counts), Null, and dates as day and time.
+    void rowCellsReadByPlace() {
+        Database db = sample(QStringLiteral("cells.mdb"));
+        db.insert(QStringLiteral("Sample"),
+                  {{"Name", QStringLiteral("Über")},
+                   {"Note", "n"},
+                   {"Big", 2147483647},
+                   {"When", QDateTime(QDate(2026, 12, 16), QTime(14, 30, 5))},
+                   {"Done", true},
+                   {"Memo", "m"}});
+        db.insert(
+            QStringLiteral("Sample"),
+            {{"Name", QStringLiteral("über")}, {"Big", -5}, {"When", QTime(9, 15)}, {"Memo", "m"}});
+        struct Row {
+            qint64 id, big;
+            bool done, noteNull, exact;
+            QString name, note;
+            QDate day;
+            QTime time;
+        };
+        QList<Row> rows;
+        const QByteArray upper = QStringLiteral("Über").toUtf8();
+        db.forEachRowCells({QStringLiteral("Sample"),
+                            {QStringLiteral("Name = ?"), {QStringLiteral("ÜBER")}},
+                            {},
+                            {"ID", "Name", "Note", "Big", "When", "Done"}},
+                           [&](const RowCells& c) {
+                               const auto [day, time] = c.dayAndTime(4);
+                               rows << Row{c.number(0),
+                                           c.number(3),
+                                           c.number(5) != 0,
+                                           c.isNull(2),
+                                           c.textIs(1, upper),
+                                           c.text(1),
+                                           c.text(2),
+                                           day,
+                                           time};
+                           });
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].id, 1);
+        QCOMPARE(rows[0].big, 2147483647);
+        QVERIFY(rows[0].done && !rows[0].noteNull && rows[0].exact);
+        QCOMPARE(rows[0].name, QStringLiteral("Über"));
+        QCOMPARE(rows[0].note, QStringLiteral("n"));
+        QCOMPARE(rows[0].day, QDate(2026, 12, 16));
+        QCOMPARE(rows[0].time, QTime(14, 30, 5));
+        QCOMPARE(rows[1].big, -5);
+        QVERIFY(!rows[1].done && rows[1].noteNull && !rows[1].exact);
+        QVERIFY(rows[1].note.isEmpty());
+        QCOMPARE(rows[1].day, Database::zeroDate());
+        QCOMPARE(rows[1].time, QTime(9, 15));
+
+        // A Null date reads as no day and no time.
+        db.update(QStringLiteral("Sample"), {}, {{"When", QVariant()}});
+        db.forEachRowCells({QStringLiteral("Sample"), {}, {}, {"When"}}, [&](const RowCells& c) {
+            QVERIFY(c.isNull(0));
+            QCOMPARE(c.dayAndTime(0), std::make_pair(QDate(), QTime()));
+        });
+    }
+
     // Long lists of numbers in table order, on this connection and on one of
     // the read's own.
     void numberListsInTableOrder() {

@@ -6,6 +6,7 @@
 #include "mail/Escalation.h"
 #include "mail/EscalationMessage.h"
 #include "mail/Mailbox.h"
+#include "mail/MailboxModel.h"
 #include "users/MailPlaceholders.h"
 
 using namespace hv;
@@ -261,9 +262,10 @@ private slots:
         r.callNumber = QString::number(call);
         mail::escalateInternally(db(), mail::escalationOf(ctx(), r, mail::InternalEscalation, kSam,
                                                           QStringLiteral("Mine")));
-        const QList<mail::MailboxEntry> box = mail::mailboxOf(db(), kSam);
-        QCOMPARE(box.size(), 1);
-        QCOMPARE(box[0].notes, QStringLiteral("  Mine"));
+        mail::MailboxModel box;
+        box.fill(db(), kSam);
+        QCOMPARE(box.rowCount(), 1);
+        QCOMPARE(box.text(0, mailcol::Notes), QStringLiteral("  Mine"));
         mail::MailPoll poll;
         QVERIFY(poll.tick(ctx()));  // "Check Mail Time" empty reads as 0: every minute
     }
@@ -333,24 +335,50 @@ private slots:
         test::addMessage(db(), kRita, 42);
         test::addMessage(db(), QStringLiteral("SAM SENDER"), 42);
         const qint64 second = test::addMessage(db(), kSam, 1234567, true, kRita);
-        const QList<mail::MailboxEntry> box = mail::mailboxOf(db(), kSam);
-        QCOMPARE(box.size(), 2);
-        QCOMPARE(box[0].from, kSam);
-        QCOMPARE(box[0].callId, QStringLiteral(" 0000042"));
-        QCOMPARE(box[0].date, QStringLiteral(" Dec 16, 2026 2:30 PM"));
-        QCOMPARE(box[0].notes, QStringLiteral("  Please look"));
-        QCOMPARE(box[1].mailId, second);
-        QCOMPARE(box[1].callId, QStringLiteral(" 1234567"));
+        // Another day, and the first day at another time: each row's own date.
+        const qint64 third = test::addMessage(db(), kSam, 7);
+        db().update(QStringLiteral("Mail"), Where{QStringLiteral("MailID = ?"), {third}},
+                    Record{{QStringLiteral("SentDate"), QDateTime(QDate(2027, 1, 3), QTime(9, 5))},
+                           {QStringLiteral("EscalationNotes"), QVariant()}});
+        const qint64 fourth = test::addMessage(db(), kSam, 8);
+        db().update(
+            QStringLiteral("Mail"), Where{QStringLiteral("MailID = ?"), {fourth}},
+            Record{{QStringLiteral("SentDate"), QDateTime(QDate(2026, 12, 16), QTime(0, 0))}});
+        mail::MailboxModel box;
+        box.fill(db(), kSam);
+        QCOMPARE(box.rowCount(), 4);
+        QCOMPARE(box.mailIds()[1], second);
+        const QStringList expected[] = {
+            {kSam, QStringLiteral(" 0000042"), QStringLiteral(" Dec 16, 2026 2:30 PM"),
+             QStringLiteral("  Please look")},
+            {kRita, QStringLiteral(" 1234567"), QStringLiteral(" Dec 16, 2026 2:30 PM"),
+             QStringLiteral("  Please look")},
+            {kSam, QStringLiteral(" 0000007"), QStringLiteral(" Jan 3, 2027 9:05 AM"),
+             QStringLiteral(" ")},
+            {kSam, QStringLiteral(" 0000008"), QStringLiteral(" Dec 16, 2026 12:00 AM"),
+             QStringLiteral("  Please look")}};
+        // Asked for out of order, as a view scrolled back asks.
+        for (int row : {3, 0, 2, 1})
+            for (int c = 0; c < mailcol::Count; ++c)
+                QCOMPARE(box.data(box.index(row, c)).toString(), expected[row][c]);
+        QCOMPARE(box.headerData(mailcol::CallId, Qt::Horizontal).toString(),
+                 QStringLiteral("Call ID"));
 
         // Exactly the listed messages go; one that came later stays.
-        QList<qint64> listed{box[0].mailId, box[1].mailId};
+        QList<qint64> listed = box.mailIds();
         const qint64 later = test::addMessage(db(), kSam, 43);
         mail::deleteMessages(db(), listed);
         QVERIFY(listed.isEmpty());
-        const QList<mail::MailboxEntry> after = mail::mailboxOf(db(), kSam);
+        const QList<mail::MailboxMessage> after = mail::mailboxOf(db(), kSam);
         QCOMPARE(after.size(), 1);
         QCOMPARE(after[0].mailId, later);
         QCOMPARE(db().count(QStringLiteral("Mail")), 3);
+
+        // Rows taken off the top keep the texts of those left.
+        box.dropFirst(2);
+        QCOMPARE(box.rowCount(), 2);
+        QCOMPARE(box.text(0, mailcol::Date), QStringLiteral(" Jan 3, 2027 9:05 AM"));
+        QCOMPARE(box.text(1, mailcol::CallId), QStringLiteral(" 0000008"));
     }
 
     void mailIsDeliveredByteForByte() {

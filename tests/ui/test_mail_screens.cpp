@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include "MailFixture.h"
@@ -359,11 +359,11 @@ private slots:
         QVERIFY(box);
         QCOMPARE(windowFrame(box)->windowTitle(), QStringLiteral("Helvara Internal Escalation"));
         QVERIFY(!form->mailCheck()->isActive());
-        auto* list = child<QTreeWidget>(box, "MailList");
-        QCOMPARE(list->topLevelItemCount(), 2);
-        QCOMPARE(list->headerItem()->text(1), QStringLiteral("Call ID"));
-        QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral(" 0000005"));
-        QCOMPARE(list->topLevelItem(1)->text(0), kRita);
+        const QAbstractItemModel* list = child<QTreeView>(box, "MailList")->model();
+        QCOMPARE(list->rowCount(), 2);
+        QCOMPARE(list->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Call ID"));
+        QCOMPARE(list->index(1, 1).data().toString(), QStringLiteral(" 0000005"));
+        QCOMPARE(list->index(1, 0).data().toString(), kRita);
         QCOMPARE(child<QLabel>(box, "lblCounter")->text(), QStringLiteral("2"));
 
         // Arrives while the mailbox is open: not listed, not deleted.

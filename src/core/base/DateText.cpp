@@ -288,18 +288,21 @@ std::optional<QTime> parseTime(const QString& text, const QLocale& locale) {
 }  // namespace
 
 QString formatDateTime(const QDateTime& value, DateFormat format, const QLocale& locale) {
+    return formatDateTime(value.date(), value.time(), format, locale);
+}
+
+QString formatDateTime(QDate day, QTime time, DateFormat format, const QLocale& locale) {
     switch (format) {
         case DateFormat::Date:
         case DateFormat::DotDate:
         case DateFormat::LongDate:
-            return dateText(value.date(), format, locale);
+            return dateText(day, format, locale);
         case DateFormat::Time:
-            return timeText(value.time());
+            return timeText(time);
         case DateFormat::AutoTime:
-            return timeText(value.time()) + QStringLiteral("      ");
+            return timeText(time) + QStringLiteral("      ");
         case DateFormat::DotDateTime:
-            return dateText(value.date(), format, locale) + QLatin1Char(' ') +
-                   timeText(value.time());
+            return dateText(day, format, locale) + QLatin1Char(' ') + timeText(time);
     }
     return {};
 }

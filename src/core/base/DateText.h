@@ -22,6 +22,8 @@ enum class DateFormat {
 };
 
 QString formatDateTime(const QDateTime& value, DateFormat format, const QLocale& locale = {});
+// The same for a day and a time of day read apart: no time zone to work out.
+QString formatDateTime(QDate day, QTime time, DateFormat format, const QLocale& locale = {});
 
 // The call number as the display screens show it: "00042".
 QString formatCallNumber(qint64 number);

@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include <sqlite3.h>
 #include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
@@ -307,11 +308,8 @@ QList<Record> Database::select(const Select& query) const {
     return rows;
 }
 
-void Database::forEachRow(const Select& query, const std::function<void(const Record&)>& fn) const {
-    if (s_)
-        return detail::server::forEachRow(*s_, query, fn);
-    Connection& c = conn();
-    const detail::TableInfo info = c.table(query.table);
+namespace {
+QString selectSql(const detail::TableInfo& info, const Select& query) {
     QStringList cols;
     for (const QString& name : query.columns)
         cols << quoted(name);
@@ -322,11 +320,20 @@ void Database::forEachRow(const Select& query, const std::function<void(const Re
         (query.orderBy.trimmed().isEmpty() ? QStringLiteral("rowid") : query.orderBy);
     if (query.limit >= 0)
         sql += QStringLiteral(" LIMIT ") + QString::number(query.limit);
+    return sql;
+}
+}  // namespace
+
+void Database::forEachRow(const Select& query, const std::function<void(const Record&)>& fn) const {
+    if (s_)
+        return detail::server::forEachRow(*s_, query, fn);
+    Connection& c = conn();
+    const detail::TableInfo info = c.table(query.table);
     // The names and types once, not for every row.
     QList<ColumnType> types;
     QStringList names;
     c.each(
-        sql, bound(query.where.params),
+        selectSql(info, query), bound(query.where.params),
         [&](const QStringList& columns, const QVector<QVariant>& cells) {
             if (names.isEmpty()) {
                 names = columns;
@@ -342,6 +349,88 @@ void Database::forEachRow(const Select& query, const std::function<void(const Re
             fn(row);
         },
         info.name);
+}
+
+void Database::forEachRowCells(const Select& query,
+                               const std::function<void(const RowCells&)>& fn) const {
+    RowCells cells;
+    if (s_)
+        return detail::server::forEachRow(*s_, query, [&](const Record& row) {
+            cells.values_ = &row.values();
+            fn(cells);
+        });
+    Connection& c = conn();
+    const detail::TableInfo& info = c.table(query.table);
+    const QString table = info.name;
+    const QString sql = selectSql(info, query);
+    c.eachRow(
+        sql, bound(query.where.params),
+        [&](sqlite3_stmt* st) {
+            cells.st_ = st;
+            fn(cells);
+        },
+        table);
+}
+
+bool RowCells::isNull(int i) const {
+    if (values_)
+        return !(*values_)[i].isValid() || (*values_)[i].isNull();
+    return sqlite3_column_type(st_, i) == SQLITE_NULL;
+}
+
+qint64 RowCells::number(int i) const {
+    if (values_)
+        return (*values_)[i].toLongLong();
+    return sqlite3_column_int64(st_, i);
+}
+
+QString RowCells::text(int i) const {
+    if (values_)
+        return (*values_)[i].toString();
+    if (sqlite3_column_type(st_, i) == SQLITE_NULL)
+        return QString();
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+    return QString::fromUtf8(text, sqlite3_column_bytes(st_, i));
+}
+
+bool RowCells::textIs(int i, QByteArrayView utf8) const {
+    if (values_)
+        return (*values_)[i].toString() == QString::fromUtf8(utf8);
+    if (sqlite3_column_type(st_, i) != SQLITE_TEXT)
+        return false;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+    return QByteArrayView(text, sqlite3_column_bytes(st_, i)) == utf8;
+}
+
+std::pair<QDate, QTime> RowCells::dayAndTime(int i) const {
+    if (values_ || sqlite3_column_type(st_, i) != SQLITE_TEXT) {
+        const QDateTime d = Database::toDateTime(values_ ? (*values_)[i] : QVariant(text(i)));
+        return {d.date(), d.time()};
+    }
+    // The stored form read from the engine's bytes; any other goes the long way.
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+    const int n = sqlite3_column_bytes(st_, i);
+    const auto digits = [&](int from, int count) {
+        int value = 0;
+        for (int k = from; k < from + count; ++k) {
+            if (t[k] < '0' || t[k] > '9')
+                return -1;
+            value = value * 10 + (t[k] - '0');
+        }
+        return value;
+    };
+    if (n == 19 && t[4] == '-' && t[7] == '-' && t[10] == ' ' && t[13] == ':' && t[16] == ':') {
+        const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+        const int hour = digits(11, 2), minute = digits(14, 2), second = digits(17, 2);
+        if (year >= 0 && month >= 0 && day >= 0 && hour >= 0 && minute >= 0 && second >= 0) {
+            const QDate date(year, month, day);
+            const QTime time(hour, minute, second);
+            if (date.isValid() && time.isValid())
+                return {date, time};
+        }
+    }
+    const QDateTime d = detail::parseStoredDate(text(i));
+    return {d.date(), d.time()};
 }
 
 Database::NumbersQuery Database::numbersQuery(const Select& query) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QObject>
 #include <QSqlDatabase>
@@ -8,11 +9,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "Credentials.h"
 #include "Record.h"
 #include "Schema.h"
 #include "base/Error.h"
+
+struct sqlite3_stmt;
 
 namespace hv {
 class Database;
@@ -41,6 +45,25 @@ struct Select {
     QString orderBy{};      // empty: table order (the order rows were added)
     QStringList columns{};  // empty: every column in table order
     int limit = -1;
+};
+
+// One row of forEachRowCells, valid only during its call: each cell read by
+// place as the engine holds it, nothing made for a cell not asked for.
+class RowCells {
+public:
+    bool isNull(int i) const;
+    qint64 number(int i) const;  // whole numbers and flags
+    QString text(int i) const;   // a null text for Null
+    // Whether the text is exactly these UTF-8 bytes, letter case and all.
+    bool textIs(int i, QByteArrayView utf8) const;
+    // A date's day and time of day as stored, with no time zone to work out;
+    // both null for Null or what is no date.
+    std::pair<QDate, QTime> dayAndTime(int i) const;
+
+private:
+    friend class Database;
+    sqlite3_stmt* st_ = nullptr;                 // a file's row
+    const QVector<QVariant>* values_ = nullptr;  // or a server's
 };
 
 // The database engine. One object is one open database file, or one database
@@ -101,6 +124,9 @@ public:
     // The same rows handed over one at a time as the engine reads them, so a
     // whole table passes through without being held in memory.
     void forEachRow(const Select& query, const std::function<void(const Record&)>& fn) const;
+    // The same without a record per row or a value per cell (a long list):
+    // each row's cells, in the order of query.columns, read by place.
+    void forEachRowCells(const Select& query, const std::function<void(const RowCells&)>& fn) const;
     // The first of the query's columns of every row as a whole number (call
     // numbers of a long list), without building a record per row.
     QList<qint64> numbers(const Select& query) const;

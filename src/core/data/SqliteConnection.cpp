@@ -156,6 +156,50 @@ SqliteConnection::Outcome SqliteConnection::run(const QString& sql, const QVaria
 
 void SqliteConnection::each(const QString& query, const QVariantList& values, const CellsFn& onRow,
                             const QString& table) {
+    QStringList names;
+    QVector<QVariant> cells;
+    eachRow(
+        query, values,
+        [&](sqlite3_stmt* st) {
+            const int n = sqlite3_column_count(st);
+            if (names.isEmpty() && n > 0) {
+                for (int i = 0; i < n; ++i)
+                    names << QString::fromUtf8(sqlite3_column_name(st, i));
+                cells.resize(n);
+            }
+            // The values as Qt's driver gives them: whole numbers, reals, texts,
+            // bytes, and Null as a null text.
+            for (int i = 0; i < n; ++i) {
+                switch (sqlite3_column_type(st, i)) {
+                    case SQLITE_INTEGER:
+                        cells[i] = QVariant(qlonglong(sqlite3_column_int64(st, i)));
+                        break;
+                    case SQLITE_FLOAT:
+                        cells[i] = QVariant(sqlite3_column_double(st, i));
+                        break;
+                    case SQLITE_BLOB: {
+                        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, i));
+                        cells[i] = QVariant(bytes ? QByteArray(bytes, sqlite3_column_bytes(st, i))
+                                                  : QByteArray("", 0));
+                        break;
+                    }
+                    case SQLITE_NULL:
+                        cells[i] = QVariant(QMetaType::fromType<QString>());
+                        break;
+                    default: {
+                        const auto* text =
+                            reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                        cells[i] = QVariant(QString::fromUtf8(text, sqlite3_column_bytes(st, i)));
+                    }
+                }
+            }
+            onRow(names, cells);
+        },
+        table);
+}
+
+void SqliteConnection::eachRow(const QString& query, const QVariantList& values,
+                               const StatementFn& onRow, const QString& table) {
     QString sql = query;
     QVariantList params = values;
     preferScanForCommonTrigrams(handle_, sql, params);
@@ -181,40 +225,10 @@ void SqliteConnection::each(const QString& query, const QVariantList& values, co
     for (int i = 0; i < params.size(); ++i)
         if (bindValue(st, i + 1, params[i]) != SQLITE_OK)
             fail();
-    const int n = sqlite3_column_count(st);
-    QStringList names;
-    for (int i = 0; i < n; ++i)
-        names << QString::fromUtf8(sqlite3_column_name(st, i));
-    QVector<QVariant> cells(n);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        // The values as Qt's driver gives them: whole numbers, reals, texts,
-        // bytes, and Null as a null text.
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER:
-                    cells[i] = QVariant(qlonglong(sqlite3_column_int64(st, i)));
-                    break;
-                case SQLITE_FLOAT:
-                    cells[i] = QVariant(sqlite3_column_double(st, i));
-                    break;
-                case SQLITE_BLOB: {
-                    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, i));
-                    cells[i] = QVariant(bytes ? QByteArray(bytes, sqlite3_column_bytes(st, i))
-                                              : QByteArray("", 0));
-                    break;
-                }
-                case SQLITE_NULL:
-                    cells[i] = QVariant(QMetaType::fromType<QString>());
-                    break;
-                default: {
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                    cells[i] = QVariant(QString::fromUtf8(text, sqlite3_column_bytes(st, i)));
-                }
-            }
-        }
         try {
-            onRow(names, cells);
+            onRow(st);
         } catch (...) {
             sqlite3_finalize(st);
             throw;

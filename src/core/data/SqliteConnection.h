@@ -68,6 +68,11 @@ public:
     using CellsFn = std::function<void(const QStringList& names, const QVector<QVariant>& cells)>;
     void each(const QString& sql, const QVariantList& params, const CellsFn& onRow,
               const QString& table = {});
+    // The same handing over the statement at each row, for a read that takes
+    // its cells with the engine's column functions and makes no value per cell.
+    using StatementFn = std::function<void(sqlite3_stmt*)>;
+    void eachRow(const QString& sql, const QVariantList& params, const StatementFn& onRow,
+                 const QString& table = {});
 
     // The first column of every row as a whole number, read straight from
     // the engine without a record per row: long lists of call numbers.

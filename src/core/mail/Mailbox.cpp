@@ -1,11 +1,9 @@
 #include "Mailbox.h"
 
 #include <cmath>
-
-#include <QHash>
+#include <tuple>
 
 #include "app/AppContext.h"
-#include "base/DateText.h"
 #include "base/NumberText.h"
 #include "data/Database.h"
 
@@ -29,49 +27,30 @@ QList<Record> rowsOf(const Database& calls, const QString& fullName, const QStri
 
 }  // namespace
 
-QList<MailboxEntry> mailboxOf(const Database& calls, const QString& fullName,
-                              const QLocale& locale) {
-    // Only what the list shows, in this order: a message's other columns are
-    // not read, and the cells are taken by place rather than looked up by name.
+QList<MailboxMessage> mailboxOf(const Database& calls, const QString& fullName) {
+    // Only what the list shows, taken by place, with no record per row and
+    // no value per cell: the list makes its texts only for the rows it shows.
     static const QStringList columns{kMailId,
                                      kToName,
                                      QStringLiteral("FromName"),
                                      QStringLiteral("RecordID"),
                                      QStringLiteral("SentDate"),
                                      QStringLiteral("EscalationNotes")};
-    QList<MailboxEntry> list;
-    // Messages of one day share its date text.
-    QHash<QDate, QString> dayTexts;
-    calls.forEachRow(
+    QList<MailboxMessage> list;
+    const QByteArray name = fullName.toUtf8();
+    calls.forEachRowCells(
         Select{kMail, Where{QStringLiteral("ToName = ?"), {fullName}}, QString(), columns},
-        [&](const Record& r) {
-            const QVector<QVariant>& cell = r.values();
+        [&](const RowCells& cell) {
             // The engine compares names without regard to letter case; a
             // message belongs to the exact name only.
-            if (cell[1].toString() != fullName)
+            if (!cell.textIs(1, name))
                 return;
-            MailboxEntry e;
-            e.mailId = cell[0].toLongLong();
-            e.from = cell[2].toString();
-            const qint64 callId = cell[3].toLongLong();
-            if (callId >= 0 && callId <= 9999999) {
-                // " 0000042", written in place
-                e.callId = QString(8, QLatin1Char('0'));
-                e.callId[0] = QLatin1Char(' ');
-                for (qint64 n = callId, at = 7; n > 0; n /= 10, --at)
-                    e.callId[at] = QLatin1Char(char('0' + n % 10));
-            } else {
-                e.callId = QStringLiteral(" %1").arg(callId, 7, 10, QLatin1Char('0'));
-            }
-            const QDateTime sent = Database::toDateTime(cell[4]);
-            auto day = dayTexts.find(sent.date());
-            if (day == dayTexts.end())
-                day = dayTexts.insert(sent.date(), formatDateTime(sent, DateFormat::Date, locale));
-            const QString time = formatDateTime(sent, DateFormat::Time, locale);
-            e.date.reserve(day->size() + time.size() + 2);
-            e.date.append(QLatin1Char(' ')).append(*day).append(QLatin1Char(' ')).append(time);
-            e.notes = QLatin1Char(' ') + cell[5].toString();
-            list.append(std::move(e));
+            MailboxMessage& m = list.emplace_back();
+            m.mailId = cell.number(0);
+            m.from = cell.text(2);
+            m.callId = cell.number(3);
+            std::tie(m.sentDay, m.sentTime) = cell.dayAndTime(4);
+            m.notes = cell.text(5);
         });
     return list;
 }

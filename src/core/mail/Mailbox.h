@@ -1,8 +1,9 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
-#include <QLocale>
 #include <QString>
+#include <QTime>
 
 namespace hv {
 
@@ -11,19 +12,20 @@ class Database;
 
 namespace mail {
 
-// One line of the mailbox screen, with the message it shows.
-struct MailboxEntry {
+// One message of the mailbox as read; the list's texts are made from it only
+// when shown (MailboxModel).
+struct MailboxMessage {
     qint64 mailId = 0;
-    QString from;    // "From"
-    QString callId;  // "Call ID": " 0000042"
-    QString date;    // "Date": " Dec 16, 2026 2:30 PM"
-    QString notes;   // "Escalation Notes": a blank before the stored notes
+    qint64 callId = 0;
+    QString from;
+    QDate sentDay;
+    QTime sentTime;
+    QString notes;
 };
 
 // The messages addressed to the full name (exactly), announced or not, in
 // table order.
-QList<MailboxEntry> mailboxOf(const Database& calls, const QString& fullName,
-                              const QLocale& locale = {});
+QList<MailboxMessage> mailboxOf(const Database& calls, const QString& fullName);
 // Deletes the messages one by one, taking each off the list once it is gone;
 // a failure leaves the rest in place and on the list.
 void deleteMessages(Database& calls, QList<qint64>& mailIds);

@@ -6,11 +6,12 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
 #include "mail/Mailbox.h"
+#include "mail/MailboxModel.h"
 #include "widgets/WindowPos.h"
 
 namespace hv {
@@ -20,13 +21,13 @@ IntEsc::IntEsc(AppContext& ctx, MailboxLinks links, QWidget* parent)
     setObjectName(QStringLiteral("IntEsc"));
     setWindowTitle(QStringLiteral("Helvara Internal Escalation"));
 
-    mailList_ = new QTreeWidget;
+    messages_ = new mail::MailboxModel(this);
+    mailList_ = new QTreeView;
     mailList_->setObjectName(QStringLiteral("MailList"));
     mailList_->setAccessibleName(QStringLiteral("Messages"));
     mailList_->setRootIsDecorated(false);
     mailList_->setUniformRowHeights(true);
-    mailList_->setHeaderLabels({QStringLiteral("From"), QStringLiteral("Call ID"),
-                                QStringLiteral("Date"), QStringLiteral("Escalation Notes")});
+    mailList_->setModel(messages_);
     mailList_->setColumnWidth(0, 150);
     mailList_->setColumnWidth(1, 80);
     mailList_->setColumnWidth(2, 160);
@@ -70,12 +71,8 @@ IntEsc::IntEsc(AppContext& ctx, MailboxLinks links, QWidget* parent)
 }
 
 void IntEsc::fill() {
-    mailList_->clear();
-    listed_.clear();
-    for (const mail::MailboxEntry& e : mail::mailboxOf(ctx_.db.calls, ctx_.currentUserFullName())) {
-        new QTreeWidgetItem(mailList_, {e.from, e.callId, e.date, e.notes});
-        listed_.append(e.mailId);
-    }
+    messages_->fill(ctx_.db.calls, ctx_.currentUserFullName());
+    listed_ = messages_->mailIds();
     lblCounter_->setText(QString::number(listed_.size()));
 }
 
@@ -87,8 +84,7 @@ void IntEsc::closeClicked() {
         try {
             mail::deleteMessages(ctx_.db.calls, left);
         } catch (...) {
-            while (mailList_->topLevelItemCount() > left.size())
-                delete mailList_->takeTopLevelItem(0);
+            messages_->dropFirst(int(listed_.size() - left.size()));
             listed_ = left;
             lblCounter_->setText(QString::number(listed_.size()));
             throw;

@@ -6,11 +6,14 @@
 
 class QLabel;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
 
 namespace hv {
 
 class AppContext;
+namespace mail {
+class MailboxModel;
+}
 
 // What the mailbox does to the main window: pause and resume its mail poll,
 // hide the mail indicator.
@@ -44,7 +47,8 @@ private:
     bool positioned_ = false;
     bool resumed_ = false;
 
-    QTreeWidget* mailList_ = nullptr;
+    mail::MailboxModel* messages_ = nullptr;
+    QTreeView* mailList_ = nullptr;
     QLabel* lblCounter_ = nullptr;
     QPushButton* btnClose_ = nullptr;
 };

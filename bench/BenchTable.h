@@ -20,9 +20,13 @@ struct Row {
 };
 
 // Best of `reps` runs of fn, in milliseconds; rows is what the last run gave.
-inline double best(int reps, const std::function<qint64()>& fn, qint64* rows) {
+// between runs untimed before each run.
+inline double best(int reps, const std::function<qint64()>& fn, qint64* rows,
+                   const std::function<void()>& between = {}) {
     double out = 1e300;
     for (int i = 0; i < reps; ++i) {
+        if (between)
+            between();
         QElapsedTimer t;
         t.start();
         *rows = fn();
@@ -45,12 +49,13 @@ struct BenchTable {
     QRegularExpression only;  // --only: the rows whose operation it finds (all when empty)
 
     void add(const QString& name, const std::function<qint64()>& hv,
-             const std::function<qint64()>& rawFn, int n = -1, int per = 1) {
+             const std::function<qint64()>& rawFn, int n = -1, int per = 1,
+             const std::function<void()>& between = {}) {
         if (!only.pattern().isEmpty() && !only.match(name).hasMatch())
             return;
         Row r{name, 0, 0, 0, {}};
         qint64 rawRows = 0;
-        r.hvMs = best(n < 0 ? reps : n, hv, &r.rows) / per;
+        r.hvMs = best(n < 0 ? reps : n, hv, &r.rows, between) / per;
         r.rawMs = best(n < 0 ? reps : n, rawFn, &rawRows) / per;
         // Under a millisecond, a best of three is mostly the machine's
         // noise: both sides get more runs.

@@ -534,6 +534,12 @@ void runAll(Bench& b, bool maintenance) {
                             {many.params.value(0), ResultsModel::kPageSize});
                 raw.readRows(QStringLiteral("Helvara"), ids);
                 return qint64(ids.size());
+            },
+            -1, 1,
+            [&] {
+                // Each run meets its own worker only, as a window does.
+                if (!lists.empty())
+                    lists.back()->waitForFill();
             });
         for (auto& m : lists)
             m->waitForFill();
@@ -575,6 +581,9 @@ void runAll(Bench& b, bool maintenance) {
              {std::tuple{"results list: sort by caller", int(resultcol::Caller), "Caller"},
               std::tuple{"results list: sort by open date", int(resultcol::OpenDate),
                          "ReceivedDate"}}) {
+            // Each click flips the direction: the raw side asks the same
+            // directions in the same turns.
+            bool descending = kept->sortOrder() == Qt::DescendingOrder;
             b.add(
                 QString::fromLatin1(name),
                 [&] {
@@ -583,13 +592,15 @@ void runAll(Bench& b, bool maintenance) {
                     return qint64(kept->matchCount());
                 },
                 [&] {
-                    const QList<qint64> ids =
-                        raw.run(manySql + QStringLiteral(" ORDER BY %1").arg(QLatin1String(order)),
-                                many.params);
+                    descending = !descending;
+                    const QList<qint64> ids = raw.run(
+                        manySql + QStringLiteral(" ORDER BY %1%2")
+                                      .arg(QLatin1String(order),
+                                           descending ? QStringLiteral(" DESC") : QString()),
+                        many.params);
                     raw.readRows(QStringLiteral("Helvara"), ids);
                     return qint64(ids.size());
-                },
-                1);
+                });
         }
         delete kept;
     }

@@ -468,15 +468,24 @@ bool Database::sortsBeforeFirstRow(const Select& query) const {
     if (s_)
         return detail::server::sortsBeforeFirstRow(*s_, query);
     const NumbersQuery q = numbersQuery(query);
+    // The plan's statements are kept prepared as reads are: asking costs a
+    // few steps, not a compilation, at every fill of a list.
+    const auto plan = [&](const NumbersQuery& asked,
+                          const std::function<void(QByteArrayView)>& fn) {
+        conn().eachRow(
+            QStringLiteral("EXPLAIN QUERY PLAN ") + asked.sql, asked.params,
+            [&](sqlite3_stmt* st) {
+                fn(QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)),
+                                  sqlite3_column_bytes(st, 3)));
+            },
+            asked.table);
+    };
+    const QByteArray scan = "SCAN " + q.table.toUtf8();
     bool sorts = false, walks = false;
-    conn().run(
-        QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.params,
-        [&](const QSqlRecord& r) {
-            const QString step = r.value(3).toString();
-            sorts = sorts || step == u"USE TEMP B-TREE FOR ORDER BY";
-            walks = walks || step == QStringLiteral("SCAN ") + q.table;
-        },
-        q.table);
+    plan(q, [&](QByteArrayView step) {
+        sorts = sorts || step == "USE TEMP B-TREE FOR ORDER BY";
+        walks = walks || step == scan;
+    });
     if (sorts || !walks)
         return sorts;
     // The page walks the table in rowid order until it has its rows, to spare
@@ -487,12 +496,7 @@ bool Database::sortsBeforeFirstRow(const Select& query) const {
     whole.limit = -1;
     const NumbersQuery all = numbersQuery(whole);
     bool seeks = true;
-    conn().run(
-        QStringLiteral("EXPLAIN QUERY PLAN ") + all.sql, all.params,
-        [&](const QSqlRecord& r) {
-            seeks = seeks && !r.value(3).toString().startsWith(QLatin1String("SCAN "));
-        },
-        all.table);
+    plan(all, [&](QByteArrayView step) { seeks = seeks && !step.startsWith("SCAN "); });
     return seeks;
 }
 

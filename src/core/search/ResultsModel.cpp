@@ -27,13 +27,38 @@ QString column(int c) {
     return QString::fromLatin1(kColumns[c]);
 }
 
-QString dateCell(const QVariant& value) {
-    const QDateTime d = Database::toDateTime(value);
-    return d.isValid() ? formatDateTime(d, DateFormat::Date) + u' ' : QStringLiteral(" ");
+// The columns read, by place: those shown, then what the due time needs.
+enum { kPriority = resultcol::Count, kReceivedTime };
+
+QString dateCell(const RowCells& row, int c) {
+    const QDate day = row.dayAndTime(c).first;
+    return day.isValid() ? formatDateTime(day, QTime(), DateFormat::Date) + u' '
+                         : QStringLiteral(" ");
 }
 
-QString flagCell(const QVariant& value) {
-    return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+// The cells of one row: "0000042", dates as "mmm d, yyyy", flags as
+// "True"/"False", every other value followed by one blank.
+QStringList rowTexts(const RowCells& row) {
+    QStringList out;
+    out.reserve(resultcol::Count);
+    for (int c = 0; c < resultcol::Count; ++c) {
+        switch (c) {
+            case resultcol::CallNumber:
+                out << ResultsModel::callNumberText(qint32(row.number(c)));
+                break;
+            case resultcol::OpenDate:
+            case resultcol::ClosedDate:
+                out << dateCell(row, c);
+                break;
+            case resultcol::Closed:
+            case resultcol::FollowUp:
+                out << (row.number(c) != 0 ? QStringLiteral("True") : QStringLiteral("False"));
+                break;
+            default:
+                out << row.text(c) + u' ';
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -124,29 +149,6 @@ void ResultsModel::markOverdue(std::optional<sla::ServiceLevels> levels, const Q
 
 QString ResultsModel::callNumberText(qint32 number) {
     return QStringLiteral("%1").arg(number, 7, 10, QLatin1Char('0'));
-}
-
-QStringList ResultsModel::rowTexts(const Record& row) {
-    QStringList out;
-    for (int c = 0; c < resultcol::Count; ++c) {
-        const QVariant v = row.value(column(c));
-        switch (c) {
-            case resultcol::CallNumber:
-                out << callNumberText(v.toInt());
-                break;
-            case resultcol::OpenDate:
-            case resultcol::ClosedDate:
-                out << dateCell(v);
-                break;
-            case resultcol::Closed:
-            case resultcol::FollowUp:
-                out << flagCell(v);
-                break;
-            default:
-                out << v.toString() + u' ';
-        }
-    }
-    return out;
 }
 
 QString ResultsModel::orderBy() const {
@@ -416,23 +418,22 @@ void ResultsModel::loadPageOf(int row) const {
     try {
         const Where byNumber{QStringLiteral("\"%1\" IN (%2)").arg(kRecordId, marks.join(u',')),
                              wanted};
-        for (const Record& r : db_.select({table_, byNumber, {}, columnsRead()})) {
-            const qint32 number = r.value(kRecordId).toInt();
+        // Read by place, with no record per row: a page is 200 rows.
+        db_.forEachRowCells({table_, byNumber, {}, columnsRead()}, [&](const RowCells& r) {
+            const qint32 number = qint32(r.number(resultcol::CallNumber));
             cells_.insert(number, rowTexts(r));
-            if (overdueOpenings_ && !r.value(QStringLiteral("Resolved")).toBool()) {
-                const QDateTime day = Database::toDateTime(r.value(QStringLiteral("ReceivedDate")));
-                const QDateTime time =
-                    Database::toDateTime(r.value(QStringLiteral("ReceivedTime")));
+            if (overdueOpenings_ && r.number(resultcol::Closed) == 0) {
+                const QDate day = r.dayAndTime(resultcol::OpenDate).first;
+                const QTime time = r.dayAndTime(kReceivedTime).second;
                 if (day.isValid() && time.isValid() &&
-                    overdueOpenings_->isOverdue(r.value(QStringLiteral("Priority")).toInt(),
-                                                QDateTime(day.date(), time.time())))
+                    overdueOpenings_->isOverdue(int(r.number(kPriority)), QDateTime(day, time)))
                     overdue_.insert(number);
                 else
                     overdue_.remove(number);
             } else {
                 overdue_.remove(number);
             }
-        }
+        });
     } catch (const Error& e) {
         reportFailure(e);
     }

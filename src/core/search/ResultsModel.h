@@ -95,9 +95,6 @@ public:
     static QStringList headings();
     // The columns read for the cells of a row.
     static QStringList columnsRead();
-    // The cells of one row: "0000042", dates as "mmm d, yyyy", flags as
-    // "True"/"False", every other value followed by one blank.
-    static QStringList rowTexts(const Record& row);
     static QString callNumberText(qint32 number);
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -536,7 +536,7 @@ private slots:
                                            c.number(3),
                                            c.number(5) != 0,
                                            c.isNull(2),
-                                           c.textIs(1, upper),
+                                           c.utf8(1) == upper,
                                            c.text(1),
                                            c.text(2),
                                            day,

@@ -393,13 +393,13 @@ QString RowCells::text(int i) const {
     return QString::fromUtf8(text, sqlite3_column_bytes(st_, i));
 }
 
-bool RowCells::textIs(int i, QByteArrayView utf8) const {
-    if (values_)
-        return (*values_)[i].toString() == QString::fromUtf8(utf8);
-    if (sqlite3_column_type(st_, i) != SQLITE_TEXT)
-        return false;
+QByteArrayView RowCells::utf8(int i) const {
+    if (values_) {
+        bytes_ = (*values_)[i].toString().toUtf8();
+        return bytes_;
+    }
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
-    return QByteArrayView(text, sqlite3_column_bytes(st_, i)) == utf8;
+    return QByteArrayView(text, text ? sqlite3_column_bytes(st_, i) : 0);
 }
 
 std::pair<QDate, QTime> RowCells::dayAndTime(int i) const {

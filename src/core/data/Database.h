@@ -54,8 +54,9 @@ public:
     bool isNull(int i) const;
     qint64 number(int i) const;  // whole numbers and flags
     QString text(int i) const;   // a null text for Null
-    // Whether the text is exactly these UTF-8 bytes, letter case and all.
-    bool textIs(int i, QByteArrayView utf8) const;
+    // The text as UTF-8 bytes, valid until the next cell is read (empty for
+    // Null): compared or looked up without making a text.
+    QByteArrayView utf8(int i) const;
     // A date's day and time of day as stored, with no time zone to work out;
     // both null for Null or what is no date.
     std::pair<QDate, QTime> dayAndTime(int i) const;
@@ -64,6 +65,7 @@ private:
     friend class Database;
     sqlite3_stmt* st_ = nullptr;                 // a file's row
     const QVector<QVariant>* values_ = nullptr;  // or a server's
+    mutable QByteArray bytes_;                   // a server's text as UTF-8
 };
 
 // The database engine. One object is one open database file, or one database

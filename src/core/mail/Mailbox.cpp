@@ -1,5 +1,6 @@
 #include "Mailbox.h"
 
+#include <QHash>
 #include <cmath>
 #include <tuple>
 
@@ -38,16 +39,22 @@ QList<MailboxMessage> mailboxOf(const Database& calls, const QString& fullName) 
                                      QStringLiteral("EscalationNotes")};
     QList<MailboxMessage> list;
     const QByteArray name = fullName.toUtf8();
+    // A mailbox's messages come from a few colleagues: one text per sender.
+    QHash<QByteArray, QString> senders;
     calls.forEachRowCells(
         Select{kMail, Where{QStringLiteral("ToName = ?"), {fullName}}, QString(), columns},
         [&](const RowCells& cell) {
             // The engine compares names without regard to letter case; a
             // message belongs to the exact name only.
-            if (!cell.textIs(1, name))
+            if (cell.utf8(1) != name)
                 return;
             MailboxMessage& m = list.emplace_back();
             m.mailId = cell.number(0);
-            m.from = cell.text(2);
+            const QByteArrayView from = cell.utf8(2);
+            auto sender = senders.constFind(QByteArray::fromRawData(from.data(), from.size()));
+            if (sender == senders.cend())
+                sender = senders.insert(from.toByteArray(), cell.text(2));
+            m.from = *sender;
             m.callId = cell.number(3);
             std::tie(m.sentDay, m.sentTime) = cell.dayAndTime(4);
             m.notes = cell.text(5);

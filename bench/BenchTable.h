@@ -60,7 +60,7 @@ struct BenchTable {
         // Under a millisecond, a best of three is mostly the machine's
         // noise: both sides get more runs.
         if (n < 0 && shortReps > 0 && std::min(r.hvMs, r.rawMs) * per < 1) {
-            r.hvMs = std::min(r.hvMs, best(shortReps, hv, &r.rows) / per);
+            r.hvMs = std::min(r.hvMs, best(shortReps, hv, &r.rows, between) / per);
             r.rawMs = std::min(r.rawMs, best(shortReps, rawFn, &rawRows) / per);
         }
         if (rawRows != r.rows)

@@ -403,6 +403,8 @@ QByteArrayView RowCells::utf8(int i) const {
 }
 
 std::pair<QDate, QTime> RowCells::dayAndTime(int i) const {
+    if (isNull(i))
+        return {};
     if (values_ || sqlite3_column_type(st_, i) != SQLITE_TEXT) {
         const QDateTime d = Database::toDateTime(values_ ? (*values_)[i] : QVariant(text(i)));
         return {d.date(), d.time()};

@@ -1,5 +1,7 @@
 #include "MailboxModel.h"
 
+#include <algorithm>
+
 #include "base/DateText.h"
 
 namespace hv::mail {

@@ -51,11 +51,42 @@ bool isNumeric(const QVariant& v) {
     }
 }
 
+// What QVariant::toString writes for a date ("yyyy-MM-ddTHH:mm:ss.zzz"),
+// case folded, as sortKey keeps a text; written by hand, since a sort by
+// date makes one for every call it keeps.
+QString foldedIsoText(const QDateTime& t) {
+    const QDate d = t.date();
+    const QTime tm = t.time();
+    if (t.timeSpec() != Qt::LocalTime || d.year() < 1 || d.year() > 9999)
+        return t.toString(Qt::ISODateWithMs).toCaseFolded();
+    char16_t out[23];
+    auto put = [&](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            out[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    out[4] = u'-';
+    put(5, d.month(), 2);
+    out[7] = u'-';
+    put(8, d.day(), 2);
+    out[10] = u't';
+    put(11, tm.hour(), 2);
+    out[13] = u':';
+    put(14, tm.minute(), 2);
+    out[16] = u':';
+    put(17, tm.second(), 2);
+    out[19] = u'.';
+    put(20, tm.msec(), 3);
+    return QString(reinterpret_cast<const QChar*>(out), 23);
+}
+
 Key sortKey(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return {};
     if (isNumeric(v))
         return {1, v.toDouble(), {}};
+    if (v.typeId() == QMetaType::QDateTime)
+        return {2, 0, foldedIsoText(v.toDateTime())};
     return {2, 0, v.toString().toCaseFolded()};
 }
 
@@ -120,6 +151,9 @@ struct CellSource {
     int at = -1;  // the field's place in the row read
     std::optional<Formula> formula;
     std::vector<std::pair<QString, int>> fields;  // the formula's fields and places
+    // A date or time column prints the same few thousand days or times on
+    // every call: each is written once.
+    mutable QHash<qint64, QString> printed;
 };
 
 // The columns of the call table by their name, letter case ignored.
@@ -178,6 +212,9 @@ QString formatField(const QVariant& value, FieldFormat format, const QString& tr
     }
     // One line per cell: line breaks of notes become blanks.
     QString s = value.toString();
+    const auto breaks = [](QChar ch) { return ch == u'\r' || ch == u'\n' || ch == u'\t'; };
+    if (std::none_of(s.cbegin(), s.cend(), breaks))
+        return s;
     s.replace(QLatin1String("\r\n"), QLatin1String(" "));
     s.replace(QLatin1Char('\n'), QLatin1Char(' '));
     s.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -258,8 +295,21 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
     }
     auto cellText = [&](const CellSource& s, const QVector<QVariant>& v) {
         const ReportColumn& c = *s.column;
-        if (!s.formula)
-            return formatField(v[s.at], c.format, c.trueText, c.falseText);
+        if (!s.formula) {
+            const QVariant& value = v[s.at];
+            if (value.typeId() == QMetaType::QDateTime &&
+                (c.format == FieldFormat::Date || c.format == FieldFormat::Time)) {
+                const QDateTime t = value.toDateTime();
+                const qint64 key = c.format == FieldFormat::Date
+                                       ? t.date().toJulianDay()
+                                       : qint64(t.time().msecsSinceStartOfDay());
+                auto it = s.printed.constFind(key);
+                if (it == s.printed.cend())
+                    it = s.printed.insert(key, formatField(value, c.format));
+                return *it;
+            }
+            return formatField(value, c.format, c.trueText, c.falseText);
+        }
         FormulaRecord record;
         for (const auto& [name, at] : s.fields)
             record.set(def.table, name, v[at]);
@@ -326,27 +376,28 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
         q.where = {QStringLiteral("RecordID > ?"), {last}};
         q.orderBy = QStringLiteral("RecordID");
         q.limit = chunkSize;
-        const QList<Record> rows = db.select(q);
-        for (const Record& row : rows) {
+        qsizetype got = 0;
+        db.forEachRow(q, [&](const Record& row) {
+            ++got;
             const QVector<QVariant>& v = row.values();
             last = v[0].toLongLong();
             FormulaRecord record;
             for (const auto& [name, at] : formulaFields)
                 record.set(def.table, name, v[at]);
             if (!formula.selects(record, context))
-                continue;
+                return;
             if (def.serviceLevels) {
                 // A call with no closing date cannot be judged and is left out.
                 const QDateTime closed = moment(v[sl.closedDay], v[sl.closedTime]);
                 const QDateTime opened = moment(v[sl.openDay], v[sl.openTime]);
                 if (!closed.isValid() || !opened.isValid())
-                    continue;
+                    return;
                 ++data.total;
                 const QString closer = v[sl.closer].toString();
                 const QDateTime due = sla::dueTime(levels, v[sl.priority].toInt(), opened);
                 tally.add(closer.isEmpty() ? v[sl.taker].toString() : closer, closed,
                           due.isValid() ? QDateTime(due.date(), due.time()) : QDateTime());
-                continue;
+                return;
             }
             ++data.total;
             const QVariant groupValue = grouped ? v[groupAt] : QVariant();
@@ -363,7 +414,7 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
                     summaryKeys.push_back(gk);
                 }
                 ++data.groups[*it].count;
-                continue;
+                return;
             }
             Pending p;
             p.group = gk;
@@ -377,10 +428,10 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
             for (const CellSource& s : noteSources)
                 p.notes.append(cellText(s, v));
             pending.push_back(std::move(p));
-        }
-        done += rows.size();
+        });
+        done += got;
         step(progress, std::min(done, toRead), toRead);
-        if (rows.size() < chunkSize)
+        if (got < chunkSize)
             break;
     }
 

@@ -16,6 +16,9 @@ public:
     void set(const QString& table, const QString& field, const QVariant& value) {
         fields_.insert(key(table, field), value);
     }
+    // A field's value in place, for a reader that fills the same fields
+    // row after row (the place stays while no other field is added).
+    QVariant& at(const QString& table, const QString& field) { return fields_[key(table, field)]; }
     // A row of a table, its columns as {table.column}.
     static FormulaRecord fromRow(const QString& table, const Record& row) {
         FormulaRecord r;

@@ -369,6 +369,11 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
     qint64 done = 0;
     step(progress, 0, toRead);
     qint64 last = -1;
+    // One record for every call: the same fields, filled again.
+    FormulaRecord record;
+    std::vector<QVariant*> formulaSlots;
+    for (const auto& [name, at] : formulaFields)
+        formulaSlots.push_back(&record.at(def.table, name));
     for (;;) {
         Select q;
         q.table = def.table;
@@ -381,9 +386,8 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
             ++got;
             const QVector<QVariant>& v = row.values();
             last = v[0].toLongLong();
-            FormulaRecord record;
-            for (const auto& [name, at] : formulaFields)
-                record.set(def.table, name, v[at]);
+            for (size_t k = 0; k < formulaFields.size(); ++k)
+                *formulaSlots[k] = v[formulaFields[k].second];
             if (!formula.selects(record, context))
                 return;
             if (def.serviceLevels) {

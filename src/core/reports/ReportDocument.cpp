@@ -176,6 +176,43 @@ int fillLines(QStringView text, double width, double space, const QFontMetricsF&
     return count;
 }
 
+// Call numbers are digits alone and one per call: when the font kerns no
+// pair of digits, such a text measures as its digits' advances added, and
+// a million of them are not shaped one by one.
+class DigitWidths {
+public:
+    explicit DigitWidths(const QFontMetricsF& fm) {
+        for (int i = 0; i < 10; ++i)
+            digit_[i] = fm.horizontalAdvance(QChar(u'0' + i));
+        for (int i = 0; i < 10 && adds_; ++i)
+            for (int j = 0; j < 10 && adds_; ++j)
+                adds_ = fm.horizontalAdvance(QString(QChar(u'0' + i)) + QChar(u'0' + j)) ==
+                        digit_[i] + digit_[j];
+    }
+    // The width, or a negative number when it must be measured.
+    double operator()(QStringView text) const {
+        if (!adds_ || text.isEmpty())
+            return -1;
+        double w = 0;
+        for (QChar c : text) {
+            if (c < u'0' || c > u'9')
+                return -1;
+            w += digit_[c.unicode() - u'0'];
+        }
+        return w;
+    }
+
+private:
+    double digit_[10] = {};
+    bool adds_ = true;
+};
+
+// A text that wrapText would give back whole when it fits: words joined by
+// one blank.
+bool singleBlanks(const QString& text) {
+    return !text.startsWith(u' ') && !text.endsWith(u' ') && !text.contains(QLatin1String("  "));
+}
+
 std::u16string_view u16(QStringView s) {
     return {reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size())};
 }
@@ -350,6 +387,8 @@ void ReportDocument::fitColumns(double width) {
     cellText_.assign(data_.rows.size() * cellColumns_, 0);
     distinctLines_.assign(cellColumns_, {});
     std::vector<std::vector<QString>> distinct(cellColumns_);
+    std::vector<std::vector<double>> distinctWidth(cellColumns_);
+    const DigitWidths digits(fm);
     for (int c = 0; c < n; ++c) {
         const auto i = size_t(c);
         given[i] = fromMm(d.columns[c].widthMm) * shrink;
@@ -363,7 +402,10 @@ void ReportDocument::fitColumns(double width) {
             if (it == seen.cend()) {
                 it = seen.insert(text, int(distinct[i].size()));
                 distinct[i].push_back(text);
-                const double cell = fm.horizontalAdvance(text);
+                double cell = digits(text);
+                if (cell < 0)
+                    cell = fm.horizontalAdvance(text);
+                distinctWidth[i].push_back(cell);
                 if (cell > w)
                     w = cell;
                 if (cell > longest)  // a text no wider than the longest word has none longer
@@ -409,8 +451,15 @@ void ReportDocument::fitColumns(double width) {
         columnX_.push_back(x);
         columnWidth_.push_back(fitted[size_t(c)] * grow);
         x += columnWidth_.back();
-        for (const QString& text : distinct[size_t(c)])
-            distinctLines_[size_t(c)].push_back(wrapText(text, fm, columnWidth_.back() - cellPad));
+        // A cell that fits is one line, never wrapped.
+        const double room = columnWidth_.back() - cellPad;
+        for (size_t k = 0; k < distinct[size_t(c)].size(); ++k) {
+            const QString& text = distinct[size_t(c)][k];
+            distinctLines_[size_t(c)].push_back(distinctWidth[size_t(c)][k] <= room &&
+                                                        singleBlanks(text)
+                                                    ? QStringList{text}
+                                                    : wrapText(text, fm, room));
+        }
     }
 }
 

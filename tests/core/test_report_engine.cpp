@@ -604,14 +604,20 @@ Width = 5
         }
     }
 
-    // A problem longer than a page goes on atop the next page, whole.
+    // A problem longer than a page goes on atop the next page, whole; a word
+    // wider than the notes' column is cut across lines, every letter kept.
     void longNotesGoOn() {
         QStringList words;
         for (int i = 1; i <= 1500; ++i)
             words << QStringLiteral("w%1").arg(i);
-        const QString path =
-            smallDatabase(QStringLiteral("long.mdb"),
-                          {{{"Problem", words.join(QLatin1Char(' '))}}, {{"Problem", "short"}}});
+        QString unbroken;
+        for (int i = 0; i < 60; ++i)
+            unbroken += QStringLiteral("u%1v").arg(i, 2, 10, QLatin1Char('0'));
+        const QString path = smallDatabase(
+            QStringLiteral("long.mdb"),
+            {{{"Problem", words.join(QLatin1Char(' '))}},
+             {{"Problem", "short"}},
+             {{"Problem", QStringLiteral("before ") + unbroken + QStringLiteral(" after")}}});
         ReportRequest r = request(QStringLiteral("D0001.rpt"), {});
         r.database = path;
         const ReportDocument doc = runReport(r);
@@ -627,6 +633,12 @@ Width = 5
         // The next page names the call it goes on with.
         QVERIFY(pages[1].contains(QLatin1String("00001")));
         QVERIFY(all.contains(QRegularExpression(QStringLiteral(R"(00002.*\n.*Problem:\s+short)"))));
+        const QString last = pages.back();
+        QVERIFY2(!last.contains(unbroken), "the word fits no line");
+        QVERIFY2(QString(last)
+                     .remove(QRegularExpression(QStringLiteral("\\s")))
+                     .contains(QStringLiteral("before") + unbroken + QStringLiteral("after")),
+                 qPrintable(last));
     }
 
     // An empty text and an empty field are one "(none)" group.

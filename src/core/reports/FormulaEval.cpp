@@ -93,7 +93,7 @@ public:
             case Kind::Literal:
                 return n.literal;
             case Kind::Field: {
-                const auto v = record_.value(n.table, n.field);
+                const auto v = record_.value(n.fieldKey);
                 if (!v)
                     throw Error(err::ItemNotFound,
                                 QStringLiteral("Error in the selection formula at position %1: the "

@@ -361,7 +361,7 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
     data.rangeEnd = range.last;
 
     std::vector<Pending> pending;
-    QHash<QString, int> summaryIndex;
+    QHash<QString, int> summaryIndex, groupOfText;
     std::vector<Key> summaryKeys;
 
     // The calls to read, for the progress shown; read only when someone looks.
@@ -405,8 +405,17 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
             }
             ++data.total;
             const QVariant groupValue = grouped ? v[groupAt] : QVariant();
-            const Key gk = grouped ? groupKey(groupValue, def.groupFormat) : Key{};
             if (!def.detail) {
+                // A stored text seen before is the same group: its key is
+                // made once, not for every call.
+                const bool text = groupValue.typeId() == QMetaType::QString;
+                if (text)
+                    if (const auto seen = groupOfText.constFind(groupValue.toString());
+                        seen != groupOfText.cend()) {
+                        ++data.groups[*seen].count;
+                        return;
+                    }
+                const Key gk = grouped ? groupKey(groupValue, def.groupFormat) : Key{};
                 const QString id = identity(gk);
                 auto it = summaryIndex.constFind(id);
                 if (it == summaryIndex.constEnd()) {
@@ -417,9 +426,12 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
                                            0});
                     summaryKeys.push_back(gk);
                 }
+                if (text)
+                    groupOfText.insert(groupValue.toString(), *it);
                 ++data.groups[*it].count;
                 return;
             }
+            const Key gk = grouped ? groupKey(groupValue, def.groupFormat) : Key{};
             Pending p;
             p.group = gk;
             p.id = last;

@@ -15,6 +15,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <thread>
 #include <utility>
 
 namespace hv::reports {
@@ -213,6 +216,37 @@ bool singleBlanks(const QString& text) {
     return !text.startsWith(u' ') && !text.endsWith(u' ') && !text.contains(QLatin1String("  "));
 }
 
+// Runs part(k) for k = 0 .. parts - 1, each on a thread of its own but the
+// first, which runs on this one; rethrows the first failure once all ended.
+void inParallel(size_t parts, const std::function<void(size_t)>& part) {
+    std::vector<std::exception_ptr> failures(parts);
+    auto run = [&](size_t k) {
+        try {
+            part(k);
+        } catch (...) {
+            failures[k] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (size_t k = 1; k < parts; ++k)
+        threads.emplace_back(run, k);
+    run(0);
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::exception_ptr& f : failures)
+        if (f)
+            std::rethrow_exception(f);
+}
+
+// The threads a layout of so many rows shares its measuring among: a
+// million calls take seconds on one. Each measures with fonts of its own
+// (a font's metrics serve one thread).
+size_t layoutThreads(size_t rows) {
+    if (rows < 20000)
+        return 1;
+    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+}
+
 std::u16string_view u16(QStringView s) {
     return {reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size())};
 }
@@ -389,8 +423,8 @@ void ReportDocument::fitColumns(double width) {
     std::vector<std::vector<QString>> distinct(cellColumns_);
     std::vector<std::vector<double>> distinctWidth(cellColumns_);
     const DigitWidths digits(fm);
-    for (int c = 0; c < n; ++c) {
-        const auto i = size_t(c);
+    auto measureColumn = [&](size_t i, const QFontMetricsF& fm, const QFontMetricsF& bold) {
+        const int c = int(i);
         given[i] = fromMm(d.columns[c].widthMm) * shrink;
         double w = bold.horizontalAdvance(d.columns[c].heading);
         double longest = longestWord(bold, d.columns[c].heading);
@@ -415,7 +449,15 @@ void ReportDocument::fitColumns(double width) {
         }
         need[i] = std::min(w + pad, width / 2);
         word[i] = std::min(longest + pad, need[i]);
-    }
+    };
+    // Each column on its own; the columns shared among the threads.
+    const size_t parts =
+        std::max<size_t>(std::min(layoutThreads(data_.rows.size()), cellColumns_), 1);
+    inParallel(parts, [&](size_t part) {
+        const QFontMetricsF fm(reportFont(d.fontSize)), bold(reportFont(d.fontSize, true));
+        for (size_t i = part; i < cellColumns_; i += parts)
+            measureColumn(i, fm, bold);
+    });
     // The page's spare width goes to the columns that are too narrow; when it
     // is not enough, columns wider than they need give up the rest. Longest
     // words come first, then whole texts, each in proportion to what the
@@ -478,22 +520,34 @@ void ReportDocument::wrapRows() {
         noteLabelWidth_ = std::max(noteLabelWidth_, bold.horizontalAdvance(note.heading) + pad);
     noteWidth_ = size_.width() - margin_ - noteX_ - noteLabelWidth_ - pad;
     spaceWidth_ = fm.horizontalAdvance(QStringLiteral(" "));
-    auto measure = [&](QStringView word) {
-        const auto it = wordWidths_.find(u16(word));
-        if (it != wordWidths_.end())
-            return it->second;
-        const double w = fm.horizontalAdvance(word.toString());
-        wordWidths_.emplace(u16(word), w);
-        return w;
-    };
-    noteCount_.reserve(data_.rows.size());
-    for (const ReportRow& r : data_.rows) {
-        int lines = 0;
-        for (int i = 0; i < r.notes.size() && i < d.notes.size(); ++i)
-            if (!QStringView(r.notes[i]).trimmed().isEmpty())
-                lines += fillLines(r.notes[i], noteWidth_, spaceWidth_, fm, measure, nullptr);
-        noteCount_.push_back(lines);
-    }
+    // The rows shared among the threads, each keeping the words it measured;
+    // all of them are kept for the painting.
+    const size_t rows = data_.rows.size(), parts = layoutThreads(rows);
+    noteCount_.assign(rows, 0);
+    std::vector<decltype(wordWidths_)> words(parts);
+    inParallel(parts, [&](size_t part) {
+        const QFontMetricsF fm(reportFont(d.fontSize));
+        auto& seen = words[part];
+        auto measure = [&](QStringView word) {
+            const auto it = seen.find(u16(word));
+            if (it != seen.end())
+                return it->second;
+            const double w = fm.horizontalAdvance(word.toString());
+            seen.emplace(u16(word), w);
+            return w;
+        };
+        for (size_t row = rows * part / parts; row < rows * (part + 1) / parts; ++row) {
+            const ReportRow& r = data_.rows[row];
+            int lines = 0;
+            for (int i = 0; i < r.notes.size() && i < d.notes.size(); ++i)
+                if (!QStringView(r.notes[i]).trimmed().isEmpty())
+                    lines += fillLines(r.notes[i], noteWidth_, spaceWidth_, fm, measure, nullptr);
+            noteCount_[row] = lines;
+        }
+    });
+    wordWidths_ = std::move(words[0]);
+    for (size_t k = 1; k < parts; ++k)
+        wordWidths_.merge(words[k]);
 }
 
 const QStringList& ReportDocument::cellLines(size_t row, size_t column) const {

@@ -258,6 +258,18 @@ bool Formula::selects(const FormulaRecord& record, const FormulaContext& context
     return v.asBoolean();
 }
 
+bool Formula::callsOut() const {
+    std::function<bool(const FormulaNode&)> calls = [&](const FormulaNode& n) {
+        if (n.kind == Kind::UserCall || n.kind == Kind::Today)
+            return true;
+        for (const auto& o : n.operands)
+            if (calls(*o))
+                return true;
+        return false;
+    };
+    return root_ && calls(*root_);
+}
+
 std::vector<Formula::FieldReference> Formula::fieldReferences() const {
     std::vector<FieldReference> found;
     std::function<void(const FormulaNode&)> walk = [&](const FormulaNode& n) {

@@ -1,6 +1,7 @@
 // Reading, selecting, sorting and grouping the calls of a report.
 #include "ReportData.h"
 
+#include "InParallel.h"
 #include "ServiceLevelReport.h"
 #include "base/DateText.h"
 #include "base/Error.h"
@@ -10,6 +11,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <atomic>
+#include <iterator>
 #include <optional>
 
 namespace hv::reports {
@@ -360,96 +363,162 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
     data.rangeStart = range.first;
     data.rangeEnd = range.last;
 
-    std::vector<Pending> pending;
-    QHash<QString, int> summaryIndex, groupOfText;
-    std::vector<Key> summaryKeys;
+    // What a reader of a range of calls keeps. Merged in the order of the
+    // ranges, the parts are what one reader of every call would have kept.
+    struct Part {
+        qint64 total = 0;
+        std::vector<Pending> pending;
+        std::vector<ReportGroup> groups;  // a summary's, in the order first seen
+        std::vector<Key> summaryKeys;
+        QHash<QString, int> summaryIndex, groupOfText;
+    };
 
     // The calls to read, for the progress shown; read only when someone looks.
     const qint64 toRead = progress ? db.count(def.table) : 0;
-    qint64 done = 0;
+    std::atomic<qint64> done{0};
     step(progress, 0, toRead);
-    qint64 last = -1;
-    // One record for every call: the same fields, filled again.
-    FormulaRecord record;
-    std::vector<QVariant*> formulaSlots;
-    for (const auto& [name, at] : formulaFields)
-        formulaSlots.push_back(&record.at(def.table, name));
-    for (;;) {
-        Select q;
-        q.table = def.table;
-        q.columns = read;
-        q.where = {QStringLiteral("RecordID > ?"), {last}};
-        q.orderBy = QStringLiteral("RecordID");
-        q.limit = chunkSize;
-        qsizetype got = 0;
-        db.forEachRow(q, [&](const Record& row) {
-            ++got;
-            const QVector<QVariant>& v = row.values();
-            last = v[0].toLongLong();
-            for (size_t k = 0; k < formulaFields.size(); ++k)
-                *formulaSlots[k] = v[formulaFields[k].second];
-            if (!formula.selects(record, context))
-                return;
-            if (def.serviceLevels) {
-                // A call with no closing date cannot be judged and is left out.
-                const QDateTime closed = moment(v[sl.closedDay], v[sl.closedTime]);
-                const QDateTime opened = moment(v[sl.openDay], v[sl.openTime]);
-                if (!closed.isValid() || !opened.isValid())
+
+    // Reads the calls after `after` up to `upTo` (-1: to the end) into part.
+    // Only the calling thread reports progress (reports): the others stop at
+    // a cancel.
+    auto readRange = [&](const Database& from, qint64 after, qint64 upTo, Part& part,
+                         std::vector<CellSource> cells, std::vector<CellSource> notes,
+                         bool reports) {
+        // One record for every call: the same fields, filled again.
+        FormulaRecord record;
+        std::vector<QVariant*> formulaSlots;
+        for (const auto& [name, at] : formulaFields)
+            formulaSlots.push_back(&record.at(def.table, name));
+        qint64 last = after;
+        for (;;) {
+            Select q;
+            q.table = def.table;
+            q.columns = read;
+            q.where = upTo < 0
+                          ? Where{QStringLiteral("RecordID > ?"), {last}}
+                          : Where{QStringLiteral("RecordID > ? AND RecordID <= ?"), {last, upTo}};
+            q.orderBy = QStringLiteral("RecordID");
+            q.limit = chunkSize;
+            qsizetype got = 0;
+            from.forEachRow(q, [&](const Record& row) {
+                ++got;
+                const QVector<QVariant>& v = row.values();
+                last = v[0].toLongLong();
+                for (size_t k = 0; k < formulaFields.size(); ++k)
+                    *formulaSlots[k] = v[formulaFields[k].second];
+                if (!formula.selects(record, context))
                     return;
-                ++data.total;
-                const QString closer = v[sl.closer].toString();
-                const QDateTime due = sla::dueTime(levels, v[sl.priority].toInt(), opened);
-                tally.add(closer.isEmpty() ? v[sl.taker].toString() : closer, closed,
-                          due.isValid() ? QDateTime(due.date(), due.time()) : QDateTime());
-                return;
-            }
-            ++data.total;
-            const QVariant groupValue = grouped ? v[groupAt] : QVariant();
-            if (!def.detail) {
-                // A stored text seen before is the same group: its key is
-                // made once, not for every call.
-                const bool text = groupValue.typeId() == QMetaType::QString;
-                if (text)
-                    if (const auto seen = groupOfText.constFind(groupValue.toString());
-                        seen != groupOfText.cend()) {
-                        ++data.groups[*seen].count;
+                if (def.serviceLevels) {
+                    // A call with no closing date cannot be judged and is left out.
+                    const QDateTime closed = moment(v[sl.closedDay], v[sl.closedTime]);
+                    const QDateTime opened = moment(v[sl.openDay], v[sl.openTime]);
+                    if (!closed.isValid() || !opened.isValid())
                         return;
-                    }
-                const Key gk = grouped ? groupKey(groupValue, def.groupFormat) : Key{};
-                const QString id = identity(gk);
-                auto it = summaryIndex.constFind(id);
-                if (it == summaryIndex.constEnd()) {
-                    it = summaryIndex.insert(id, int(data.groups.size()));
-                    data.groups.push_back({grouped ? formatField(groupValue, def.groupFormat,
-                                                                 def.trueText, def.falseText)
-                                                   : QString(),
-                                           0});
-                    summaryKeys.push_back(gk);
+                    ++part.total;
+                    const QString closer = v[sl.closer].toString();
+                    const QDateTime due = sla::dueTime(levels, v[sl.priority].toInt(), opened);
+                    tally.add(closer.isEmpty() ? v[sl.taker].toString() : closer, closed,
+                              due.isValid() ? QDateTime(due.date(), due.time()) : QDateTime());
+                    return;
                 }
-                if (text)
-                    groupOfText.insert(groupValue.toString(), *it);
-                ++data.groups[*it].count;
-                return;
-            }
-            const Key gk = grouped ? groupKey(groupValue, def.groupFormat) : Key{};
-            Pending p;
-            p.group = gk;
-            p.id = last;
-            for (int at : sortAt)
-                p.sort.push_back(sortKey(v[at]));
-            if (grouped)
-                p.groupText = formatField(groupValue, def.groupFormat, def.trueText, def.falseText);
-            for (const CellSource& s : cellSources)
-                p.cells.append(cellText(s, v));
-            for (const CellSource& s : noteSources)
-                p.notes.append(cellText(s, v));
-            pending.push_back(std::move(p));
+                ++part.total;
+                const QVariant groupValue = grouped ? v[groupAt] : QVariant();
+                if (!def.detail) {
+                    // A stored text seen before is the same group: its key is
+                    // made once, not for every call.
+                    const bool text = groupValue.typeId() == QMetaType::QString;
+                    if (text)
+                        if (const auto seen = part.groupOfText.constFind(groupValue.toString());
+                            seen != part.groupOfText.cend()) {
+                            ++part.groups[*seen].count;
+                            return;
+                        }
+                    const Key gk = grouped ? groupKey(groupValue, def.groupFormat) : Key{};
+                    const QString id = identity(gk);
+                    auto it = part.summaryIndex.constFind(id);
+                    if (it == part.summaryIndex.constEnd()) {
+                        it = part.summaryIndex.insert(id, int(part.groups.size()));
+                        part.groups.push_back({grouped ? formatField(groupValue, def.groupFormat,
+                                                                     def.trueText, def.falseText)
+                                                       : QString(),
+                                               0});
+                        part.summaryKeys.push_back(gk);
+                    }
+                    if (text)
+                        part.groupOfText.insert(groupValue.toString(), *it);
+                    ++part.groups[*it].count;
+                    return;
+                }
+                Pending p;
+                p.group = grouped ? groupKey(groupValue, def.groupFormat) : Key{};
+                p.id = last;
+                for (int at : sortAt)
+                    p.sort.push_back(sortKey(v[at]));
+                if (grouped)
+                    p.groupText =
+                        formatField(groupValue, def.groupFormat, def.trueText, def.falseText);
+                for (const CellSource& s : cells)
+                    p.cells.append(cellText(s, v));
+                for (const CellSource& s : notes)
+                    p.notes.append(cellText(s, v));
+                part.pending.push_back(std::move(p));
+            });
+            const qint64 now = done += got;
+            if (reports)
+                step(progress, std::min(now, toRead), toRead);
+            else if (progress && progress->isCancelled())
+                throw Cancelled();
+            if (got < chunkSize)
+                break;
+        }
+    };
+
+    // A big file is read in a few ranges of call numbers at once, each on a
+    // connection of its own, when nothing of the run calls out of it (user
+    // functions, the clock, computed columns) or keeps a tally of its own.
+    // A server is read in one.
+    bool callsOut =
+        formula.callsOut() || def.serviceLevels || Database::isServerLocation(db.path());
+    for (const auto* sources : {&cellSources, &noteSources})
+        for (const CellSource& s : *sources)
+            callsOut = callsOut || s.formula.has_value();
+    const qint64 lastNumber = callsOut ? 0 : db.lastCounter(def.table);
+    const size_t parts = callsOut ? 1 : reportThreads(lastNumber);
+    std::vector<Part> partsRead(parts);
+    if (parts == 1) {
+        readRange(db, -1, -1, partsRead[0], cellSources, noteSources, true);
+    } else {
+        inParallel(parts, [&](size_t k) {
+            const qint64 after = k == 0 ? -1 : lastNumber * qint64(k) / qint64(parts);
+            const qint64 upTo = k + 1 == parts ? -1 : lastNumber * qint64(k + 1) / qint64(parts);
+            if (k == 0)
+                return readRange(db, after, upTo, partsRead[k], cellSources, noteSources, true);
+            const Database own = Database::open(db.path());
+            readRange(own, after, upTo, partsRead[k], cellSources, noteSources, false);
         });
-        done += got;
-        step(progress, std::min(done, toRead), toRead);
-        if (got < chunkSize)
-            break;
+        step(progress, std::min<qint64>(done, toRead), toRead);  // the others' last calls
     }
+    std::vector<Pending> pending;
+    QHash<QString, int> summaryIndex;
+    std::vector<Key> summaryKeys;
+    for (Part& part : partsRead) {
+        data.total += part.total;
+        if (pending.empty())
+            pending = std::move(part.pending);
+        else
+            std::move(part.pending.begin(), part.pending.end(), std::back_inserter(pending));
+        for (size_t g = 0; g < part.groups.size(); ++g) {
+            const QString id = identity(part.summaryKeys[g]);
+            auto it = summaryIndex.constFind(id);
+            if (it == summaryIndex.constEnd()) {
+                it = summaryIndex.insert(id, int(data.groups.size()));
+                data.groups.push_back({part.groups[g].text, 0});
+                summaryKeys.push_back(part.summaryKeys[g]);
+            }
+            data.groups[size_t(*it)].count += part.groups[g].count;
+        }
+    }
+    partsRead.clear();
 
     if (def.serviceLevels) {
         data.groups.push_back({QString(), data.total});

@@ -1,6 +1,8 @@
 // Page layout and painting of a report, shared by preview, printer and PDF.
 #include "ReportDocument.h"
 
+#include "InParallel.h"
+
 #include "base/DateText.h"
 #include "base/Error.h"
 
@@ -15,9 +17,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
-#include <exception>
-#include <functional>
-#include <thread>
 #include <utility>
 
 namespace hv::reports {
@@ -214,37 +213,6 @@ private:
 // one blank.
 bool singleBlanks(const QString& text) {
     return !text.startsWith(u' ') && !text.endsWith(u' ') && !text.contains(QLatin1String("  "));
-}
-
-// Runs part(k) for k = 0 .. parts - 1, each on a thread of its own but the
-// first, which runs on this one; rethrows the first failure once all ended.
-void inParallel(size_t parts, const std::function<void(size_t)>& part) {
-    std::vector<std::exception_ptr> failures(parts);
-    auto run = [&](size_t k) {
-        try {
-            part(k);
-        } catch (...) {
-            failures[k] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    for (size_t k = 1; k < parts; ++k)
-        threads.emplace_back(run, k);
-    run(0);
-    for (std::thread& t : threads)
-        t.join();
-    for (const std::exception_ptr& f : failures)
-        if (f)
-            std::rethrow_exception(f);
-}
-
-// The threads a layout of so many rows shares its measuring among: a
-// million calls take seconds on one. Each measures with fonts of its own
-// (a font's metrics serve one thread).
-size_t layoutThreads(size_t rows) {
-    if (rows < 20000)
-        return 1;
-    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
 }
 
 std::u16string_view u16(QStringView s) {
@@ -452,7 +420,7 @@ void ReportDocument::fitColumns(double width) {
     };
     // Each column on its own; the columns shared among the threads.
     const size_t parts =
-        std::max<size_t>(std::min(layoutThreads(data_.rows.size()), cellColumns_), 1);
+        std::max<size_t>(std::min(reportThreads(qint64(data_.rows.size())), cellColumns_), 1);
     inParallel(parts, [&](size_t part) {
         const QFontMetricsF fm(reportFont(d.fontSize)), bold(reportFont(d.fontSize, true));
         for (size_t i = part; i < cellColumns_; i += parts)
@@ -522,7 +490,7 @@ void ReportDocument::wrapRows() {
     spaceWidth_ = fm.horizontalAdvance(QStringLiteral(" "));
     // The rows shared among the threads, each keeping the words it measured;
     // all of them are kept for the painting.
-    const size_t rows = data_.rows.size(), parts = layoutThreads(rows);
+    const size_t rows = data_.rows.size(), parts = reportThreads(qint64(rows));
     noteCount_.assign(rows, 0);
     std::vector<decltype(wordWidths_)> words(parts);
     inParallel(parts, [&](size_t part) {

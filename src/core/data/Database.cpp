@@ -324,6 +324,7 @@ void Database::forEachRow(const Select& query, const std::function<void(const Re
         sql += QStringLiteral(" LIMIT ") + QString::number(query.limit);
     // The names and types once, not for every row.
     QList<ColumnType> types;
+    QList<bool> stored;
     QStringList names;
     // One record refilled for every row (one that fn keeps a copy of is
     // copied when refilled): a long read makes no record per row.
@@ -336,12 +337,14 @@ void Database::forEachRow(const Select& query, const std::function<void(const Re
                 row.reserve(int(names.size()));
                 for (const QString& name : names) {
                     const int col = info.indexOf(name);
-                    types << (col < 0 ? ColumnType::Memo : info.columns[col].type);
+                    const ColumnType type = col < 0 ? ColumnType::Memo : info.columns[col].type;
+                    types << type;
+                    stored << (query.storedDates && type == ColumnType::Date);
                     row.append(name, QVariant());
                 }
             }
             for (int i = 0; i < names.size(); ++i)
-                row.setValueAt(i, detail::fromStored(cells[i], types[i]));
+                row.setValueAt(i, stored[i] ? cells[i] : detail::fromStored(cells[i], types[i]));
             fn(row);
         },
         info.name);

@@ -21,6 +21,9 @@ namespace {
 
 // Calls read per query; each query ends before the next starts.
 constexpr int chunkSize = 2000;
+// Distinct date texts of a column kept as dates (days and times of day recur;
+// stamps with a time mostly do not).
+constexpr qsizetype kDatesKept = 20000;
 
 // An order of values: Null first, then numbers, then texts (letter case
 // ignored). Stored dates are texts "yyyy-MM-dd HH:mm:ss", whose order is the
@@ -378,12 +381,47 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
     std::atomic<qint64> done{0};
     step(progress, 0, toRead);
 
+    // Which of the columns read hold dates.
+    std::vector<bool> isDate;
+    {
+        QHash<QString, ColumnType> types;
+        for (const ColumnDef& c : db.columns(def.table))
+            types.insert(c.name, c.type);
+        for (const QString& name : read)
+            isDate.push_back(types.value(name) == ColumnType::Date);
+    }
+
     // Reads the calls after `after` up to `upTo` (-1: to the end) into part.
     // Only the calling thread reports progress (reports): the others stop at
     // a cancel.
     auto readRange = [&](const Database& from, qint64 after, qint64 upTo, Part& part,
                          std::vector<CellSource> cells, std::vector<CellSource> notes,
                          bool reports) {
+        // A call's values as the engine gives them, dates as dates. The
+        // same few thousand days and times recur on every call and making a
+        // date is dear (the local time zone, behind a lock): each distinct
+        // text of a column is made a date once, up to a bound per column.
+        QVector<QVariant> v(read.size());
+        std::vector<QHash<QString, QVariant>> dates(size_t(read.size()));
+        // As the engine makes a stored date a date (Null, a date, or the
+        // value as stored when it is none).
+        auto asDate = [&](qsizetype i, const QVariant& value) -> QVariant {
+            if (!value.isValid() || value.isNull())
+                return {};
+            if (value.typeId() == QMetaType::QDateTime)
+                return value;  // a server's
+            const QString text = value.toString();
+            if (value.typeId() == QMetaType::QString && text.isNull())
+                return {};
+            QHash<QString, QVariant>& seen = dates[size_t(i)];
+            if (const auto it = seen.constFind(text); it != seen.cend())
+                return *it;
+            const QDateTime date = Database::toDateTime(text);
+            const QVariant made = date.isValid() ? QVariant(date) : value;
+            if (seen.size() < kDatesKept)
+                seen.insert(text, made);
+            return made;
+        };
         // One record for every call: the same fields, filled again.
         FormulaRecord record;
         std::vector<QVariant*> formulaSlots;
@@ -399,10 +437,13 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
                           : Where{QStringLiteral("RecordID > ? AND RecordID <= ?"), {last, upTo}};
             q.orderBy = QStringLiteral("RecordID");
             q.limit = chunkSize;
+            q.storedDates = true;
             qsizetype got = 0;
             from.forEachRow(q, [&](const Record& row) {
                 ++got;
-                const QVector<QVariant>& v = row.values();
+                const QVector<QVariant>& stored = row.values();
+                for (qsizetype i = 0; i < stored.size(); ++i)
+                    v[i] = isDate[size_t(i)] ? asDate(i, stored[i]) : stored[i];
                 last = v[0].toLongLong();
                 for (size_t k = 0; k < formulaFields.size(); ++k)
                     *formulaSlots[k] = v[formulaFields[k].second];

@@ -381,6 +381,16 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
     std::atomic<qint64> done{0};
     step(progress, 0, toRead);
 
+    // The report's order of calls; every two differ (the call number last).
+    auto before = [&](const Pending& a, const Pending& b) {
+        if (const int c = compareKeys(a.group, b.group))
+            return c < 0;
+        for (size_t i = 0; i < a.sort.size(); ++i)
+            if (const int c = compareKeys(a.sort[i], b.sort[i]))
+                return def.sort[int(i)].descending ? c > 0 : c < 0;
+        return a.id < b.id;
+    };
+
     // Which of the columns read hold dates.
     std::vector<bool> isDate;
     {
@@ -512,6 +522,7 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
             if (got < chunkSize)
                 break;
         }
+        std::sort(part.pending.begin(), part.pending.end(), before);
     };
 
     // A big file is read in a few ranges of call numbers at once, each on a
@@ -540,6 +551,7 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
         step(progress, std::min<qint64>(done, toRead), toRead);  // the others' last calls
     }
     std::vector<Pending> pending;
+    std::vector<size_t> runEnds;  // where each part's sorted calls end
     QHash<QString, int> summaryIndex;
     std::vector<Key> summaryKeys;
     for (Part& part : partsRead) {
@@ -548,6 +560,7 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
             pending = std::move(part.pending);
         else
             std::move(part.pending.begin(), part.pending.end(), std::back_inserter(pending));
+        runEnds.push_back(pending.size());
         for (size_t g = 0; g < part.groups.size(); ++g) {
             const QString id = identity(part.summaryKeys[g]);
             auto it = summaryIndex.constFind(id);
@@ -584,14 +597,10 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
         return data;
     }
 
-    std::sort(pending.begin(), pending.end(), [&](const Pending& a, const Pending& b) {
-        if (const int c = compareKeys(a.group, b.group))
-            return c < 0;
-        for (size_t i = 0; i < a.sort.size(); ++i)
-            if (const int c = compareKeys(a.sort[i], b.sort[i]))
-                return def.sort[int(i)].descending ? c > 0 : c < 0;
-        return a.id < b.id;
-    });
+    // Each part came sorted: merged, they are in report order.
+    for (size_t k = 1; k < runEnds.size(); ++k)
+        std::inplace_merge(pending.begin(), pending.begin() + qsizetype(runEnds[k - 1]),
+                           pending.begin() + qsizetype(runEnds[k]), before);
     data.rows.reserve(pending.size());
     for (size_t i = 0; i < pending.size(); ++i) {
         Pending& p = pending[i];

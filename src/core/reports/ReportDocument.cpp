@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace hv::reports {
@@ -412,6 +413,10 @@ void ReportDocument::fitColumns(double width) {
                     w = cell;
                 if (cell > longest)  // a text no wider than the longest word has none longer
                     longest = std::max(longest, longestWord(fm, text));
+            } else {
+                // The rows share one copy of a text (a million rows hold a
+                // few thousand names).
+                data_.rows[row].cells[c] = it.key();
             }
             cellText_[row * cellColumns_ + i] = *it;
         }
@@ -421,9 +426,12 @@ void ReportDocument::fitColumns(double width) {
     // Each column on its own; the columns shared among the threads.
     const size_t parts =
         std::max<size_t>(std::min(reportThreads(qint64(data_.rows.size())), cellColumns_), 1);
-    inParallel(parts, [&](size_t part) {
+    // A thread takes the next column when done with one (a column of call
+    // numbers costs as much as the rest).
+    std::atomic<size_t> nextColumn{0};
+    inParallel(parts, [&](size_t) {
         const QFontMetricsF fm(reportFont(d.fontSize)), bold(reportFont(d.fontSize, true));
-        for (size_t i = part; i < cellColumns_; i += parts)
+        for (size_t i; (i = nextColumn++) < cellColumns_;)
             measureColumn(i, fm, bold);
     });
     // The page's spare width goes to the columns that are too narrow; when it

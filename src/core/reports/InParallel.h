@@ -38,7 +38,7 @@ inline size_t reportThreads(qint64 items) {
     if (items < 20000)
         return 1;
     const unsigned cores = std::thread::hardware_concurrency();
-    return cores < 1 ? 1 : (cores > 4 ? 4 : cores);
+    return cores < 1 ? 1 : (cores > 8 ? 8 : cores);
 }
 
 }  // namespace hv::reports

@@ -392,6 +392,7 @@ void ReportDocument::fitColumns(double width) {
     std::vector<std::vector<QString>> distinct(cellColumns_);
     std::vector<std::vector<double>> distinctWidth(cellColumns_);
     const DigitWidths digits(fm);
+    std::vector<double> widestDigits(cellColumns_, -1);
     auto measureColumn = [&](size_t i, const QFontMetricsF& fm, const QFontMetricsF& bold) {
         const int c = int(i);
         given[i] = fromMm(d.columns[c].widthMm) * shrink;
@@ -401,6 +402,15 @@ void ReportDocument::fitColumns(double width) {
         QHash<QString, int> seen;
         for (size_t row = 0; row < data_.rows.size(); ++row) {
             const QString& text = data_.rows[row].cells[c];
+            // Digits alone (a call number: one per call) are measured from
+            // their digits and kept in no table; one line when they fit.
+            if (const double figures = digits(text); figures >= 0) {
+                w = std::max(w, figures);
+                longest = std::max(longest, figures);  // one word
+                widestDigits[i] = std::max(widestDigits[i], figures);
+                cellText_[row * cellColumns_ + i] = kOwnText;
+                continue;
+            }
             auto it = seen.constFind(text);
             if (it == seen.cend()) {
                 it = seen.insert(text, int(distinct[i].size()));
@@ -471,6 +481,16 @@ void ReportDocument::fitColumns(double width) {
         x += columnWidth_.back();
         // A cell that fits is one line, never wrapped.
         const double room = columnWidth_.back() - cellPad;
+        if (widestDigits[size_t(c)] > room)
+            for (size_t row = 0; row < data_.rows.size(); ++row) {
+                int& at = cellText_[row * cellColumns_ + size_t(c)];
+                const QString& text = data_.rows[row].cells[c];
+                if (at == kOwnText && digits(text) > room) {
+                    at = int(distinct[size_t(c)].size());
+                    distinct[size_t(c)].push_back(text);
+                    distinctWidth[size_t(c)].push_back(digits(text));
+                }
+            }
         for (size_t k = 0; k < distinct[size_t(c)].size(); ++k) {
             const QString& text = distinct[size_t(c)][k];
             distinctLines_[size_t(c)].push_back(distinctWidth[size_t(c)][k] <= room &&
@@ -526,8 +546,15 @@ void ReportDocument::wrapRows() {
         wordWidths_.merge(words[k]);
 }
 
-const QStringList& ReportDocument::cellLines(size_t row, size_t column) const {
-    return distinctLines_[column][size_t(cellText_[row * cellColumns_ + column])];
+QStringList ReportDocument::cellLines(size_t row, size_t column) const {
+    const int at = cellText_[row * cellColumns_ + column];
+    return at == kOwnText ? QStringList{data_.rows[row].cells[int(column)]}
+                          : distinctLines_[column][size_t(at)];
+}
+
+qsizetype ReportDocument::cellLineCount(size_t row, size_t column) const {
+    const int at = cellText_[row * cellColumns_ + column];
+    return at == kOwnText ? 1 : distinctLines_[column][size_t(at)].size();
 }
 
 std::vector<std::pair<QString, QString>> ReportDocument::noteLines(size_t row) const {
@@ -620,7 +647,7 @@ void ReportDocument::paintLines(QPainter& p, const QStringList& lines, int colum
 double ReportDocument::cellsHeight(size_t row) const {
     qsizetype lines = 1;
     for (size_t c = 0; c < cellColumns_; ++c)
-        lines = std::max(lines, cellLines(row, c).size());
+        lines = std::max(lines, cellLineCount(row, c));
     return line_ + double(lines - 1) * step_;
 }
 
@@ -696,7 +723,7 @@ void ReportDocument::paintBand(QPainter& p, const Band& b, int page) const {
             p.setFont(reportFont(d.fontSize));
             qsizetype lines = 1;
             for (size_t c = 0; c < cellColumns_; ++c) {
-                const QStringList& cell = cellLines(size_t(b.index), c);
+                const QStringList cell = cellLines(size_t(b.index), c);
                 paintLines(p, cell, int(c), b.y);
                 lines = std::max(lines, cell.size());
             }

@@ -83,7 +83,8 @@ private:
     void paintNotes(QPainter& p, const Band& b, double y) const;
     // A row's cells as wrapped lines, and its note lines (each a label and
     // a text, the label only on a note's first line).
-    const QStringList& cellLines(size_t row, size_t column) const;
+    QStringList cellLines(size_t row, size_t column) const;
+    qsizetype cellLineCount(size_t row, size_t column) const;
     std::vector<std::pair<QString, QString>> noteLines(size_t row) const;
     double cellsHeight(size_t row) const;
     void paintLine(QPainter& p, const QString& line, const QRectF& r, int page, int group,
@@ -100,7 +101,8 @@ private:
     // layout keeps instead of every cell's lines.
     std::vector<QStringList> headingLines_;
     std::vector<std::vector<QStringList>> distinctLines_;
-    std::vector<int> cellText_;
+    std::vector<int> cellText_;  // kOwnText: the row's own text, one line
+    static constexpr int kOwnText = -1;
     size_t cellColumns_ = 0;
     // Each row's count of note lines. Notes are mostly distinct texts, long,
     // so only their words are measured (once each, kept here: a line's width

@@ -10,8 +10,9 @@
 namespace hv::reports {
 
 // Runs part(k) for k = 0 .. parts - 1, each on a thread of its own but the
-// first, which runs on the calling one; once all ended, rethrows the failure
-// of the first part that failed.
+// first, which runs on the calling one (as does a part whose thread could not
+// be made); once all ended, rethrows the failure of the first part that
+// failed.
 inline void inParallel(size_t parts, const std::function<void(size_t)>& part) {
     std::vector<std::exception_ptr> failures(parts);
     auto run = [&](size_t k) {
@@ -22,9 +23,17 @@ inline void inParallel(size_t parts, const std::function<void(size_t)>& part) {
         }
     };
     std::vector<std::thread> threads;
-    for (size_t k = 1; k < parts; ++k)
-        threads.emplace_back(run, k);
-    run(0);
+    threads.reserve(parts);
+    std::vector<size_t> here{0};
+    for (size_t k = 1; k < parts; ++k) {
+        try {
+            threads.emplace_back(run, k);
+        } catch (...) {
+            here.push_back(k);
+        }
+    }
+    for (size_t k : here)
+        run(k);
     for (std::thread& t : threads)
         t.join();
     for (const std::exception_ptr& f : failures)

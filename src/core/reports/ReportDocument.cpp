@@ -250,6 +250,20 @@ ReportDocument::ReportDocument(ReportData data) : data_(std::move(data)) {
     layOut();
 }
 
+ReportDocument::~ReportDocument() {
+    // A million rows take most of a second to let go of: in ranges at once.
+    // Whatever is left (nothing fails here) goes with the members.
+    const size_t rows = data_.rows.size(), parts = reportThreads(qint64(rows));
+    if (parts > 1)
+        try {
+            inParallel(parts, [&](size_t k) {
+                for (size_t r = rows * k / parts; r < rows * (k + 1) / parts; ++r)
+                    data_.rows[r] = ReportRow();
+            });
+        } catch (...) {
+        }
+}
+
 QPageLayout ReportDocument::pageLayout() const {
     const ReportDefinition& d = data_.definition;
     return QPageLayout(QPageSize(d.letter ? QPageSize::Letter : QPageSize::A4),

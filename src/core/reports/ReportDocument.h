@@ -25,6 +25,11 @@ public:
     static constexpr double unitsPerInch = 720;
 
     explicit ReportDocument(ReportData data);
+    ~ReportDocument();
+    ReportDocument(const ReportDocument&) = default;
+    ReportDocument(ReportDocument&&) = default;
+    ReportDocument& operator=(const ReportDocument&) = default;
+    ReportDocument& operator=(ReportDocument&&) = default;
 
     const ReportData& data() const { return data_; }
     const QString& title() const { return data_.definition.title; }

@@ -554,12 +554,19 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
     std::vector<size_t> runEnds;  // where each part's sorted calls end
     QHash<QString, int> summaryIndex;
     std::vector<Key> summaryKeys;
+    if (parts > 1) {
+        size_t calls = 0;
+        for (const Part& part : partsRead)
+            calls += part.pending.size();
+        pending.reserve(calls);
+    }
     for (Part& part : partsRead) {
         data.total += part.total;
-        if (pending.empty())
+        if (parts == 1)
             pending = std::move(part.pending);
         else
             std::move(part.pending.begin(), part.pending.end(), std::back_inserter(pending));
+        part.pending = {};
         runEnds.push_back(pending.size());
         for (size_t g = 0; g < part.groups.size(); ++g) {
             const QString id = identity(part.summaryKeys[g]);
@@ -609,6 +616,13 @@ ReportData collectReport(const ReportDefinition& def, const Database& db, const 
         ++data.groups.back().count;
         data.rows.push_back({std::move(p.cells), std::move(p.notes), int(data.groups.size()) - 1});
     }
+    // What is left of them (their keys) goes in ranges at once, as it came.
+    if (parts > 1)
+        inParallel(parts, [&](size_t k) {
+            const size_t n = pending.size();
+            for (size_t i = n * k / parts; i < n * (k + 1) / parts; ++i)
+                pending[i] = Pending();
+        });
     if (data.groups.empty() && !grouped)
         data.groups.push_back({});
     return data;

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <map>
 
 #include "CallDatabases.h"
 #include "ServerCluster.h"
@@ -604,14 +605,20 @@ Width = 5
         }
     }
 
-    // A problem longer than a page goes on atop the next page, whole.
+    // A problem longer than a page goes on atop the next page, whole; a word
+    // wider than the notes' column is cut across lines, every letter kept.
     void longNotesGoOn() {
         QStringList words;
         for (int i = 1; i <= 1500; ++i)
             words << QStringLiteral("w%1").arg(i);
-        const QString path =
-            smallDatabase(QStringLiteral("long.mdb"),
-                          {{{"Problem", words.join(QLatin1Char(' '))}}, {{"Problem", "short"}}});
+        QString unbroken;
+        for (int i = 0; i < 60; ++i)
+            unbroken += QStringLiteral("u%1v").arg(i, 2, 10, QLatin1Char('0'));
+        const QString path = smallDatabase(
+            QStringLiteral("long.mdb"),
+            {{{"Problem", words.join(QLatin1Char(' '))}},
+             {{"Problem", "short"}},
+             {{"Problem", QStringLiteral("before ") + unbroken + QStringLiteral(" after")}}});
         ReportRequest r = request(QStringLiteral("D0001.rpt"), {});
         r.database = path;
         const ReportDocument doc = runReport(r);
@@ -627,6 +634,66 @@ Width = 5
         // The next page names the call it goes on with.
         QVERIFY(pages[1].contains(QLatin1String("00001")));
         QVERIFY(all.contains(QRegularExpression(QStringLiteral(R"(00002.*\n.*Problem:\s+short)"))));
+        const QString last = pages.back();
+        QVERIFY2(!last.contains(unbroken), "the word fits no line");
+        QVERIFY2(QString(last)
+                     .remove(QRegularExpression(QStringLiteral("\\s")))
+                     .contains(QStringLiteral("before") + unbroken + QStringLiteral("after")),
+                 qPrintable(last));
+    }
+
+    // A big file is read in ranges of call numbers at once: every selected
+    // call once, in report order, and each group's count whole, whatever
+    // range its calls fell in.
+    void bigFileReadInRanges() {
+        HV_FILES_ONLY("a server is read in one range");
+        const QString path = env->path(QStringLiteral("big.mdb"));
+        const int n = 20500;
+        std::map<QString, qint64> perNature;
+        std::vector<std::pair<QDateTime, int>> closed;  // receipt and number
+        {
+            Database db = test::createCallDatabase(*env->ctx, path, false);
+            const char* natures[] = {"Software", "Hardware", "Network"};
+            db.transaction([&] {
+                for (int i = 1; i <= n; ++i) {
+                    // Later numbers received earlier, some on the same day.
+                    const QDateTime at(QDate(2020, 1, 1).addDays((n - i) / 7), QTime(8 + i % 9, 0));
+                    const bool resolved = i % 3 != 0;
+                    const QString nature = QLatin1String(natures[i % 3 == 1 ? 1 : i % 5 % 3]);
+                    db.insert(QStringLiteral("Helvara"),
+                              {{"Priority", 1},
+                               {"Caller", QStringLiteral("C%1").arg(i % 40)},
+                               {"ReceivedBy", "Ann"},
+                               {"NatureCall", nature},
+                               {"TopLevel", "Office"},
+                               {"ReceivedDate", QDateTime(at.date(), {})},
+                               {"ReceivedTime", QDateTime(Database::zeroDate(), at.time())},
+                               {"Resolved", resolved},
+                               {"Problem", QStringLiteral("p%1 q").arg(i)}});
+                    if (resolved) {
+                        ++perNature[nature];
+                        closed.emplace_back(at, i);
+                    }
+                }
+            });
+        }
+        std::sort(closed.begin(), closed.end());
+        ReportRequest r = request(QStringLiteral("S0004.rpt"), "{Helvara.Resolved} = True");
+        r.database = test::databaseLocation(path);
+        const ReportDocument summary = runReport(r);
+        std::map<QString, qint64> counted;
+        for (const ReportGroup& g : summary.data().groups)
+            counted[g.text] += g.count;
+        QCOMPARE(counted, perNature);
+        QCOMPARE(summary.data().groups.size(), perNature.size());
+
+        r.reportFile = hv::test::reportFile(QStringLiteral("d0004.rpt"));
+        const ReportDocument detail = runReport(r);
+        QCOMPARE(detail.data().total, qint64(closed.size()));
+        QCOMPARE(detail.data().rows.size(), closed.size());
+        for (size_t i = 0; i < closed.size(); ++i)
+            QCOMPARE(detail.data().rows[i].cells.value(0),
+                     QStringLiteral("%1").arg(closed[i].second, 5, 10, QLatin1Char('0')));
     }
 
     // An empty text and an empty field are one "(none)" group.

@@ -331,21 +331,27 @@ void Database::forEachRow(const Select& query, const std::function<void(const Re
     const detail::TableInfo info = c.table(query.table);
     // The names and types once, not for every row.
     QList<ColumnType> types;
+    QList<bool> stored;
     QStringList names;
+    // One record refilled for every row (one that fn keeps a copy of is
+    // copied when refilled): a long read makes no record per row.
+    Record row;
     c.each(
         selectSql(info, query), bound(query.where.params),
         [&](const QStringList& columns, const QVector<QVariant>& cells) {
             if (names.isEmpty()) {
                 names = columns;
+                row.reserve(int(names.size()));
                 for (const QString& name : names) {
                     const int col = info.indexOf(name);
-                    types << (col < 0 ? ColumnType::Memo : info.columns[col].type);
+                    const ColumnType type = col < 0 ? ColumnType::Memo : info.columns[col].type;
+                    types << type;
+                    stored << (query.storedDates && type == ColumnType::Date);
+                    row.append(name, QVariant());
                 }
             }
-            Record row;
-            row.reserve(int(names.size()));
             for (int i = 0; i < names.size(); ++i)
-                row.append(names[i], detail::fromStored(cells[i], types[i]));
+                row.setValueAt(i, stored[i] ? cells[i] : detail::fromStored(cells[i], types[i]));
             fn(row);
         },
         info.name);

@@ -45,6 +45,10 @@ struct Select {
     QString orderBy{};      // empty: table order (the order rows were added)
     QStringList columns{};  // empty: every column in table order
     int limit = -1;
+    // Date columns as the file stores them (texts; Null a null text) rather
+    // than as dates, for a reader that turns each distinct text into a date
+    // once (toDateTime). A server gives dates either way.
+    bool storedDates = false;
 };
 
 // One row of forEachRowCells, valid only during its call: each cell read by

@@ -36,6 +36,8 @@ public:
         columns_.append(column);
         values_.append(value);
     }
+    // The value of the i-th column (0 <= i < size()).
+    void setValueAt(int i, QVariant value) { values_[i] = std::move(value); }
     void reserve(int n) {
         columns_.reserve(n);
         values_.reserve(n);

@@ -41,6 +41,9 @@ public:
     bool selects(const FormulaRecord& record, const FormulaContext& context) const;
 
     const QString& text() const { return text_; }
+    // Whether evaluating it calls out of the formula: a user function or the
+    // clock (Today), neither of which is known to serve several threads.
+    bool callsOut() const;
 
     // The fields the formula names, each once (at its first place), so that a
     // report reads only those columns and refuses an unknown one up front.

@@ -93,7 +93,7 @@ public:
             case Kind::Literal:
                 return n.literal;
             case Kind::Field: {
-                const auto v = record_.value(n.table, n.field);
+                const auto v = record_.value(n.fieldKey);
                 if (!v)
                     throw Error(err::ItemNotFound,
                                 QStringLiteral("Error in the selection formula at position %1: the "
@@ -256,6 +256,18 @@ bool Formula::selects(const FormulaRecord& record, const FormulaContext& context
         throw Error(err::TypeMismatch,
                     QStringLiteral("The selection formula must give true or false."));
     return v.asBoolean();
+}
+
+bool Formula::callsOut() const {
+    std::function<bool(const FormulaNode&)> calls = [&](const FormulaNode& n) {
+        if (n.kind == Kind::UserCall || n.kind == Kind::Today)
+            return true;
+        for (const auto& o : n.operands)
+            if (calls(*o))
+                return true;
+        return false;
+    };
+    return root_ && calls(*root_);
 }
 
 std::vector<Formula::FieldReference> Formula::fieldReferences() const {

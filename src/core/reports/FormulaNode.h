@@ -41,6 +41,7 @@ struct FormulaNode {
     int depth = 1;     // levels of nodes down to the deepest leaf
     FormulaValue literal;
     QString table, field;
+    QString fieldKey;  // FormulaRecord::key(table, field), made once
     const UserFunction* function = nullptr;
     std::vector<std::unique_ptr<FormulaNode>> operands;
 };

@@ -1,6 +1,7 @@
 // Tokenizer and recursive-descent parser of the selection-formula language.
 #include "Formula.h"
 #include "FormulaNode.h"
+#include "FormulaRecord.h"
 #include "UserFunctions.h"
 #include "base/Error.h"
 
@@ -320,6 +321,7 @@ private:
                 auto n = make(Node::Kind::Field, t.position);
                 n->table = t.table;
                 n->field = t.field;
+                n->fieldKey = FormulaRecord::key(t.table, t.field);
                 return n;
             }
             case Token::Type::Symbol:

@@ -1,6 +1,8 @@
 // Page layout and painting of a report, shared by preview, printer and PDF.
 #include "ReportDocument.h"
 
+#include "InParallel.h"
+
 #include "base/DateText.h"
 #include "base/Error.h"
 
@@ -15,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace hv::reports {
@@ -49,27 +52,6 @@ QString csvCell(QString s, bool guard) {
 
 // The text in lines no wider than width: broken between words, and a word
 // longer than a line broken where it reaches the edge.
-// A report prints the same few texts (names, dates, users) on thousands of
-// rows, and shaping a text is what a layout spends its time on: each
-// distinct text is measured once. Widths are the font's own, so the pages
-// are the same as measuring every time.
-class Widths {
-public:
-    explicit Widths(const QFontMetricsF& fm) : fm_(fm) {}
-    double operator()(const QString& text) {
-        const auto it = cache_.constFind(text);
-        if (it != cache_.cend())
-            return *it;
-        const double w = fm_.horizontalAdvance(text);
-        cache_.insert(text, w);
-        return w;
-    }
-
-private:
-    const QFontMetricsF& fm_;
-    QHash<QString, double> cache_;
-};
-
 // Fills each line greedily with as many words as fit. A line only grows
 // wider as words join it, so the words that fit are found by halving
 // rather than by measuring the line again after every word (a long note
@@ -129,6 +111,115 @@ QStringList wrapText(const QString& text, const QFontMetricsF& fm, double width)
     return lines;
 }
 
+// wrapText's lines, with each word's width taken from wordWidth and a
+// line's width the sum of its words' and blanks': a line is never measured
+// whole, which is what wrapping a million notes spent its time on. The sum
+// is what measuring the joined line gives (advances add up, and the font
+// kerns nothing against a blank). out (optional) gets the lines; answers
+// their count.
+template <typename WordWidth>
+int fillLines(QStringView text, double width, double space, const QFontMetricsF& fm,
+              WordWidth&& wordWidth, QStringList* out) {
+    int count = 0;
+    QString line;  // built only for out
+    double lineWidth = 0;
+    bool empty = true;
+    auto endLine = [&] {
+        ++count;
+        if (out)
+            *out << line;
+        line.clear();
+    };
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        if (text[i] == u' ') {
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < n && text[j] != u' ')
+            ++j;
+        const QStringView word = text.mid(i, j - i);
+        i = j;
+        const double w = wordWidth(word);
+        if (!empty && lineWidth + space + w <= width) {
+            lineWidth += space + w;
+            if (out) {
+                line += u' ';
+                line += word;
+            }
+            continue;
+        }
+        if (!empty)
+            endLine();
+        empty = false;
+        if (w <= width) {
+            lineWidth = w;
+            if (out)
+                line = word.toString();
+            continue;
+        }
+        // Wider than the column: cut where it reaches the edge.
+        QString rest = word.toString();
+        double restWidth = w;
+        while (rest.size() > 1 && restWidth > width) {
+            qsizetype fits = 1;
+            while (fits < rest.size() && fm.horizontalAdvance(rest.left(fits + 1)) <= width)
+                ++fits;
+            line = rest.left(fits);
+            endLine();
+            rest = rest.mid(fits);
+            restWidth = fm.horizontalAdvance(rest);
+        }
+        line = rest;
+        lineWidth = restWidth;
+    }
+    if (!empty || count == 0)
+        endLine();
+    return count;
+}
+
+// Call numbers are digits alone and one per call: when the font kerns no
+// pair of digits, such a text measures as its digits' advances added, and
+// a million of them are not shaped one by one.
+class DigitWidths {
+public:
+    explicit DigitWidths(const QFontMetricsF& fm) {
+        for (int i = 0; i < 10; ++i)
+            digit_[i] = fm.horizontalAdvance(QChar(u'0' + i));
+        for (int i = 0; i < 10 && adds_; ++i)
+            for (int j = 0; j < 10 && adds_; ++j)
+                adds_ = fm.horizontalAdvance(QString(QChar(u'0' + i)) + QChar(u'0' + j)) ==
+                        digit_[i] + digit_[j];
+    }
+    // The width, or a negative number when it must be measured.
+    double operator()(QStringView text) const {
+        if (!adds_ || text.isEmpty())
+            return -1;
+        double w = 0;
+        for (QChar c : text) {
+            if (c < u'0' || c > u'9')
+                return -1;
+            w += digit_[c.unicode() - u'0'];
+        }
+        return w;
+    }
+
+private:
+    double digit_[10] = {};
+    bool adds_ = true;
+};
+
+// A text that wrapText would give back whole when it fits: words joined by
+// one blank.
+bool singleBlanks(const QString& text) {
+    return !text.startsWith(u' ') && !text.endsWith(u' ') && !text.contains(QLatin1String("  "));
+}
+
+std::u16string_view u16(QStringView s) {
+    return {reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size())};
+}
+
 // A file in a folder that is not there is told plainly.
 void requireFolder(const QString& path) {
     const QFileInfo file(path);
@@ -157,6 +248,20 @@ QString dateRangeText(QDate first, QDate last) {
 
 ReportDocument::ReportDocument(ReportData data) : data_(std::move(data)) {
     layOut();
+}
+
+ReportDocument::~ReportDocument() {
+    // A million rows take most of a second to let go of: in ranges at once.
+    // Whatever is left (nothing fails here) goes with the members.
+    const size_t rows = data_.rows.size(), parts = reportThreads(qint64(rows));
+    if (parts > 1)
+        try {
+            inParallel(parts, [&](size_t k) {
+                for (size_t r = rows * k / parts; r < rows * (k + 1) / parts; ++r)
+                    data_.rows[r] = ReportRow();
+            });
+        } catch (...) {
+        }
 }
 
 QPageLayout ReportDocument::pageLayout() const {
@@ -221,7 +326,7 @@ void ReportDocument::layOut() {
     auto noteLinesIn = [&](double room) { return std::max(0, int((room - noteGap) / step_)); };
     auto placeRow = [&](size_t row) {
         const double cells = cellsHeight(row);
-        const int notes = int(noteLines_[row].size());
+        const int notes = noteCount_[row];
         if (notes == 0) {
             place(Band::Row, int(row), cells);
             return;
@@ -295,22 +400,64 @@ void ReportDocument::fitColumns(double width) {
             w = std::max(w, m.horizontalAdvance(part));
         return w;
     };
-    for (int c = 0; c < n; ++c) {
-        const auto i = size_t(c);
-        Widths measure(fm);
+    cellColumns_ = size_t(n);
+    cellText_.assign(data_.rows.size() * cellColumns_, 0);
+    distinctLines_.assign(cellColumns_, {});
+    std::vector<std::vector<QString>> distinct(cellColumns_);
+    std::vector<std::vector<double>> distinctWidth(cellColumns_);
+    const DigitWidths digits(fm);
+    std::vector<double> widestDigits(cellColumns_, -1);
+    auto measureColumn = [&](size_t i, const QFontMetricsF& fm, const QFontMetricsF& bold) {
+        const int c = int(i);
         given[i] = fromMm(d.columns[c].widthMm) * shrink;
         double w = bold.horizontalAdvance(d.columns[c].heading);
         double longest = longestWord(bold, d.columns[c].heading);
-        for (const ReportRow& r : data_.rows) {
-            const double cell = measure(r.cells[c]);
-            if (cell > w)
-                w = cell;
-            if (cell > longest)  // a text no wider than the longest word has none longer
-                longest = std::max(longest, longestWord(fm, r.cells[c]));
+        // Each distinct text is measured once.
+        QHash<QString, int> seen;
+        for (size_t row = 0; row < data_.rows.size(); ++row) {
+            const QString& text = data_.rows[row].cells[c];
+            // Digits alone (a call number: one per call) are measured from
+            // their digits and kept in no table; one line when they fit.
+            if (const double figures = digits(text); figures >= 0) {
+                w = std::max(w, figures);
+                longest = std::max(longest, figures);  // one word
+                widestDigits[i] = std::max(widestDigits[i], figures);
+                cellText_[row * cellColumns_ + i] = kOwnText;
+                continue;
+            }
+            auto it = seen.constFind(text);
+            if (it == seen.cend()) {
+                it = seen.insert(text, int(distinct[i].size()));
+                distinct[i].push_back(text);
+                double cell = digits(text);
+                if (cell < 0)
+                    cell = fm.horizontalAdvance(text);
+                distinctWidth[i].push_back(cell);
+                if (cell > w)
+                    w = cell;
+                if (cell > longest)  // a text no wider than the longest word has none longer
+                    longest = std::max(longest, longestWord(fm, text));
+            } else {
+                // The rows share one copy of a text (a million rows hold a
+                // few thousand names).
+                data_.rows[row].cells[c] = it.key();
+            }
+            cellText_[row * cellColumns_ + i] = *it;
         }
         need[i] = std::min(w + pad, width / 2);
         word[i] = std::min(longest + pad, need[i]);
-    }
+    };
+    // Each column on its own; the columns shared among the threads.
+    const size_t parts =
+        std::max<size_t>(std::min(reportThreads(qint64(data_.rows.size())), cellColumns_), 1);
+    // A thread takes the next column when done with one (a column of call
+    // numbers costs as much as the rest).
+    std::atomic<size_t> nextColumn{0};
+    inParallel(parts, [&](size_t) {
+        const QFontMetricsF fm(reportFont(d.fontSize)), bold(reportFont(d.fontSize, true));
+        for (size_t i; (i = nextColumn++) < cellColumns_;)
+            measureColumn(i, fm, bold);
+    });
     // The page's spare width goes to the columns that are too narrow; when it
     // is not enough, columns wider than they need give up the rest. Longest
     // words come first, then whole texts, each in proportion to what the
@@ -341,10 +488,30 @@ void ReportDocument::fitColumns(double width) {
         sum += f;
     const double grow = sum > 0 && sum < width ? width / sum : 1;
     double x = margin_;
+    const double cellPad = fromMm(0.8) * 2;
     for (int c = 0; c < n; ++c) {
         columnX_.push_back(x);
         columnWidth_.push_back(fitted[size_t(c)] * grow);
         x += columnWidth_.back();
+        // A cell that fits is one line, never wrapped.
+        const double room = columnWidth_.back() - cellPad;
+        if (widestDigits[size_t(c)] > room)
+            for (size_t row = 0; row < data_.rows.size(); ++row) {
+                int& at = cellText_[row * cellColumns_ + size_t(c)];
+                const QString& text = data_.rows[row].cells[c];
+                if (at == kOwnText && digits(text) > room) {
+                    at = int(distinct[size_t(c)].size());
+                    distinct[size_t(c)].push_back(text);
+                    distinctWidth[size_t(c)].push_back(digits(text));
+                }
+            }
+        for (size_t k = 0; k < distinct[size_t(c)].size(); ++k) {
+            const QString& text = distinct[size_t(c)][k];
+            distinctLines_[size_t(c)].push_back(distinctWidth[size_t(c)][k] <= room &&
+                                                        singleBlanks(text)
+                                                    ? QStringList{text}
+                                                    : wrapText(text, fm, room));
+        }
     }
 }
 
@@ -361,38 +528,72 @@ void ReportDocument::wrapRows() {
     noteLabelWidth_ = 0;
     for (const ReportColumn& note : d.notes)
         noteLabelWidth_ = std::max(noteLabelWidth_, bold.horizontalAdvance(note.heading) + pad);
-    const double noteWidth = size_.width() - margin_ - noteX_ - noteLabelWidth_ - pad;
-    // Each distinct text of a column is wrapped once.
-    std::vector<QHash<QString, QStringList>> wrapped(columnWidth_.size());
-    QHash<QString, QStringList> wrappedNotes;
-    for (const ReportRow& r : data_.rows) {
-        std::vector<QStringList> cells;
-        for (int c = 0; c < r.cells.size(); ++c) {
-            if (size_t(c) >= wrapped.size()) {
-                cells.push_back(wrapText(r.cells[c], fm, columnWidth_[size_t(c)] - pad));
-                continue;
-            }
-            auto& seen = wrapped[size_t(c)];
-            auto it = seen.constFind(r.cells[c]);
-            if (it == seen.cend())
-                it = seen.insert(r.cells[c],
-                                 wrapText(r.cells[c], fm, columnWidth_[size_t(c)] - pad));
-            cells.push_back(*it);
+    noteWidth_ = size_.width() - margin_ - noteX_ - noteLabelWidth_ - pad;
+    spaceWidth_ = fm.horizontalAdvance(QStringLiteral(" "));
+    // The rows shared among the threads, each keeping the words it measured;
+    // all of them are kept for the painting.
+    const size_t rows = data_.rows.size(), parts = reportThreads(qint64(rows));
+    noteCount_.assign(rows, 0);
+    std::vector<decltype(wordWidths_)> words(parts);
+    inParallel(parts, [&](size_t part) {
+        const QFontMetricsF fm(reportFont(d.fontSize));
+        auto& seen = words[part];
+        auto measure = [&](QStringView word) {
+            const auto it = seen.find(u16(word));
+            if (it != seen.end())
+                return it->second;
+            const double w = fm.horizontalAdvance(word.toString());
+            seen.emplace(u16(word), w);
+            return w;
+        };
+        for (size_t row = rows * part / parts; row < rows * (part + 1) / parts; ++row) {
+            const ReportRow& r = data_.rows[row];
+            int lines = 0;
+            for (int i = 0; i < r.notes.size() && i < d.notes.size(); ++i)
+                if (!QStringView(r.notes[i]).trimmed().isEmpty())
+                    lines += fillLines(r.notes[i], noteWidth_, spaceWidth_, fm, measure, nullptr);
+            noteCount_[row] = lines;
         }
-        cellLines_.push_back(std::move(cells));
-        std::vector<std::pair<QString, QString>> notes;
-        for (int i = 0; i < r.notes.size() && i < d.notes.size(); ++i) {
-            if (r.notes[i].trimmed().isEmpty())
-                continue;
-            QString label = d.notes[i].heading;
-            auto it = wrappedNotes.constFind(r.notes[i]);
-            if (it == wrappedNotes.cend())
-                it = wrappedNotes.insert(r.notes[i], wrapText(r.notes[i], fm, noteWidth));
-            for (const QString& line : *it)
-                notes.emplace_back(std::exchange(label, QString()), line);
-        }
-        noteLines_.push_back(std::move(notes));
+    });
+    wordWidths_ = std::move(words[0]);
+    for (size_t k = 1; k < parts; ++k)
+        wordWidths_.merge(words[k]);
+}
+
+QStringList ReportDocument::cellLines(size_t row, size_t column) const {
+    const int at = cellText_[row * cellColumns_ + column];
+    return at == kOwnText ? QStringList{data_.rows[row].cells[int(column)]}
+                          : distinctLines_[column][size_t(at)];
+}
+
+qsizetype ReportDocument::cellLineCount(size_t row, size_t column) const {
+    const int at = cellText_[row * cellColumns_ + column];
+    return at == kOwnText ? 1 : distinctLines_[column][size_t(at)].size();
+}
+
+std::vector<std::pair<QString, QString>> ReportDocument::noteLines(size_t row) const {
+    const ReportDefinition& d = data_.definition;
+    const ReportRow& r = data_.rows[row];
+    std::vector<std::pair<QString, QString>> out;
+    if (noteCount_[row] == 0)
+        return out;
+    // Every word was measured by the layout; the metrics are for a word
+    // cut across lines.
+    const QFontMetricsF fm(reportFont(d.fontSize));
+    auto measure = [&](QStringView word) {
+        const auto it = wordWidths_.find(u16(word));
+        return it != wordWidths_.end() ? it->second : fm.horizontalAdvance(word.toString());
+    };
+    for (int i = 0; i < r.notes.size() && i < d.notes.size(); ++i) {
+        if (QStringView(r.notes[i]).trimmed().isEmpty())
+            continue;
+        QStringList lines;
+        fillLines(r.notes[i], noteWidth_, spaceWidth_, fm, measure, &lines);
+        QString label = d.notes[i].heading;
+        for (QString& line : lines)
+            out.emplace_back(std::exchange(label, QString()), std::move(line));
     }
+    return out;
 }
 
 QString ReportDocument::expand(const QString& part, int page, int group) const {
@@ -459,15 +660,15 @@ void ReportDocument::paintLines(QPainter& p, const QStringList& lines, int colum
 
 double ReportDocument::cellsHeight(size_t row) const {
     qsizetype lines = 1;
-    for (const QStringList& c : cellLines_[row])
-        lines = std::max(lines, c.size());
+    for (size_t c = 0; c < cellColumns_; ++c)
+        lines = std::max(lines, cellLineCount(row, c));
     return line_ + double(lines - 1) * step_;
 }
 
 void ReportDocument::paintNotes(QPainter& p, const Band& b, double y) const {
     const ReportDefinition& d = data_.definition;
     const double pad = fromMm(0.8), right = size_.width() - margin_;
-    const auto& notes = noteLines_[size_t(b.index)];
+    const auto notes = noteLines(size_t(b.index));
     for (int i = b.firstNote; i < b.endNote; ++i) {
         const auto& [label, text] = notes[size_t(i)];
         if (!label.isEmpty()) {
@@ -534,11 +735,11 @@ void ReportDocument::paintBand(QPainter& p, const Band& b, int page) const {
         }
         case Band::Row: {
             p.setFont(reportFont(d.fontSize));
-            const auto& cells = cellLines_[size_t(b.index)];
             qsizetype lines = 1;
-            for (int c = 0; c < int(cells.size()); ++c) {
-                paintLines(p, cells[size_t(c)], c, b.y);
-                lines = std::max(lines, cells[size_t(c)].size());
+            for (size_t c = 0; c < cellColumns_; ++c) {
+                const QStringList cell = cellLines(size_t(b.index), c);
+                paintLines(p, cell, int(c), b.y);
+                lines = std::max(lines, cell.size());
             }
             paintNotes(p, b, b.y + line_ + double(lines - 1) * step_);
             return;
@@ -547,8 +748,9 @@ void ReportDocument::paintBand(QPainter& p, const Band& b, int page) const {
             // The call's number, grey, beside the notes it goes on with.
             p.setFont(reportFont(d.fontSize));
             p.setPen(Qt::gray);
-            const QStringList& first = cellLines_[size_t(b.index)].front();
-            paintLines(p, {first.value(0)}, 0, b.y - (line_ - step_) / 2);
+            if (cellColumns_ > 0)
+                paintLines(p, {cellLines(size_t(b.index), 0).value(0)}, 0,
+                           b.y - (line_ - step_) / 2);
             p.setPen(Qt::black);
             paintNotes(p, b, b.y);
             return;

@@ -12,14 +12,30 @@
 #include "base/ConsoleWindowSystem.h"
 #include "base/Error.h"
 #include "base/LocalTimeZone.h"
+#include "data/Database.h"
 #include "sample/SampleData.h"
 
 namespace {
 
-// A missing file is created empty with the program's layout; an existing one
-// is filled as it is.
+// A server database is there when it opens; one that does not exist is
+// 3024, as a missing file.
+bool databaseExists(const QString& path) {
+    if (!hv::Database::isServerLocation(path))
+        return QFileInfo::exists(path);
+    try {
+        hv::Database::open(path);
+        return true;
+    } catch (const hv::Error& e) {
+        if (e.number() == hv::err::FileNotFound)
+            return false;
+        throw;
+    }
+}
+
+// A missing database is created empty with the program's layout; an
+// existing one is filled as it is.
 bool ensureDatabase(hv::AppContext& ctx, const QString& path, bool knowledgeBase) {
-    if (QFileInfo::exists(path))
+    if (databaseExists(path))
         return true;
     const auto made = knowledgeBase ? hv::createKnowledge9Table(ctx, path, {}, true)
                                     : hv::createHelvara9Table(ctx, path, {}, false);

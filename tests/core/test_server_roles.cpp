@@ -14,6 +14,7 @@
 #include "data/DatabaseFiles.h"
 #include "data/ServerRoles.h"
 #include "mail/IntakePoll.h"
+#include "sample/SampleData.h"
 #include "users/AdminAccount.h"
 #include "users/ChangePassword.h"
 #include "users/Login.h"
@@ -453,6 +454,21 @@ private slots:
     }
 
     // Change Password alters one's own role, after the server took the old one.
+    // Sample data on a server: each sample user logs in as a role of its
+    // own with the sample password, as on files.
+    void sampleUsersGetRoles() {
+        test::RoleServer s;
+        HV_ROLE_SERVER(s, kAdmin.toLower(), kAdminPassword);
+        const Credentials admin = roles::loginOf(kAdmin, kAdminPassword);
+        Database calls = Database::open(s.callsUri(), admin);
+        Database kb = Database::open(s.kbUri(), admin);
+        SampleOptions options;
+        options.calls = 5;
+        QCOMPARE(fillSampleData(calls, kb, options, {}).users, 36);
+        QVERIFY(roles::passwordPasses(s.callsUri(),
+                                      {QStringLiteral("HKOWALSKI1"), QStringLiteral("SAMPLE")}));
+    }
+
     void changeOwnPassword() {
         test::RoleServer s;
         HV_ROLE_SERVER(s, kAdmin.toLower(), kAdminPassword);

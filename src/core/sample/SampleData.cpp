@@ -4,11 +4,13 @@
 
 #include "attachments/AttachmentRules.h"
 #include "base/DateText.h"
+#include "base/Error.h"
 #include "calls/CallForm.h"
 #include "calls/CallWrite.h"
 #include "calls/KnowledgeBase.h"
 #include "data/AttachmentTable.h"
 #include "data/Schema.h"
+#include "data/ServerRoles.h"
 #include "history/HistoryRules.h"
 #include "users/PasswordHash.h"
 
@@ -274,6 +276,7 @@ int addUsers(Database& db) {
     // checks the same for every row (the salt travels with it).
     const QString stored = HashPassword(samplePassword());
     int added = 0;
+    bool makeRoles = roles::checksLogins(db);
     for (int i = 0; i < kUserCount; ++i) {
         const QString name = userName(i);
         if (db.count(users, {QStringLiteral("UserName = ?"), {name}}) > 0)
@@ -283,6 +286,17 @@ int addUsers(Database& db) {
                           {QStringLiteral("EMailAddress"),
                            name.toLower() + QStringLiteral("@example.com")},
                           {QStringLiteral("Full Name"), userFullName(i)}});
+        // On a server a user logs in as a role of their own: made with the
+        // same password where the server is set up for the desk's roles and
+        // the connecting role may make them; else the users are there
+        // without one, for the administrator to give them a password.
+        if (makeRoles) {
+            try {
+                roles::setStaffPassword(db, name, samplePassword());
+            } catch (const Error&) {
+                makeRoles = false;
+            }
+        }
         ++added;
     }
     return added;

@@ -430,10 +430,15 @@ int main(int argc, char** argv) {
         b.kb = Database::open(b.kbUri);
         b.dialect = std::make_unique<detail::ServerConnection>(b.callsUri, 10000);
         b.kbDialect = std::make_unique<detail::ServerConnection>(b.kbUri, 10000);
+        // ANALYZE on connections of its own: a server process that ran it
+        // keeps the large blocks its allocator handed out, and then builds
+        // the bitmaps of the short lists twice as fast as a fresh one (the
+        // same plan and the same buffers), so the raw side would be timed
+        // on a warmer process than the program's connections.
+        for (const char* name : {"bench_calls", "bench_kb"})
+            RawPg(conninfo(host, QLatin1String(name))).exec(QStringLiteral("ANALYZE"));
         RawPg raw(conninfo(host, QStringLiteral("bench_calls")));
         RawPg rawKb(conninfo(host, QStringLiteral("bench_kb")));
-        raw.exec(QStringLiteral("ANALYZE"));
-        rawKb.exec(QStringLiteral("ANALYZE"));
         b.raw = &raw;
         b.rawKb = &rawKb;
         QTextStream head(stdout);

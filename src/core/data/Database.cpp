@@ -12,6 +12,7 @@
 #include "ServerMaintenance.h"
 #include "ServerNotify.h"
 #include "ServerReader.h"
+#include "ServerResult.h"
 #include "SpeedIndexes.h"
 #include "SqliteConnection.h"
 #include "StoredValues.h"
@@ -360,11 +361,25 @@ void Database::forEachRow(const Select& query, const std::function<void(const Re
 void Database::forEachRowCells(const Select& query,
                                const std::function<void(const RowCells&)>& fn) const {
     RowCells cells;
-    if (s_)
-        return detail::server::forEachRow(*s_, query, [&](const Record& row) {
-            cells.values_ = &row.values();
-            fn(cells);
-        });
+    if (s_) {
+        QVector<QVariant> values;
+        return detail::server::forEachServerRow(
+            *s_, query,
+            [&](const detail::ServerRow& q, const QStringList& names,
+                const QList<ColumnType>& types) {
+                // A whole answer's cells are read where libpq holds them.
+                if (const detail::ServerResult* r = q.result()) {
+                    cells.res_ = r;
+                    cells.row_ = q.index();
+                } else {
+                    values.resize(names.size());
+                    for (int i = 0; i < names.size(); ++i)
+                        values[i] = detail::fromStored(q.value(i), types[i]);
+                    cells.values_ = &values;
+                }
+                fn(cells);
+            });
+    }
     Connection& c = conn();
     const detail::TableInfo& info = c.table(query.table);
     const QString table = info.name;
@@ -378,19 +393,35 @@ void Database::forEachRowCells(const Select& query,
         table);
 }
 
+bool RowCells::textCell(int i) const {
+    return res_->type(i).id() == QMetaType::QString;
+}
+
 bool RowCells::isNull(int i) const {
+    if (res_)
+        return res_->isNull(row_, i);
     if (values_)
         return !(*values_)[i].isValid() || (*values_)[i].isNull();
     return sqlite3_column_type(st_, i) == SQLITE_NULL;
 }
 
 qint64 RowCells::number(int i) const {
+    if (res_)
+        return res_->value(row_, i).toLongLong();
     if (values_)
         return (*values_)[i].toLongLong();
     return sqlite3_column_int64(st_, i);
 }
 
 QString RowCells::text(int i) const {
+    if (res_) {
+        if (!textCell(i))
+            return res_->value(row_, i).toString();
+        if (res_->isNull(row_, i))
+            return QString();
+        const QByteArrayView b = res_->bytes(row_, i);
+        return QString::fromUtf8(b.data(), b.size());
+    }
     if (values_)
         return (*values_)[i].toString();
     if (sqlite3_column_type(st_, i) == SQLITE_NULL)
@@ -400,6 +431,12 @@ QString RowCells::text(int i) const {
 }
 
 QByteArrayView RowCells::utf8(int i) const {
+    if (res_) {
+        if (textCell(i))
+            return res_->isNull(row_, i) ? QByteArrayView() : res_->bytes(row_, i);
+        bytes_ = res_->value(row_, i).toString().toUtf8();
+        return bytes_;
+    }
     if (values_) {
         bytes_ = (*values_)[i].toString().toUtf8();
         return bytes_;
@@ -411,13 +448,23 @@ QByteArrayView RowCells::utf8(int i) const {
 std::pair<QDate, QTime> RowCells::dayAndTime(int i) const {
     if (isNull(i))
         return {};
-    if (values_ || sqlite3_column_type(st_, i) != SQLITE_TEXT) {
-        const QDateTime d = Database::toDateTime(values_ ? (*values_)[i] : QVariant(text(i)));
+    const char* t = nullptr;
+    int n = 0;
+    if (res_ && textCell(i)) {
+        // The server keeps dates in the file's stored form too.
+        const QByteArrayView b = res_->bytes(row_, i);
+        t = b.data();
+        n = int(b.size());
+    } else if (res_ || values_ || sqlite3_column_type(st_, i) != SQLITE_TEXT) {
+        const QDateTime d = Database::toDateTime(values_ ? (*values_)[i]
+                                                 : res_  ? res_->value(row_, i)
+                                                         : QVariant(text(i)));
         return {d.date(), d.time()};
+    } else {
+        t = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+        n = sqlite3_column_bytes(st_, i);
     }
     // The stored form read from the engine's bytes; any other goes the long way.
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
-    const int n = sqlite3_column_bytes(st_, i);
     const auto digits = [&](int from, int count) {
         int value = 0;
         for (int k = from; k < from + count; ++k) {

@@ -24,6 +24,7 @@ class Database;
 namespace hv::detail {
 class ServerConnection;
 class ServerReader;
+class ServerResult;
 // The server connection behind a handle (null on a file), for the role work
 // of the data layer (ServerRoles).
 ServerConnection* serverOf(const Database& db);
@@ -68,8 +69,11 @@ public:
 private:
     friend class Database;
     sqlite3_stmt* st_ = nullptr;                 // a file's row
-    const QVector<QVariant>* values_ = nullptr;  // or a server's
-    mutable QByteArray bytes_;                   // a server's text as UTF-8
+    const QVector<QVariant>* values_ = nullptr;  // or a server's read by the driver
+    const detail::ServerResult* res_ = nullptr;  // or one of a server's whole answer
+    int row_ = 0;
+    bool textCell(int i) const;  // a text column of res_
+    mutable QByteArray bytes_;   // a server's text as UTF-8
 };
 
 // The database engine. One object is one open database file, or one database

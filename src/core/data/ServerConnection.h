@@ -32,6 +32,9 @@ public:
     QVariant value(int column) const;
     // The names and types, with this row's values.
     QSqlRecord record() const;
+    // The whole result the row is read from, or null where the driver read it.
+    const ServerResult* result() const { return result_; }
+    int index() const { return row_; }
 
 private:
     friend class ServerConnection;

@@ -327,8 +327,7 @@ QList<Record> select(ServerConnection& c, const Select& query) {
     return rows;
 }
 
-void forEachRow(ServerConnection& c, const Select& query,
-                const std::function<void(const Record&)>& fn) {
+void forEachServerRow(ServerConnection& c, const Select& query, const ServerRowFn& fn) {
     const TableInfo info = c.table(query.table);
     QVariantList params = bound(query.where.params);
     const QString cond = c.serverSql(query.where.sql, info.name, &params);
@@ -352,14 +351,23 @@ void forEachRow(ServerConnection& c, const Select& query,
                     types << (col < 0 ? ColumnType::Memo : info.columns[col].type);
                 }
             }
+            fn(q, names, types);
+        },
+        info.name);
+}
+
+void forEachRow(ServerConnection& c, const Select& query,
+                const std::function<void(const Record&)>& fn) {
+    forEachServerRow(
+        c, query,
+        [&](const ServerRow& q, const QStringList& names, const QList<ColumnType>& types) {
             // The names shared by every row, not copied into each.
             QVector<QVariant> values;
             values.reserve(names.size());
             for (int i = 0; i < names.size(); ++i)
                 values.append(fromStored(q.value(i), types[i]));
             fn(Record(names, std::move(values)));
-        },
-        info.name);
+        });
 }
 
 namespace {

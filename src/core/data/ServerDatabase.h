@@ -19,6 +19,10 @@ int remove(ServerConnection& c, const QString& table, const Where& where);
 QList<Record> select(ServerConnection& c, const Select& query);
 void forEachRow(ServerConnection& c, const Select& query,
                 const std::function<void(const Record&)>& fn);
+// The rows as the answer holds them, with the columns' names and kinds.
+using ServerRowFn =
+    std::function<void(const ServerRow&, const QStringList&, const QList<ColumnType>&)>;
+void forEachServerRow(ServerConnection& c, const Select& query, const ServerRowFn& fn);
 qint64 lastCounter(ServerConnection& c, const QString& table);
 void moveCounterPast(ServerConnection& c, const QString& table, qint64 number);
 Database::NumbersQuery numbersQuery(ServerConnection& c, const Select& query);

@@ -148,6 +148,14 @@ QMetaType ServerResult::type(int column) const {
     return QMetaType(typeOf(PQftype(r_, column)));
 }
 
+bool ServerResult::isNull(int row, int column) const {
+    return PQgetisnull(r_, row, column) != 0;
+}
+
+QByteArrayView ServerResult::bytes(int row, int column) const {
+    return QByteArrayView(PQgetvalue(r_, row, column), PQgetlength(r_, row, column));
+}
+
 QVariant ServerResult::value(int row, int column) const {
     const Oid oid = PQftype(r_, column);
     const QMetaType::Type type = typeOf(oid);

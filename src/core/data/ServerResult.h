@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -33,6 +34,9 @@ public:
     QString name(int column) const;
     QMetaType type(int column) const;
     QVariant value(int row, int column) const;
+    // A cell as the server sent it (its text form), read without a QVariant.
+    bool isNull(int row, int column) const;
+    QByteArrayView bytes(int row, int column) const;
     int rowsAffected() const;
     // The SQLSTATE (empty for no answer) and the text the driver's error
     // would hold: the server's message and "(SQLSTATE)".

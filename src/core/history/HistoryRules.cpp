@@ -45,10 +45,18 @@ bool holdsValue(const QVariant& stored) {
 }
 
 std::optional<ColumnType> typeOf(const QString& column) {
-    for (const ColumnDef& c : callTableDef(false).columns)
-        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
-            return c.type;
-    return std::nullopt;
+    // Asked for every value a history shows or a save compares: the layout
+    // is built once, not at each question.
+    static const QHash<QString, ColumnType> types = [] {
+        QHash<QString, ColumnType> out;
+        for (const ColumnDef& c : callTableDef(false).columns)
+            out.insert(c.name.toLower(), c.type);
+        return out;
+    }();
+    const auto it = types.constFind(column.toLower());
+    if (it == types.cend())
+        return std::nullopt;
+    return *it;
 }
 
 std::optional<Record> callRow(const Database& calls, qint64 callNumber) {

@@ -437,11 +437,10 @@ void ReportDocument::fitColumns(double width) {
                     w = cell;
                 if (cell > longest)  // a text no wider than the longest word has none longer
                     longest = std::max(longest, longestWord(fm, text));
-            } else {
-                // The rows share one copy of a text (a million rows hold a
-                // few thousand names).
-                data_.rows[row].cells[c] = it.key();
             }
+            // The rows keep their own copies: making them share one freed
+            // most of the texts here, from every thread at once into the
+            // reading threads' heaps, which cost more than the measuring.
             cellText_[row * cellColumns_ + i] = *it;
         }
         need[i] = std::min(w + pad, width / 2);

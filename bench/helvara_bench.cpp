@@ -8,6 +8,7 @@
 //
 // DIR keeps CALLS.mdb and KB.mdb between runs (made with N sample calls when
 // missing); without it they go to a temporary folder.
+#include <malloc.h>
 #include <sqlite3.h>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -171,12 +172,10 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-qint64 residentKb() {
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() > 1 ? parts[1].toLongLong() * 4 : 0;
+// The heap in use, in KB: what the program holds, whatever memory earlier
+// rows freed and the allocator kept (which a resident size would count).
+qint64 heapInUseKb() {
+    return qint64(mallinfo2().uordblks / 1024);
 }
 
 struct Bench : bench::BenchTable {
@@ -552,14 +551,14 @@ void runAll(Bench& b, bool maintenance) {
             QStringLiteral("results list: every row read"),
             [&] {
                 delete kept;
-                before = residentKb();
+                before = heapInUseKb();
                 kept = new ResultsModel;
                 kept->fill(b.calls, QStringLiteral("Helvara"), many);
                 kept->waitForFill();
                 for (int r = 0; r < kept->rowCount(); ++r)
                     for (int c = 0; c < kept->columnCount(); ++c)
                         (void)kept->data(kept->index(r, c));
-                after = residentKb();
+                after = heapInUseKb();
                 return qint64(kept->rowCount());
             },
             [&] {

@@ -223,10 +223,10 @@ private slots:
 
     // A list the engine must sort to find its first page (an index range in
     // the index's order) is read whole at once, in table order, no worker.
-    // On the server every fill reads through the database's one reader
-    // connection, never one of its own; a reader connection cut off is
-    // opened again (the statement it cut off fails, as any).
-    void serverFillsShareOneReaderConnection() {
+    // On the server every fill reads through the window's own connection,
+    // never one of its own; a connection cut off is opened again (the
+    // statement it cut off fails, as any).
+    void serverFillsOpenNoConnection() {
         if (!test::onServerEngine())
             QSKIP("a server matter");
         calls.transaction([&] {
@@ -262,9 +262,9 @@ private slots:
         };
         for (int i = 0; i < 3; ++i)
             QCOMPARE(fillWhole(), 450);
-        QCOMPARE(onServer(count), 2);  // the window's and the reader's
+        QCOMPARE(onServer(count), 1);  // the window's
         QVERIFY(onServer(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM "
-                                        "pg_stat_activity WHERE datname = '%1'")) == 2);
+                                        "pg_stat_activity WHERE datname = '%1'")) == 1);
         QTRY_COMPARE(onServer(count), 0);
         int whole = 0;
         for (int i = 0; i < 3 && whole == 0; ++i) {
@@ -277,7 +277,7 @@ private slots:
         QCOMPARE(whole, 450);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(fillWhole(), 450);
-        QVERIFY(onServer(count) <= 2);
+        QCOMPARE(onServer(count), 1);
     }
 
     void listsTheEngineSortsAnywayAreReadWhole() {

@@ -563,35 +563,26 @@ detail::IntegerOrder orderOf(const Database::NumbersQuery& q) {
 
 QList<qint64> Database::numbers(const Select& query) const {
     if (s_)
-        return detail::server::numbers(*s_, detail::server::numbersQuery(*s_, query), 0, {});
+        return detail::server::numbers(*s_, detail::server::numbersQuery(*s_, query));
     const NumbersQuery q = numbersQuery(query);
     return conn().integers(q.sql, q.params, q.table, orderOf(q));
 }
 
 QList<qint64> Database::numbers(const NumbersQuery& query) {
-    return numbers(query, 0, {});
-}
-
-QList<qint64> Database::numbers(const NumbersQuery& query, qsizetype firstCount,
-                                const std::function<void(const QList<qint64>&)>& onFirst) {
     if (detail::isServerUri(query.path)) {
         QList<qint64> out;
         if (const std::shared_ptr<detail::ServerReader> reader = query.reader.lock()) {
-            reader->run([&](detail::ServerConnection& c) {
-                out = detail::server::numbers(c, query, firstCount, onFirst);
-            });
+            reader->run(
+                [&](detail::ServerConnection& c) { out = detail::server::numbers(c, query); });
             return out;
         }
         // The handle is gone: a connection of this thread's own, as Qt SQL
         // connections are.
         detail::ServerConnection c(query.path, g_lockTimeoutMs, false, query.login);
-        return detail::server::numbers(c, query, firstCount, onFirst);
+        return detail::server::numbers(c, query);
     }
-    QList<qint64> out = detail::readIntegersElsewhere(query.path, g_lockTimeoutMs, query.sql,
-                                                      query.params, query.table, orderOf(query));
-    if (onFirst && firstCount > 0 && out.size() >= firstCount)
-        onFirst(out.first(firstCount));
-    return out;
+    return detail::readIntegersElsewhere(query.path, g_lockTimeoutMs, query.sql, query.params,
+                                         query.table, orderOf(query));
 }
 
 Record Database::first(const Select& query) const {

@@ -157,13 +157,9 @@ public:
     // the whole list takes index seeks only.
     bool sortsBeforeFirstRow(const Select& query) const;
     static QList<qint64> numbers(const NumbersQuery& query);
-    // The same, handing the first firstCount numbers to onFirst (on the
-    // reading thread) as soon as they are read, before the rest.
-    static QList<qint64> numbers(const NumbersQuery& query, qsizetype firstCount,
-                                 const std::function<void(const QList<qint64>&)>& onFirst);
     // Whether a list's first rows are best taken from the statement that
-    // reads the whole list (numbers with onFirst) rather than read apart:
-    // on the server, where every statement is a round trip.
+    // reads the whole list rather than read apart: on the server, where every
+    // statement is a round trip and its whole answer comes at once.
     bool firstRowsFromWholeList() const { return s_ != nullptr; }
     // First row of the query; 3021 when there is none.
     Record first(const Select& query) const;

@@ -460,18 +460,10 @@ bool sortsBeforeFirstRow(ServerConnection& c, const Select& query) {
     return false;
 }
 
-QList<qint64> numbers(ServerConnection& c, const Database::NumbersQuery& query,
-                      qsizetype firstCount,
-                      const std::function<void(const QList<qint64>&)>& onFirst) {
+QList<qint64> numbers(ServerConnection& c, const Database::NumbersQuery& query) {
     QList<qint64> out;
-    const bool handOver = onFirst && firstCount > 0;
     c.runReading(
-        query.sql, query.params,
-        [&](const ServerRow& q) {
-            out << q.value(0).toLongLong();
-            if (handOver && out.size() == firstCount)
-                onFirst(out);
-        },
+        query.sql, query.params, [&](const ServerRow& q) { out << q.value(0).toLongLong(); },
         query.table);
     return out;
 }

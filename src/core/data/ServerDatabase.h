@@ -26,10 +26,7 @@ void forEachServerRow(ServerConnection& c, const Select& query, const ServerRowF
 qint64 lastCounter(ServerConnection& c, const QString& table);
 void moveCounterPast(ServerConnection& c, const QString& table, qint64 number);
 Database::NumbersQuery numbersQuery(ServerConnection& c, const Select& query);
-// With onFirst, the first firstCount numbers go to it as soon as they are read.
-QList<qint64> numbers(ServerConnection& c, const Database::NumbersQuery& query,
-                      qsizetype firstCount,
-                      const std::function<void(const QList<qint64>&)>& onFirst);
+QList<qint64> numbers(ServerConnection& c, const Database::NumbersQuery& query);
 // Whether the server's plan sorts every selected row before the first.
 bool sortsBeforeFirstRow(ServerConnection& c, const Select& query);
 qint64 count(ServerConnection& c, const QString& table, const Where& where);

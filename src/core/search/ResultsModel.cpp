@@ -72,26 +72,13 @@ struct ResultsModel::FillJob {
     bool done = false;
     QVector<qint32> numbers;
     std::optional<Error> error;
-    // With firstPage, the first page is handed over as soon as it is read.
-    int firstPage = 0;
-    bool pageReady = false;
-    QVector<qint32> page;
 
     void run() {
         QVector<qint32> out;
         std::optional<Error> failure;
         if (!cancelled) {
             try {
-                const QList<qint64> read =
-                    Database::numbers(query, firstPage, [this](const QList<qint64>& first) {
-                        {
-                            std::lock_guard lock(mutex);
-                            for (qint64 n : first)
-                                page << qint32(n);
-                            pageReady = true;
-                        }
-                        ready.notify_all();
-                    });
+                const QList<qint64> read = Database::numbers(query);
                 out.reserve(read.size());
                 for (qint64 n : read)
                     out << qint32(n);
@@ -188,7 +175,9 @@ void ResultsModel::fill(const Database& db, const QString& table, const Where& w
     failed_ = false;
     showFirstPage({});
     if (db_.firstRowsFromWholeList()) {
-        fillFromOneRead();
+        // The server sends a statement's whole answer at once, so a worker
+        // would show the first page no sooner: read here, with no hand-over.
+        showFirstPage(readNumbers());
         return;
     }
     // When the engine sorts every match to find the first page, or walks the
@@ -216,30 +205,8 @@ std::shared_ptr<ResultsModel::FillJob> ResultsModel::takeJob() {
     return job;
 }
 
-void ResultsModel::fillFromOneRead() {
-    // The worker's one statement gives the first page too: shown as soon as
-    // it is read, or the whole list when that came as fast.
-    startFill(kPageSize);
-    const std::shared_ptr<FillJob> job = job_;
-    {
-        std::unique_lock lock(job->mutex);
-        job->ready.wait(lock, [&] { return job->done || job->pageReady; });
-        if (!job->done) {
-            QVector<qint32> page = job->page;
-            lock.unlock();
-            showFirstPage(std::move(page));
-            return;
-        }
-    }
-    takeJob();
-    if (job->error)
-        throw *job->error;
-    showFirstPage(std::move(job->numbers));
-}
-
-void ResultsModel::startFill(int firstPage) {
+void ResultsModel::startFill() {
     auto job = std::make_shared<FillJob>();
-    job->firstPage = firstPage;
     job->query = db_.numbersQuery({table_, where_, orderBy(), {kRecordId}});
     job_ = job;
     QThreadPool::globalInstance()->start([job] { job->run(); });

@@ -116,8 +116,7 @@ private:
     QString orderBy() const;
     QVector<qint32> readNumbers(int limit = -1) const;
     void showFirstPage(QVector<qint32> numbers);
-    void startFill(int firstPage = 0);
-    void fillFromOneRead();
+    void startFill();
     void finishFill();
     void stopFill();
     std::shared_ptr<FillJob> takeJob();

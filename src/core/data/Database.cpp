@@ -11,7 +11,6 @@
 #include "ServerDatabase.h"
 #include "ServerMaintenance.h"
 #include "ServerNotify.h"
-#include "ServerReader.h"
 #include "ServerResult.h"
 #include "SpeedIndexes.h"
 #include "SqliteConnection.h"
@@ -492,7 +491,6 @@ Database::NumbersQuery Database::numbersQuery(const Select& query) const {
     if (s_) {
         NumbersQuery q = detail::server::numbersQuery(*s_, query);
         q.login = s_->credentials();
-        q.reader = s_->reader();
         return q;
     }
     Connection& c = conn();
@@ -570,14 +568,9 @@ QList<qint64> Database::numbers(const Select& query) const {
 
 QList<qint64> Database::numbers(const NumbersQuery& query) {
     if (detail::isServerUri(query.path)) {
-        QList<qint64> out;
-        if (const std::shared_ptr<detail::ServerReader> reader = query.reader.lock()) {
-            reader->run(
-                [&](detail::ServerConnection& c) { out = detail::server::numbers(c, query); });
-            return out;
-        }
-        // The handle is gone: a connection of this thread's own, as Qt SQL
-        // connections are.
+        // A connection of the asking thread's own, as a Qt SQL connection
+        // serves only the thread that opened it. (The results list reads a
+        // server's lists on the window's connection instead.)
         detail::ServerConnection c(query.path, g_lockTimeoutMs, false, query.login);
         return detail::server::numbers(c, query);
     }

@@ -23,7 +23,6 @@ class Database;
 }
 namespace hv::detail {
 class ServerConnection;
-class ServerReader;
 class ServerResult;
 // The server connection behind a handle (null on a file), for the role work
 // of the data layer (ServerRoles).
@@ -147,8 +146,6 @@ public:
         QVariantList params;
         bool inRowidOrder = false;  // the query answers (rowid, number)
         Credentials login{};        // the server role of the handle it came from
-        // The server database's reader connection, while the handle lives.
-        std::weak_ptr<detail::ServerReader> reader{};
     };
     NumbersQuery numbersQuery(const Select& query) const;
     // Whether the query's first page costs as much as the whole list: the

@@ -15,7 +15,6 @@
 #include "ColumnSql.h"
 #include "EngineErrors.h"
 #include "NoCaseFunctions.h"
-#include "ServerReader.h"
 #include "ServerResult.h"
 #include "ServerTextDate.h"
 
@@ -316,12 +315,6 @@ ServerConnection::~ServerConnection() {
     QSqlDatabase::removeDatabase(name_);
 }
 
-std::shared_ptr<ServerReader> ServerConnection::reader() {
-    if (!reader_)
-        reader_ = std::make_shared<ServerReader>(uri_, lockTimeoutMs_, login_);
-    return reader_;
-}
-
 void ServerConnection::setLockTimeout(int ms) {
     lockTimeoutMs_ = ms;
     run(QStringLiteral("SET lock_timeout = %1").arg(qMax(ms, 1)));
@@ -428,8 +421,6 @@ ServerConnection::Outcome ServerConnection::runReading(const QString& sql,
     if (lost_) {
         if (depth_ > 0)
             throw connectionLost(QStringLiteral("the transaction was cut off"));
-        if (foreignThread_)
-            throw NeedsOwnThread{};
         reconnect();
     }
     // Inside a transaction a failed statement would spoil the rest of it;
@@ -438,8 +429,6 @@ ServerConnection::Outcome ServerConnection::runReading(const QString& sql,
                          !sql.startsWith(QLatin1String("ROLLBACK"));
     PGconn* const pg = directConnection(sql, params);
     if (!pg) {
-        if (foreignThread_)
-            throw NeedsOwnThread{};
         return runDriver(sql, params, onRow, table, guarded);
     }
     const auto fail = [&](const ServerResult& r) {

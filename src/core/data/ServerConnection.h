@@ -20,7 +20,6 @@ typedef struct pg_conn PGconn;
 
 namespace hv::detail {
 
-class ServerReader;
 class ServerResult;
 
 // One row of a statement's answer, as runReading hands it: read from the
@@ -92,12 +91,6 @@ public:
     // Whether the last statement found the connection to the server gone;
     // the next statement outside a transaction then opens a new one.
     bool isLost() const { return lost_; }
-    // While set, a statement that cannot go straight through libpq (one for
-    // the driver's path, or a reconnection) throws NeedsOwnThread rather
-    // than touch the driver: the caller is not the connection's thread
-    // (ServerReader).
-    struct NeedsOwnThread {};
-    void setForeignThread(bool on) { foreignThread_ = on; }
 
     const TableInfo& table(const QString& name);  // 3011 when missing
     void forgetLayout() {
@@ -121,9 +114,6 @@ public:
     // After the role's password changed: later connections give the new one.
     void setPassword(const QString& password) { login_.password = password; }
     QStringList tableNames();
-    // The database's connection for reads from other threads, made at the
-    // first call and closed with this one.
-    std::shared_ptr<ServerReader> reader();
 
 private:
     void openSession(bool create);
@@ -149,7 +139,6 @@ private:
     int depth_ = 0;
     int lockTimeoutMs_ = 0;
     bool lost_ = false;
-    bool foreignThread_ = false;
     QHash<QString, TableInfo> layout_;
     QHash<QString, QString> orderColumns_;
     // serverSql's answers by table, text and which values are fractions:
@@ -162,7 +151,6 @@ private:
     QHash<QString, Dialect> dialect_;
     QString translate(const QString& sql, const QString& table, QVariantList* params,
                       QList<qsizetype>* dropped);
-    std::shared_ptr<ServerReader> reader_;
     // Statements with values, prepared once per session: the driver
     // prepares each on the server (PREPARE, EXECUTE, DEALLOCATE: three
     // round trips), so a statement asked again costs one.

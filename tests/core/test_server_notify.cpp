@@ -85,13 +85,8 @@ private slots:
     // The server crashes and comes back: the listener's next statement
     // reconnects, and it hears new mail again on the new session.
     void heardAgainAfterAServerRestart() {
-        QString whyNot;
-        const QString folder = test::ServerCluster::startPrivate(&whyNot);
-        if (folder.isEmpty()) {
-            if (test::ServerCluster::required())
-                QFAIL(qPrintable(QStringLiteral("no test server: ") + whyNot));
-            QSKIP(qPrintable(QStringLiteral("no test server: ") + whyNot));
-        }
+        QString folder;
+        HV_PRIVATE_CLUSTER(folder);
         const QString uri = test::ServerCluster::freshUriIn(folder, QStringLiteral("restart"));
         Database db = test::createLayoutDatabase(uri, false);
         QObject receiver;

@@ -183,13 +183,8 @@ private slots:
     void serverCrashLosesNoConfirmedWrite() {
         if (!test::onServerEngine())
             QSKIP("a matter of the server engine");
-        QString whyNot;
-        const QString folder = test::ServerCluster::startPrivate(&whyNot);
-        if (folder.isEmpty()) {
-            if (test::ServerCluster::required())
-                QFAIL(qPrintable(QStringLiteral("no test server: ") + whyNot));
-            QSKIP(qPrintable(QStringLiteral("no test server: ") + whyNot));
-        }
+        QString folder;
+        HV_PRIVATE_CLUSTER(folder);
         const QString calls = test::ServerCluster::freshUriIn(folder, QStringLiteral("calls"));
         const QString kb = test::ServerCluster::freshUriIn(folder, QStringLiteral("kb"));
         {

@@ -54,6 +54,19 @@ void runRawSql(const QString& uri, const QString& sql);
         }                                                                        \
     } while (false)
 
+// A cluster of the test's own (ServerCluster::startPrivate) into folder;
+// skips, with the reason, where there can be none (fails in CI).
+#define HV_PRIVATE_CLUSTER(folder)                                               \
+    do {                                                                         \
+        QString whyNot_;                                                         \
+        folder = hv::test::ServerCluster::startPrivate(&whyNot_);                \
+        if (folder.isEmpty()) {                                                  \
+            if (hv::test::ServerCluster::required())                             \
+                QFAIL(qPrintable(QStringLiteral("no test server: ") + whyNot_)); \
+            QSKIP(qPrintable(QStringLiteral("no test server: ") + whyNot_));     \
+        }                                                                        \
+    } while (false)
+
 // In initTestCase of a test program that also runs on the server engine:
 // skips the whole program, with the reason, where there is no server (fails
 // in CI, where there must be one).
